@@ -1,0 +1,21 @@
+#pragma once
+// Small numeric helpers shared by every part of Orlenz.
+
+#include <string>
+#include <vector>
+
+namespace orlenz {
+
+// The shortest decimal text that reads back to the same double. Zero and magnitudes in
+// [1e-4, 1e16) are positional with at least one digit after the point ("1000.0", "0.001064",
+// "-0.0"); other magnitudes use an exponent with a sign and at least two digits ("1e-05",
+// "1.5e+16"). Infinities and not-a-number give "inf", "-inf" and "nan".
+std::string formatNumber(double value);
+
+// n values evenly spaced from a to b, both included: n == 1 gives {a}, n <= 0 gives none.
+std::vector<double> linspace(double a, double b, int n);
+
+// Rounds the exact value of x to `decimals` places, ties to the even neighbour.
+double roundHalfEven(double x, int decimals);
+
+} // namespace orlenz

@@ -1,0 +1,77 @@
+#include "optics/ABCD.h"
+
+#include <cmath>
+
+namespace orlenz {
+
+namespace {
+MatrixPair both(const Matrix2& m) { return {m, m}; }
+} // namespace
+
+MatrixPair flat_mirror(double, double) { return both(Matrix2{}); }
+
+MatrixPair tilted_curved_mirror(double R, double theta) {
+    return {Matrix2{1, 0, -2 / (R * std::cos(theta)), 1}, Matrix2{1, 0, -2 / (R / std::cos(theta)), 1}};
+}
+
+MatrixPair thin_lens(double f, double theta) {
+    return {Matrix2{1, 0, -1 / (f * std::cos(theta)), 1}, Matrix2{1, 0, -1 / (f / std::cos(theta)), 1}};
+}
+
+MatrixPair distance(double d, double) { return both(Matrix2{1, d, 0, 1}); }
+
+MatrixPair block(double d, double n) { return both(Matrix2{1, d / n, 0, 1}); }
+
+MatrixPair brewster_crystal(double d, double n) {
+    return {Matrix2{1, d / (n * n * n), 0, 1}, Matrix2{1, d / n, 0, 1}};
+}
+
+double brewsterPathLength(double thickness, double nOutside, double n) {
+    const double thetaI = std::atan(n / nOutside);
+    const double thetaR = std::asin(nOutside * std::sin(thetaI) / n);
+    return thickness / std::cos(thetaR);
+}
+
+MatrixPair brewster_plate(double d, double n) {
+    const double L = brewsterPathLength(d, 1.0, n);
+    return {Matrix2{1, L / (n * n * n), 0, 1}, Matrix2{1, L / n, 0, 1}};
+}
+
+MatrixPair flat_interface(double n1, double n2) { return both(Matrix2{1, 0, 0, n1 / n2}); }
+
+MatrixPair curved_interface(double R, double n1, double n2) {
+    return both(Matrix2{1, 0, -(n1 - n2) / (n2 * R), n1 / n2});
+}
+
+MatrixPair flat_interface_br(double n1, double n2) {
+    return {tilted_flat_interface(n1, n2, std::atan(n2 / n1)), Matrix2{1, 0, 0, n1 / n2}};
+}
+
+Matrix2 tilted_flat_interface(double n1, double n2, double thetaI) {
+    const double thetaR = std::asin(n1 * std::sin(thetaI) / n2);
+    return {std::cos(thetaR) / std::cos(thetaI), 0, 0, n1 * std::cos(thetaI) / (n2 * std::cos(thetaR))};
+}
+
+Complex q_resonator(const Matrix2& M) {
+    const double b = M.D - M.A;
+    const Complex root = std::sqrt(Complex(b * b + 4 * M.B * M.C, 0.0));
+    const Complex q1 = (-b + root) / (2 * M.C);
+    const Complex q2 = (-b - root) / (2 * M.C);
+    return q2.imag() > 0 ? q2 : q1;
+}
+
+Complex q_propagation(const Matrix2& M, Complex q) { return (M.A * q + M.B) / (M.C * q + M.D); }
+
+double beamRadius(Complex q, double wl, double n) {
+    // Im(1/q) = -Im(q) / |q|^2. A real q (an unstable plane) has no beam radius.
+    const double inverseImag = -q.imag() / std::norm(q);
+    if (inverseImag == 0.0)
+        return std::nan("");
+    return std::sqrt(-wl / (M_PI * n * inverseImag));
+}
+
+CurvatureAndRadius r_w(Complex q, double wl, double n) {
+    return {std::norm(q) / q.real(), beamRadius(q, wl, n)};
+}
+
+} // namespace orlenz

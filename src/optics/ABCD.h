@@ -1,0 +1,73 @@
+#pragma once
+// Ray-transfer (ABCD) matrices of the optical elements and the Gaussian-beam relations.
+// Units: lengths and radii of curvature in mm, angles in radians, refractive indices unitless,
+// the wavelength in mm. A beam parameter q is in mm.
+
+#include <array>
+#include <complex>
+#include <string>
+#include <vector>
+
+namespace orlenz {
+
+using Complex = std::complex<double>;
+
+// The transverse planes: tangential (parallel to the table) and sagittal (perpendicular to it).
+enum Plane { Tangential = 0, Sagittal = 1 };
+
+// A 2x2 ray-transfer matrix [[A, B], [C, D]].
+struct Matrix2 {
+    double A = 1.0, B = 0.0, C = 0.0, D = 1.0;
+    double determinant() const { return A * D - B * C; }
+    // The same element passed in the opposite direction: [[D, B], [C, A]] / det.
+    Matrix2 reversed() const {
+        const double det = determinant();
+        if (A == D && det == 1.0)
+            return *this; // mirrors, lenses and free paths look the same from both sides
+        const double inverse = 1.0 / det;
+        return {D * inverse, B * inverse, C * inverse, A * inverse};
+    }
+    bool operator==(const Matrix2& o) const { return A == o.A && B == o.B && C == o.C && D == o.D; }
+};
+
+inline Matrix2 operator*(const Matrix2& l, const Matrix2& r) {
+    return {l.A * r.A + l.B * r.C, l.A * r.B + l.B * r.D, l.C * r.A + l.D * r.C, l.C * r.B + l.D * r.D};
+}
+
+// Tangential matrix first, then sagittal.
+using MatrixPair = std::array<Matrix2, 2>;
+
+MatrixPair flat_mirror(double entry1, double entry2);
+MatrixPair tilted_curved_mirror(double R, double theta);
+MatrixPair thin_lens(double f, double theta);
+MatrixPair distance(double d, double n);
+MatrixPair block(double d, double n);
+MatrixPair brewster_crystal(double d, double n);
+MatrixPair brewster_plate(double d, double n);
+MatrixPair flat_interface(double n1, double n2);
+MatrixPair curved_interface(double R, double n1, double n2);
+MatrixPair flat_interface_br(double n1, double n2);
+Matrix2 tilted_flat_interface(double n1, double n2, double thetaIncidence);
+
+// Path length inside a plate entered at Brewster's angle from a medium of index nOutside.
+double brewsterPathLength(double thickness, double nOutside, double n);
+
+// The eigen beam parameter of a round trip M: the root of C q^2 + (D - A) q - B = 0 with
+// positive imaginary part (the beam at the reference plane). When no root has a positive
+// imaginary part (an unstable round trip) a real root comes back; C == 0 gives inf or NaN.
+Complex q_resonator(const Matrix2& M);
+
+// (A q + B) / (C q + D).
+Complex q_propagation(const Matrix2& M, Complex q);
+
+// Radius of curvature and beam radius (mm) of a beam parameter in a medium of index n.
+struct CurvatureAndRadius {
+    double R;
+    double w;
+};
+CurvatureAndRadius r_w(Complex q, double wl, double n);
+
+// Beam radius alone (the w of r_w).
+double beamRadius(Complex q, double wl, double n);
+
+} // namespace orlenz

@@ -1,0 +1,108 @@
+#include "optics/elementRow.h"
+
+#include "common/numberText.h"
+#include "optics/elementFeatures.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <sstream>
+
+namespace orlenz {
+
+InitialEntries initialEntries(const std::string& type) {
+    using namespace ElementType;
+    const InitialEntry disabledZero{"0", "mm", false};
+    if (type == FlatMirror)
+        return {disabledZero, {"0", "", false}};
+    if (type == CurvedMirror || type == ThinLens)
+        return {{"", "mm"}, {"0", ""}};
+    if (type == Distance)
+        return {{"", "mm"}, {"1", ""}};
+    if (type == Block || type == BrewsterPlate || type == BrewsterCrystal)
+        return {{"", "mm"}, {"", "n"}};
+    if (type == FlatInterface)
+        return {disabledZero, {"", "n2"}};
+    if (type == CurvedInterface)
+        return {{"", "mm"}, {"", "n2"}};
+    return {{"", "mm"}, {"0", ""}};
+}
+
+std::string entryText(const std::string& initialText, const EntryValue& value) {
+    if (value && *value != 0.0)
+        return formatNumber(*value);
+    return initialText;
+}
+
+EntryValue parsePlainDecimal(const std::string& text) {
+    std::string s = text;
+    std::replace(s.begin(), s.end(), ',', '.');
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    int digits = 0;
+    int points = 0;
+    for (; i < s.size(); ++i) {
+        if (std::isdigit(static_cast<unsigned char>(s[i])))
+            ++digits;
+        else if (s[i] == '.' && points == 0)
+            ++points;
+        else
+            return std::nullopt;
+    }
+    if (digits == 0)
+        return std::nullopt;
+    // from_chars reads no leading '+' and always takes the point as decimal separator.
+    const std::size_t start = s[0] == '+' ? 1 : 0;
+    double value = 0.0;
+    const auto result = std::from_chars(s.data() + start, s.data() + s.size(), value);
+    if (result.ec != std::errc() || result.ptr != s.data() + s.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string normaliseTypeName(const std::string& name) {
+    std::istringstream words(name);
+    std::string word;
+    std::string result;
+    while (words >> word) {
+        for (std::size_t i = 0; i < word.size(); ++i) {
+            const auto c = static_cast<unsigned char>(word[i]);
+            word[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+        }
+        if (!result.empty())
+            result += ' ';
+        result += word;
+    }
+    return result;
+}
+
+TextElementRow::TextElementRow(int id, std::string type, int order, std::string entry1Text,
+                               std::string entry2Text)
+    : id_(id), type_(std::move(type)), order_(order), entry1_(std::move(entry1Text)),
+      entry2_(std::move(entry2Text)), numberLabel_(std::to_string(order)) {}
+
+TextElementRow TextElementRow::fromValues(int id, const std::string& type, int order, const EntryValue& entry1,
+                                          const EntryValue& entry2) {
+    const InitialEntries initial = initialEntries(type);
+    return TextElementRow(id, type, order, entryText(initial.entry1.text, entry1),
+                          entryText(initial.entry2.text, entry2));
+}
+
+EntryValue TextElementRow::readEntry(const std::string& key) {
+    if (key == "entry1") {
+        ++reads1_;
+        return parsePlainDecimal(entry1_);
+    }
+    ++reads2_;
+    return parsePlainDecimal(entry2_);
+}
+
+void TextElementRow::setEntryText(const std::string& key, const std::string& text) {
+    (key == "entry1" ? entry1_ : entry2_) = text;
+}
+
+int TextElementRow::readCount(const std::string& key) const { return key == "entry1" ? reads1_ : reads2_; }
+
+} // namespace orlenz

@@ -1,0 +1,424 @@
+#include "optics/physics.h"
+
+#include "common/numberText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <iostream>
+
+namespace orlenz {
+
+void ElementRecord::merge(const ElementFragment& fragment) {
+    entry1 = fragment.entry1;
+    entry2 = fragment.entry2;
+    refr_index = fragment.refr_index;
+    if (fragment.matrix)
+        matrix = fragment.matrix;
+    if (fragment.distance)
+        distance = fragment.distance;
+}
+
+std::string entryText(const ElementRecord& record) { return std::to_string(record.Order) + " " + record.Type; }
+
+std::optional<int> elementNumberOf(const std::string& text) {
+    std::size_t end = 0;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end == 0 || end > 9)
+        return std::nullopt;
+    return std::stoi(text.substr(0, end));
+}
+
+std::string setupFaultMessage(const SetupFault& fault, const std::vector<ElementRecord>& elements) {
+    if (fault.order < 0 || fault.order >= static_cast<int>(elements.size()))
+        return "Error: construct a proper cavity first...";
+    const std::string element = "element " + entryText(elements[static_cast<std::size_t>(fault.order)]);
+    switch (fault.kind) {
+    case SetupFault::CustomCancelled:
+        return "Error: " + element + " has no matrix: its input was cancelled.";
+    case SetupFault::UnknownType:
+        return "Error: " + element + " is not a known element type.";
+    case SetupFault::ZeroIndex:
+        return "Error: " + element + " meets a refractive index of 0.";
+    case SetupFault::ZeroRadius:
+        return "Error: " + element + " has a radius of 0.";
+    default:
+        return "Error: construct a proper cavity first...";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// List keeping
+
+void cavity::addElement(ElementRow* widget, ElementIcon* icon, bool vector) {
+    ElementRecord record;
+    record.ID = widget->elementID();
+    record.Type = widget->elementType();
+    record.Order = widget->originalOrder();
+    record.Widget = widget;
+    record.Icon = icon;
+    record.isVector = vector;
+    elementList.push_back(std::move(record));
+}
+
+void cavity::updateValue(int elementID, int Order) {
+    for (ElementRecord& record : elementList) {
+        if (record.ID != elementID)
+            continue;
+        record.Order = Order;
+        if (record.Widget)
+            record.Widget->setNumberLabel(std::to_string(Order));
+    }
+}
+
+void cavity::reorderList() {
+    std::stable_sort(elementList.begin(), elementList.end(),
+                     [](const ElementRecord& a, const ElementRecord& b) { return a.Order < b.Order; });
+}
+
+ElementRecord* cavity::findElement(int elementID) {
+    for (ElementRecord& record : elementList)
+        if (record.ID == elementID)
+            return &record;
+    return nullptr;
+}
+
+ElementRecord* cavity::findElement_byNumber(int elementOrder) {
+    for (ElementRecord& record : elementList)
+        if (record.Order == elementOrder)
+            return &record;
+    return nullptr;
+}
+
+cavity::EntryTexts cavity::optionMenuLists() const {
+    EntryTexts lists;
+    for (const ElementRecord& record : elementList) {
+        lists.all.push_back(entryText(record));
+        (record.isVector ? lists.lengthBearing : lists.others).push_back(entryText(record));
+    }
+    return lists;
+}
+
+void cavity::addCondition(ConditionRow* widget) { conditionList.push_back({widget->conditionID(), widget}); }
+
+void cavity::delCondition(int id) {
+    auto found = std::find_if(conditionList.begin(), conditionList.end(),
+                              [id](const ConditionRecord& record) { return record.ID == id; });
+    if (found == conditionList.end())
+        return;
+    if (found->Widget)
+        found->Widget->deleteLater();
+    conditionList.erase(found);
+}
+
+bool cavity::minimumElements() const { return numberOfElements >= 3; }
+
+bool cavity::closedCavity() const {
+    const auto isMirror = [](const ElementRecord& r) { return r.Type.find("Mirror") != std::string::npos; };
+    return isMirror(elementList.front()) && isMirror(elementList.back());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up and round trip
+
+bool cavity::fail(SetupFault::Kind kind, int order) {
+    setupFault_ = SetupFault{kind, order};
+    return false;
+}
+
+bool cavity::calcElementData() {
+    for (std::size_t i = 0; i < elementList.size(); ++i) {
+        ElementRecord& record = elementList[i];
+        const EntryValue entry1 = record.Widget->readEntry("entry1");
+        const EntryValue entry2 = record.Widget->readEntry("entry2");
+        if (!entry1 || !entry2)
+            return fail(SetupFault::InvalidEntry, record.Order);
+
+        const bool changed = !record.entry1 || !record.entry2 || *entry1 != *record.entry1 ||
+                             *entry2 != *record.entry2 || !record.matrix;
+        if (!changed)
+            continue;
+
+        // The index in front: that of the element at Order - 1 (for Order 0, the last element).
+        const std::size_t front =
+            record.Order > 0 ? static_cast<std::size_t>(record.Order - 1) : elementList.size() - 1;
+        const double incoming =
+            front < elementList.size() ? elementList[front].refr_index.value_or(1.0) : 1.0;
+        const ElementFragment fragment = assign(record.Type, *entry1, *entry2, incoming, customEntryPrompt);
+        if (record.Type == ElementType::CustomElement && !fragment.matrix) {
+            // Cancelled: the element stays unbuilt and is asked for again next time.
+            record.matrix.reset();
+            return fail(SetupFault::CustomCancelled, record.Order);
+        }
+        record.merge(fragment);
+    }
+    return true;
+}
+
+bool cavity::elementLengths() const {
+    for (const ElementRecord& record : elementList)
+        if (isLengthBearing(record.Type) && record.distance && *record.distance == 0.0)
+            return false;
+    return true;
+}
+
+double outsideIndexBehind(const ElementRecord& record, double outside) {
+    if (record.Type == ElementType::Block || record.Type == ElementType::BrewsterPlate ||
+        record.Type == ElementType::BrewsterCrystal)
+        return outside;
+    return record.refr_index.value_or(outside);
+}
+
+// Indices of zero make the interface and face matrices divide by zero; refuse them here so the
+// user learns which element is at fault instead of seeing an unstable or blank result.
+bool cavity::refractiveIndices() {
+    double outside = 1.0;
+    for (const ElementRecord& record : elementList) {
+        const double n = record.refr_index.value_or(1.0);
+        if (isInterface(record.Type)) {
+            if (record.Type == ElementType::CurvedInterface && record.entry1 == 0.0)
+                return fail(SetupFault::ZeroRadius, record.Order);
+            // D = n1 / n2 of the interface: zero when it was built behind an index of 0.
+            if (n == 0.0 || record.matrix->at(Tangential).D == 0.0)
+                return fail(SetupFault::ZeroIndex, record.Order);
+        } else if (isLengthBearing(record.Type)) {
+            const bool hasFaces = record.Type != ElementType::Distance;
+            if (n == 0.0 || (hasFaces && outside == 0.0))
+                return fail(SetupFault::ZeroIndex, record.Order);
+        }
+        outside = outsideIndexBehind(record, outside);
+    }
+    return true;
+}
+
+bool cavity::basicSetup() {
+    setupFault_.reset();
+    if (!minimumElements())
+        return fail(SetupFault::TooFewElements);
+    if (!calcElementData())
+        return false;
+    for (const ElementRecord& record : elementList)
+        if (!record.matrix)
+            return fail(SetupFault::UnknownType, record.Order);
+    if (!elementLengths()) {
+        for (const ElementRecord& record : elementList)
+            if (isLengthBearing(record.Type) && record.distance == 0.0)
+                return fail(SetupFault::ZeroLength, record.Order);
+    }
+    if (!closedCavity())
+        return fail(SetupFault::OpenCavity);
+    return refractiveIndices();
+}
+
+Matrix2 cavity::calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane proy) {
+    const int n = static_cast<int>(E_list.size());
+    const auto element = [&](int k) -> const Matrix2& { return (*E_list[static_cast<std::size_t>(k)].matrix)[proy]; };
+    Matrix2 M;
+    for (int k = 1; k < n; ++k)
+        M = element(k) * M;
+    // On the way back every inner element is passed in the opposite direction.
+    for (int k = n - 2; k >= 1; --k)
+        M = element(k).reversed() * M;
+    return element(0) * M;
+}
+
+namespace {
+double halfTrace(const Matrix2& m) { return (m.A + m.D) / 2.0; }
+} // namespace
+
+bool cavity::stabilityBool(const MatrixPair& M_cav) {
+    for (const Matrix2& m : M_cav)
+        if (!(std::fabs(halfTrace(m)) < 1.0))
+            return false;
+    return true;
+}
+
+std::array<double, 2> cavity::stabilityValue(const MatrixPair& M_cav) {
+    std::array<double, 2> values{};
+    for (int p = 0; p < 2; ++p) {
+        const double m = halfTrace(M_cav[p]);
+        values[p] = (m > -1.0 && m < 1.0) ? 1.0 - m * m : 0.0;
+    }
+    return values;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Eigenmode and beam
+
+std::array<Complex, 2> q_element(const std::array<Complex, 2>& q0, const ElementRecord& elementX,
+                                 const std::vector<ElementRecord>& elementList) {
+    std::array<Complex, 2> q{};
+    for (int p = 0; p < 2; ++p) {
+        Matrix2 product;
+        for (int k = 1; k < elementX.Order; ++k)
+            product = elementList[static_cast<std::size_t>(k)].matrix->at(p) * product;
+        q[p] = q_propagation(product, q0[p]);
+    }
+    return q;
+}
+
+namespace {
+// Samples one segment of length `length` starting at zmax with beam q in a medium of index n;
+// the radii are divided by `radiusDivisor`. Returns the beam at the segment's end.
+Complex traceSegment(BeamTrace& trace, double& zmax, Complex q, double length, double n, double wl,
+                     double radiusDivisor) {
+    Segment z{};
+    Segment w{};
+    const double step = length / (samplesPerSegment - 1);
+    for (int i = 0; i < samplesPerSegment; ++i) {
+        const double s = i == samplesPerSegment - 1 ? length : i * step;
+        z[i] = s + zmax;
+        w[i] = beamRadius(q + s, wl, n) / radiusDivisor;
+    }
+    trace.z.push_back(z);
+    trace.w.push_back(w);
+    zmax += length >= 0.0 ? length : 0.0;
+    return q + length;
+}
+} // namespace
+
+BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, double wl, Plane proy) {
+    using namespace ElementType;
+    BeamTrace trace;
+    double zmax = 0.0;
+    double outside = 1.0;
+    Complex q = q0;
+    for (std::size_t k = 0; k < E_list.size(); ++k) {
+        const ElementRecord& record = E_list[k];
+        const std::string& type = record.Type;
+        if (!isKnownType(type)) {
+            std::cout << "Element " << type << " not available!" << std::endl;
+            continue;
+        }
+        if (!isLengthBearing(type)) {
+            // q0 is the beam already leaving element 0, so element 0 only marks its place.
+            if (k > 0)
+                q = q_propagation(record.matrix->at(proy), q);
+            outside = outsideIndexBehind(record, outside);
+            trace.limits.push_back(trace.limits.empty() ? 0.0 : trace.limits.back());
+            trace.names.push_back(type);
+            continue;
+        }
+        const double d = *record.distance;
+        const double n = *record.refr_index;
+        if (type == Distance) {
+            q = traceSegment(trace, zmax, q, d, n, wl, 1.0);
+            outside = n;
+            trace.limits.push_back(zmax);
+            trace.names.push_back("");
+            continue;
+        }
+        if (type == Block) {
+            q = q_propagation(flat_interface(outside, n)[proy], q);
+            q = traceSegment(trace, zmax, q, d, n, wl, 1.0);
+            q = q_propagation(flat_interface(n, outside)[proy], q);
+        } else {
+            const double length = type == BrewsterPlate ? brewsterPathLength(d, outside, n) : d;
+            q = q_propagation(flat_interface_br(outside, n)[proy], q);
+            q = traceSegment(trace, zmax, q, length, n, wl, proy == Tangential ? n : 1.0);
+            q = q_propagation(flat_interface_br(n, outside)[proy], q);
+        }
+        trace.limits.push_back(zmax);
+        trace.names.push_back(type);
+    }
+    return trace;
+}
+
+bool cavity::calcCavity() {
+    if (!basicSetup())
+        return false;
+    const MatrixPair roundTrip{calcCavityMatrix(elementList, Tangential), calcCavityMatrix(elementList, Sagittal)};
+    cavityMatrix = roundTrip;
+    if (!stabilityBool(roundTrip)) {
+        std::cout << "Error happened with stabilityBool" << std::endl;
+        return false;
+    }
+    q0 = std::array<Complex, 2>{q_resonator(roundTrip[Tangential]), q_resonator(roundTrip[Sagittal])};
+    BeamTrace tangential = propagation(elementList, (*q0)[Tangential], wl_mm, Tangential);
+    BeamTrace sagittal = propagation(elementList, (*q0)[Sagittal], wl_mm, Sagittal);
+    z_tan = std::move(tangential.z);
+    wz_tan = std::move(tangential.w);
+    z_limits_tan = std::move(tangential.limits);
+    z_names_tan = std::move(tangential.names);
+    z_sag = std::move(sagittal.z);
+    wz_sag = std::move(sagittal.w);
+    z_limits_sag = std::move(sagittal.limits);
+    z_names_sag = std::move(sagittal.names);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sweeps
+
+std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<ElementRecord>& myList,
+                                                    EntryField fieldToUpdate, double Value) const {
+    for (ElementRecord& record : myList) {
+        if (record.ID != elementID)
+            continue;
+        (fieldToUpdate == EntryField::entry1 ? record.entry1 : record.entry2) = Value;
+        // A custom element keeps the matrix of its last calculation: its first entry has no
+        // effect and its matrix comes from the user, not from its entries.
+        if (record.Type == ElementType::CustomElement)
+            continue;
+        const std::size_t front =
+            record.Order > 0 ? static_cast<std::size_t>(record.Order - 1) : myList.size() - 1;
+        const double incoming = myList[front].refr_index.value_or(1.0);
+        record.merge(assign(record.Type, record.entry1.value_or(0.0), record.entry2.value_or(0.0), incoming));
+    }
+    return myList;
+}
+
+std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xstart, double xend) {
+    if (!basicSetup()) {
+        std::cout << "Basics FAIL" << std::endl;
+        return std::nullopt;
+    }
+    const ElementRecord* varied = findElement_byNumber(elementOrder);
+    if (!varied)
+        return std::nullopt;
+    StabilitySweep sweep;
+    sweep.x = linspace(xstart, xend, samplesPerSegment);
+    std::vector<ElementRecord> working = elementList;
+    for (const double value : sweep.x) {
+        updateOtherList(varied->ID, working, EntryField::entry1, value);
+        const auto stability =
+            stabilityValue({calcCavityMatrix(working, Tangential), calcCavityMatrix(working, Sagittal)});
+        sweep.tangential.push_back(stability[Tangential]);
+        sweep.sagittal.push_back(stability[Sagittal]);
+    }
+    sweep.xLabel = "Variation of element " + std::to_string(elementOrder) + " (mm)";
+    return sweep;
+}
+
+std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
+                                                  double xend) {
+    if (!basicSetup()) {
+        std::cout << "Basics FAIL" << std::endl;
+        return std::nullopt;
+    }
+    const ElementRecord* watched = findElement_byNumber(watchElementOrder);
+    const ElementRecord* varied = findElement_byNumber(varElementOrder);
+    if (!watched || !varied)
+        return std::nullopt;
+    BeamsizeSweep sweep;
+    sweep.x = linspace(xstart, xend, samplesPerSegment);
+    std::vector<ElementRecord> working = elementList;
+    for (const double value : sweep.x) {
+        updateOtherList(varied->ID, working, EntryField::entry1, value);
+        const std::array<Complex, 2> q0Sample{q_resonator(calcCavityMatrix(working, Tangential)),
+                                              q_resonator(calcCavityMatrix(working, Sagittal))};
+        const std::array<Complex, 2> q = q_element(q0Sample, *watched, working);
+        // The medium the beam is in just in front of the watched element.
+        double n = 1.0;
+        for (int k = 0; k < std::max(watched->Order, 1); ++k)
+            n = outsideIndexBehind(working[static_cast<std::size_t>(k)], n);
+        sweep.tangential.push_back(beamRadius(q[Tangential], wl_mm, n) * 1000.0);
+        sweep.sagittal.push_back(beamRadius(q[Sagittal], wl_mm, n) * 1000.0);
+    }
+    sweep.xLabel = "Variation of element " + std::to_string(varElementOrder) + " (mm)";
+    sweep.yLabel = "Beam size at element " + std::to_string(watchElementOrder) + " (µm)";
+    return sweep;
+}
+
+} // namespace orlenz

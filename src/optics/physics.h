@@ -1,0 +1,180 @@
+#pragma once
+// The cavity model: the ordered element records, the designer's condition records, the
+// wavelength, and the calculations on them (set-up check, round trip, stability, eigenmode,
+// beam propagation and the two parameter sweeps).
+// Units: lengths in mm, the wavelength in mm, beam radii in mm (the sweeps return µm).
+
+#include "optics/ABCD.h"
+#include "optics/elementFeatures.h"
+#include "optics/elementRow.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orlenz {
+
+// Points sampled along every length-bearing element, and values of every sweep.
+constexpr int samplesPerSegment = 100;
+using Segment = std::array<double, samplesPerSegment>;
+
+// One element of the cavity. The fields after `isVector` appear with the first calculation
+// of the element and are refreshed only when its entries change.
+struct ElementRecord {
+    int ID = 0;
+    std::string Type;
+    int Order = 0;
+    ElementRow* Widget = nullptr;
+    ElementIcon* Icon = nullptr;
+    bool isVector = false;
+
+    std::optional<double> entry1;
+    std::optional<double> entry2;
+    std::optional<double> refr_index;
+    std::optional<MatrixPair> matrix;
+    std::optional<double> distance;
+
+    void merge(const ElementFragment& fragment);
+};
+
+// What the model needs of a designer condition row.
+class ConditionRow {
+public:
+    virtual ~ConditionRow() = default;
+    virtual int conditionID() const = 0;
+    // Asks the window system to delete the row once the current command is done.
+    virtual void deleteLater() = 0;
+};
+
+struct ConditionRecord {
+    int ID = 0;
+    ConditionRow* Widget = nullptr;
+};
+
+// Why the set-up check refused the cavity, and which element (by Order) is at fault.
+struct SetupFault {
+    enum Kind {
+        TooFewElements,
+        InvalidEntry,    // an entry holds no valid number
+        CustomCancelled, // a custom element's matrix input was cancelled
+        UnknownType,     // an element type the catalogue does not know
+        ZeroLength,
+        OpenCavity,      // an end element is not a mirror
+        ZeroIndex,       // a refractive index of 0 would divide by zero
+        ZeroRadius,      // a curved interface of radius 0
+    };
+    Kind kind;
+    int order = -1;
+};
+
+// The user's message for a refused set-up: the specific fault where one element is to blame,
+// "Error: construct a proper cavity first..." otherwise.
+std::string setupFaultMessage(const SetupFault& fault, const std::vector<ElementRecord>& elements);
+
+// The beam of one plane along the cavity.
+struct BeamTrace {
+    std::vector<Segment> z;         // positions (mm), one row per length-bearing element
+    std::vector<Segment> w;         // beam radii (mm)
+    std::vector<double> limits;     // where each element ends (mm)
+    std::vector<std::string> names; // each element's type, empty for a "Distance"
+};
+
+// The refractive index of the medium behind `record` for a beam that was in `outside` in front
+// of it. Blocks and Brewster elements bring the beam back out through their exit face.
+double outsideIndexBehind(const ElementRecord& record, double outside);
+
+// The beam parameter in front of elementX, from q0 (tangential, sagittal) through the records'
+// own matrices at positions 1 .. Order(elementX) - 1.
+std::array<Complex, 2> q_element(const std::array<Complex, 2>& q0, const ElementRecord& elementX,
+                                 const std::vector<ElementRecord>& elementList);
+
+// Traces the beam q0, leaving element 0 toward element 1, through every element in one plane.
+BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, double wl, Plane proy);
+
+struct StabilitySweep {
+    std::vector<double> x;
+    std::vector<double> tangential;
+    std::vector<double> sagittal;
+    std::string xLabel;
+};
+
+struct BeamsizeSweep {
+    std::vector<double> x;
+    std::vector<double> tangential; // µm
+    std::vector<double> sagittal;   // µm
+    std::string xLabel;
+    std::string yLabel;
+};
+
+enum class EntryField { entry1, entry2 };
+
+class cavity {
+public:
+    std::vector<ElementRecord> elementList;
+    std::vector<ConditionRecord> conditionList;
+    int numberOfElements = 0;
+    double wl_mm = 0.001;
+    // Asks the user for a custom element's matrix entries; without one a custom element
+    // cannot be built.
+    CustomEntryPrompt customEntryPrompt;
+
+    // Results of the last calculation that reached them.
+    std::optional<MatrixPair> cavityMatrix;
+    std::optional<std::array<Complex, 2>> q0;
+    std::vector<Segment> z_tan, wz_tan, z_sag, wz_sag;
+    std::vector<double> z_limits_tan, z_limits_sag;
+    std::vector<std::string> z_names_tan, z_names_sag;
+
+    // List keeping.
+    void addElement(ElementRow* widget, ElementIcon* icon, bool vector);
+    void updateValue(int elementID, int Order);
+    void reorderList();
+    ElementRecord* findElement(int elementID);
+    ElementRecord* findElement_byNumber(int elementOrder);
+    struct EntryTexts {
+        std::vector<std::string> all;
+        std::vector<std::string> lengthBearing;
+        std::vector<std::string> others;
+    };
+    EntryTexts optionMenuLists() const;
+    void addCondition(ConditionRow* widget);
+    void delCondition(int id);
+    bool minimumElements() const;
+    bool closedCavity() const;
+
+    // Set-up and round trip.
+    bool calcElementData();
+    bool elementLengths() const;
+    bool basicSetup();
+    // Why the last basicSetup failed; no value after one that passed.
+    const std::optional<SetupFault>& lastSetupFault() const { return setupFault_; }
+    static Matrix2 calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane proy);
+    static bool stabilityBool(const MatrixPair& M_cav);
+    static std::array<double, 2> stabilityValue(const MatrixPair& M_cav);
+
+    // Eigenmode and beam.
+    bool calcCavity();
+    // True once a calculation has traced a beam.
+    bool hasSolution() const { return q0.has_value(); }
+
+    // Sweeps over the first parameter of one element.
+    std::vector<ElementRecord>& updateOtherList(int elementID, std::vector<ElementRecord>& myList,
+                                                EntryField fieldToUpdate, double Value) const;
+    std::optional<StabilitySweep> calcStability(int elementOrder, double xstart, double xend);
+    std::optional<BeamsizeSweep> calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
+                                              double xend);
+
+private:
+    bool fail(SetupFault::Kind kind, int order = -1);
+    bool refractiveIndices();
+
+    std::optional<SetupFault> setupFault_;
+};
+
+// The entry text of an element: its Order, a blank and its Type ("2 Curved Mirror").
+std::string entryText(const ElementRecord& record);
+// The element number at the start of an entry text (the whole run of leading digits).
+std::optional<int> elementNumberOf(const std::string& entryText);
+
+} // namespace orlenz

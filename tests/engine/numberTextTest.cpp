@@ -1,0 +1,59 @@
+#include "common/numberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace orlenz {
+namespace {
+
+struct TextCase {
+    double value;
+    const char* text;
+};
+
+class FormatNumber : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(FormatNumber, GivesShortestRoundTripText) { EXPECT_EQ(formatNumber(GetParam().value), GetParam().text); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatNumber,
+    ::testing::Values(TextCase{1000.0, "1000.0"}, TextCase{0.5, "0.5"}, TextCase{0.001064, "0.001064"},
+                      TextCase{0.0, "0.0"}, TextCase{-0.0, "-0.0"}, TextCase{1e-05, "1e-05"},
+                      TextCase{1e16, "1e+16"}, TextCase{1.5e-07, "1.5e-07"}, TextCase{0.0001, "0.0001"},
+                      TextCase{9999999999999998.0, "9999999999999998.0"}, TextCase{150.0, "150.0"},
+                      TextCase{0.1 + 0.2, "0.30000000000000004"}, TextCase{-2.5, "-2.5"},
+                      TextCase{0.000489 * 1000000.0, "488.99999999999994"}, TextCase{1.5e300, "1.5e+300"},
+                      TextCase{123456.789, "123456.789"}, TextCase{5e-324, "5e-324"},
+                      TextCase{std::numeric_limits<double>::infinity(), "inf"},
+                      TextCase{-std::numeric_limits<double>::infinity(), "-inf"},
+                      TextCase{std::nan(""), "nan"}));
+
+TEST(Linspace, IncludesBothEndsAndHandlesSmallCounts) {
+    EXPECT_TRUE(linspace(0, 1, 0).empty());
+    EXPECT_TRUE(linspace(0, 1, -3).empty());
+    EXPECT_EQ(linspace(2.5, 7, 1), std::vector<double>{2.5});
+    const auto values = linspace(0, 198, 100);
+    ASSERT_EQ(values.size(), 100u);
+    EXPECT_EQ(values.front(), 0.0);
+    EXPECT_EQ(values.back(), 198.0);
+    EXPECT_DOUBLE_EQ(values[50], 100.0);
+    const auto descending = linspace(5, 1, 5);
+    EXPECT_EQ(descending, (std::vector<double>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(linspace(3, 3, 4), (std::vector<double>{3, 3, 3, 3}));
+}
+
+TEST(RoundHalfEven, RoundsTheExactBinaryValue) {
+    EXPECT_EQ(roundHalfEven(2.5, 0), 2.0);
+    EXPECT_EQ(roundHalfEven(3.5, 0), 4.0);
+    EXPECT_EQ(roundHalfEven(-2.5, 0), -2.0);
+    EXPECT_EQ(roundHalfEven(0.125, 2), 0.12); // 0.125 is exact in binary: a true tie
+    EXPECT_EQ(roundHalfEven(0.375, 2), 0.38);
+    EXPECT_EQ(roundHalfEven(2.675, 2), 2.67); // 2.675 is stored just below the tie
+    EXPECT_EQ(roundHalfEven(1.005, 2), 1.0);  // likewise
+    EXPECT_EQ(roundHalfEven(123.456, 1), 123.5);
+}
+
+} // namespace
+} // namespace orlenz

@@ -1,0 +1,280 @@
+#include "optics/headlessCavity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orlenz {
+namespace {
+
+constexpr double wl = 0.001; // mm
+
+// Closed-form two-mirror resonator with mirror radii R1, R2 (infinite for flat) and length L.
+struct TwoMirror {
+    double R1, R2, L;
+    double g1() const { return 1 - L / R1; }
+    double g2() const { return 1 - L / R2; }
+    double w1() const {
+        return std::sqrt(wl * L / M_PI * std::sqrt(g2() / (g1() * (1 - g1() * g2()))));
+    }
+    double w2() const {
+        return std::sqrt(wl * L / M_PI * std::sqrt(g1() / (g2() * (1 - g1() * g2()))));
+    }
+    double w0() const {
+        const double g = g1() * g2();
+        return std::sqrt(wl * L / M_PI * std::sqrt(g * (1 - g) / std::pow(g1() + g2() - 2 * g, 2)));
+    }
+    // Distance of the waist from mirror 1.
+    double z0() const { return L * g2() * (1 - g1()) / (g1() + g2() - 2 * g1() * g2()); }
+    double w(double z) const {
+        const double zR = M_PI * w0() * w0() / wl;
+        return w0() * std::sqrt(1 + std::pow((z - z0()) / zR, 2));
+    }
+};
+
+void addMirror(HeadlessCavity& c, double R) {
+    if (std::isinf(R))
+        c.add("Flat Mirror");
+    else
+        c.add("Curved Mirror", R, 0.0);
+}
+
+HeadlessCavity build(const TwoMirror& t) {
+    HeadlessCavity c;
+    addMirror(c, t.R1);
+    c.add("Distance", t.L, 1.0);
+    addMirror(c, t.R2);
+    return c;
+}
+
+const double inf = std::numeric_limits<double>::infinity();
+
+class TwoMirrorCavity : public ::testing::TestWithParam<TwoMirror> {};
+
+TEST_P(TwoMirrorCavity, EverySampleFollowsTheClosedForm) {
+    const TwoMirror t = GetParam();
+    HeadlessCavity c = build(t);
+    ASSERT_TRUE(c.model.calcCavity());
+    for (const auto* w : {&c.model.wz_tan, &c.model.wz_sag}) {
+        ASSERT_EQ(w->size(), 1u);
+        EXPECT_NEAR((*w)[0].front(), t.w1(), 1e-9);
+        EXPECT_NEAR((*w)[0].back(), t.w2(), 1e-9);
+        for (int i = 0; i < samplesPerSegment; ++i)
+            EXPECT_NEAR((*w)[0][i], t.w(c.model.z_tan[0][i]), 1e-9) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoMirrorCavity,
+                         ::testing::Values(TwoMirror{inf, 200, 100}, TwoMirror{inf, 400, 100},
+                                           TwoMirror{200, inf, 100}, TwoMirror{100, 100, 150},
+                                           TwoMirror{100, 100, 30}, TwoMirror{500, 300, 250},
+                                           TwoMirror{-1000, 300, 250}, TwoMirror{300, -1000, 250}));
+
+TEST(Beam, HalfConfocalWorkedExample) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Curved Mirror", 200.0, 0.0);
+    ASSERT_TRUE(c.model.calcCavity());
+    EXPECT_NEAR((*c.model.q0)[Tangential].imag(), 100.0, 1e-9);
+    EXPECT_NEAR((*c.model.q0)[Tangential].real(), 0.0, 1e-9);
+    EXPECT_NEAR(c.model.wz_tan[0][0], std::sqrt(0.1 / M_PI), 1e-12);
+    EXPECT_NEAR(c.model.wz_tan[0][0], 0.178412, 1e-6);
+    EXPECT_NEAR(c.model.wz_sag[0][99], 0.252313, 1e-6);
+    EXPECT_EQ(c.model.z_tan[0][0], 0.0);
+    EXPECT_EQ(c.model.z_tan[0][99], 100.0);
+    EXPECT_EQ(c.model.z_limits_tan, (std::vector<double>{0, 100, 100}));
+    EXPECT_EQ(c.model.z_names_tan, (std::vector<std::string>{"Flat Mirror", "", "Curved Mirror"}));
+    // The radius of curvature at the curved mirror equals the mirror's.
+    const Complex qEnd = (*c.model.q0)[Tangential] + 100.0;
+    EXPECT_NEAR(r_w(qEnd, wl, 1.0).R, 200.0, 1e-9);
+
+    c.row(2).setEntryText("entry1", "400");
+    ASSERT_TRUE(c.model.calcCavity());
+    EXPECT_NEAR((*c.model.q0)[Sagittal].imag(), 173.2051, 1e-4);
+    EXPECT_NEAR(c.model.wz_tan[0][0], 0.234804, 1e-6);
+    EXPECT_NEAR(c.model.wz_tan[0][99], 0.271128, 1e-6);
+}
+
+TEST(Beam, UnstableCalculationKeepsThePreviousBeam) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Curved Mirror", 200.0, 0.0);
+    ASSERT_TRUE(c.model.calcCavity());
+    const auto previous = c.model.wz_tan;
+    c.row(2).setEntryText("entry1", "100");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.model.calcCavity());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error happened with stabilityBool\n");
+    EXPECT_EQ(c.model.cavityMatrix->at(Tangential).A, -1.0);
+    EXPECT_EQ(c.model.cavityMatrix->at(Tangential).C, -0.02);
+    EXPECT_EQ(c.model.wz_tan, previous);
+}
+
+TEST(Beam, CurvedFirstMirrorPutsTheWaistOnTheFlatMirror) {
+    HeadlessCavity c;
+    c.add("Curved Mirror", 200.0, 0.0);
+    c.add("Distance", 100.0, 1.0);
+    c.add("Flat Mirror");
+    ASSERT_TRUE(c.model.calcCavity());
+    const auto q = q_element(*c.model.q0, c.model.elementList[2], c.model.elementList);
+    EXPECT_NEAR(beamRadius(q[Tangential], wl, 1.0), 0.178412, 1e-6);
+    EXPECT_NEAR(c.model.wz_tan[0][99], 0.178412, 1e-6);
+    EXPECT_NEAR(c.model.wz_tan[0][0], 0.252313, 1e-6);
+}
+
+TEST(Beam, QElementAtOrderZeroAndOneIsQ0) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Curved Mirror", 200.0, 0.0);
+    ASSERT_TRUE(c.model.calcCavity());
+    for (int order : {0, 1})
+        EXPECT_EQ(q_element(*c.model.q0, c.model.elementList[order], c.model.elementList), *c.model.q0);
+}
+
+// A Z-fold: flat end mirrors, two folding mirrors at 10 degrees and a Brewster crystal.
+const std::vector<std::array<const char*, 3>> zFold = {
+    {"Flat Mirror", "0", "0"},      {"Distance", "500", "1"},        {"Curved Mirror", "400", "10"},
+    {"Distance", "220", "1"},       {"Brewster Crystal", "10", "1.76"}, {"Distance", "215", "1"},
+    {"Curved Mirror", "400", "10"}, {"Distance", "800", "1"},        {"Flat Mirror", "0", "0"}};
+
+HeadlessCavity buildList(const std::vector<std::array<const char*, 3>>& elements, bool reversed) {
+    HeadlessCavity c;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const auto& e = elements[reversed ? elements.size() - 1 - i : i];
+        c.addTyped(e[0], e[1], e[2]);
+    }
+    return c;
+}
+
+void expectMirrored(const std::vector<Segment>& forward, const std::vector<Segment>& backward) {
+    ASSERT_EQ(forward.size(), backward.size());
+    const std::size_t n = forward.size();
+    for (std::size_t s = 0; s < n; ++s)
+        for (int i = 0; i < samplesPerSegment; ++i)
+            EXPECT_NEAR(forward[s][i], backward[n - 1 - s][samplesPerSegment - 1 - i], 1e-9 * forward[s][i]);
+}
+
+TEST(Beam, ReversedCavityGivesTheSameBeamMirroredInZ) {
+    const std::vector<std::vector<std::array<const char*, 3>>> cavities = {
+        zFold,
+        {{"Curved Mirror", "300", "0"},
+         {"Distance", "40", "1"},
+         {"Block", "12", "1.5"},
+         {"Distance", "60", "1"},
+         {"Curved Mirror", "-800", "0"}},
+        {{"Curved Mirror", "500", "0"},
+         {"Distance", "100", "1"},
+         {"Thin Lens", "150", "0"},
+         {"Distance", "100", "1"},
+         {"Flat Mirror", "0", "0"}}};
+    for (const auto& elements : cavities) {
+        HeadlessCavity forward = buildList(elements, false);
+        HeadlessCavity backward = buildList(elements, true);
+        ASSERT_TRUE(forward.model.calcCavity()) << elements[1][0];
+        ASSERT_TRUE(backward.model.calcCavity());
+        expectMirrored(forward.model.wz_tan, backward.model.wz_tan);
+        expectMirrored(forward.model.wz_sag, backward.model.wz_sag);
+        EXPECT_NEAR(forward.model.z_limits_tan.back(), backward.model.z_limits_tan.back(), 1e-9);
+    }
+}
+
+TEST(Beam, RadiusIsContinuousAcrossFacesAndInterfaces) {
+    const std::vector<std::vector<std::array<const char*, 3>>> cavities = {
+        zFold,
+        {{"Flat Mirror", "0", "0"},
+         {"Distance", "50", "1"},
+         {"Block", "20", "1.5"},
+         {"Distance", "50", "1"},
+         {"Curved Mirror", "200", "0"}},
+        {{"Flat Mirror", "0", "0"},
+         {"Distance", "60", "1"},
+         {"Brewster Plate", "5", "1.45"},
+         {"Distance", "60", "1"},
+         {"Curved Mirror", "200", "0"}},
+        {{"Flat Mirror", "0", "0"},
+         {"Distance", "100", "1"},
+         {"Curved Interface", "80", "1.5"},
+         {"Distance", "100", "1.5"},
+         {"Curved Mirror", "300", "0"}}};
+    for (const auto& elements : cavities) {
+        HeadlessCavity c = buildList(elements, false);
+        ASSERT_TRUE(c.model.calcCavity());
+        for (const auto* w : {&c.model.wz_tan, &c.model.wz_sag})
+            for (std::size_t s = 1; s < w->size(); ++s)
+                EXPECT_NEAR((*w)[s - 1].back(), (*w)[s].front(), 1e-12 + 1e-9 * (*w)[s].front())
+                    << elements[2][0] << " segment " << s;
+    }
+}
+
+TEST(Beam, BlockActsAsReducedLengthAndRestoresTheOutsideIndex) {
+    HeadlessCavity block;
+    block.add("Flat Mirror");
+    block.add("Distance", 50.0, 1.0);
+    block.add("Block", 20.0, 1.5);
+    block.add("Distance", 50.0, 1.0);
+    block.add("Curved Mirror", 200.0, 0.0);
+    HeadlessCavity air;
+    air.add("Flat Mirror");
+    air.add("Distance", 100.0 + 20.0 / 1.5, 1.0);
+    air.add("Curved Mirror", 200.0, 0.0);
+    ASSERT_TRUE(block.model.calcCavity());
+    ASSERT_TRUE(air.model.calcCavity());
+    EXPECT_NEAR(block.model.wz_tan[2].back(), air.model.wz_tan[0].back(), 1e-12);
+    EXPECT_NEAR(block.model.wz_tan[0].front(), air.model.wz_tan[0].front(), 1e-12);
+    EXPECT_EQ(block.model.z_names_tan,
+              (std::vector<std::string>{"Flat Mirror", "", "Block", "", "Curved Mirror"}));
+    EXPECT_EQ(block.model.z_limits_tan, (std::vector<double>{0, 50, 70, 120, 120}));
+}
+
+TEST(Beam, BrewsterCrystalTangentialRadiusIsDividedByIndex) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Brewster Crystal", 10.0, 2.0);
+    c.add("Distance", 100.0, 1.0);
+    c.add("Curved Mirror", 400.0, 0.0);
+    ASSERT_TRUE(c.model.calcCavity());
+    // Inside, the beam parameter is n^3 q (tangential) and n q (sagittal): w from the formula
+    // with index n is n w and w; the tangential one is shown divided by n.
+    const Complex q = (*c.model.q0)[Tangential] + 100.0;
+    EXPECT_NEAR(c.model.wz_tan[1].front(), beamRadius(8.0 * q, wl, 2.0) / 2.0, 1e-12);
+    const Complex qs = (*c.model.q0)[Sagittal] + 100.0;
+    EXPECT_NEAR(c.model.wz_sag[1].back(), beamRadius(2.0 * qs + 10.0, wl, 2.0), 1e-12);
+}
+
+TEST(Beam, SegmentsFollowEachOtherAndNegativeLengthsRunBackwards) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Distance", -20.0, 1.0);
+    c.add("Curved Mirror", 200.0, 0.0);
+    ASSERT_TRUE(c.model.calcCavity());
+    ASSERT_EQ(c.model.z_tan.size(), 2u);
+    EXPECT_EQ(c.model.z_tan[0].back(), c.model.z_tan[1].front());
+    EXPECT_EQ(c.model.z_tan[1].back(), 80.0);
+    EXPECT_GT(c.model.z_tan[1][10], c.model.z_tan[1][11]);
+    EXPECT_EQ(c.model.z_limits_tan, (std::vector<double>{0, 100, 100, 100}));
+}
+
+TEST(Beam, RealBeamParameterHasNoRadius) {
+    EXPECT_TRUE(std::isnan(beamRadius(Complex(50.0, 0.0), wl, 1.0)));
+    EXPECT_TRUE(std::isnan(beamRadius(Complex(-50.0, 0.0), wl, 1.0)));
+    EXPECT_TRUE(std::isinf(r_w(Complex(0.0, 10.0), wl, 1.0).R));
+}
+
+TEST(Beam, UnknownTypeIsSkippedByPropagation) {
+    std::vector<ElementRecord> list(2);
+    list[0].Type = "Flat Mirror";
+    list[0].matrix = flat_mirror(0, 0);
+    list[1].Type = "Prism";
+    testing::internal::CaptureStdout();
+    const BeamTrace trace = propagation(list, Complex(0, 100), wl, Tangential);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Element Prism not available!\n");
+    EXPECT_EQ(trace.names, (std::vector<std::string>{"Flat Mirror"}));
+}
+
+} // namespace
+} // namespace orlenz

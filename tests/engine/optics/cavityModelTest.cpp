@@ -1,0 +1,169 @@
+#include "optics/headlessCavity.h"
+
+#include <gtest/gtest.h>
+
+namespace orlenz {
+namespace {
+
+using Lists = std::vector<std::string>;
+
+TEST(CavityModel, NewModelIsEmpty) {
+    cavity model;
+    EXPECT_TRUE(model.optionMenuLists().all.empty());
+    EXPECT_TRUE(model.optionMenuLists().lengthBearing.empty());
+    EXPECT_TRUE(model.optionMenuLists().others.empty());
+    EXPECT_FALSE(model.minimumElements());
+    EXPECT_EQ(model.wl_mm, 0.001);
+    EXPECT_FALSE(model.hasSolution());
+}
+
+TEST(CavityModel, OptionMenuListsSplitByLength) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0);
+    c.add("Curved Mirror", 200.0);
+    const auto lists = c.model.optionMenuLists();
+    EXPECT_EQ(lists.all, (Lists{"0 Flat Mirror", "1 Distance", "2 Curved Mirror"}));
+    EXPECT_EQ(lists.lengthBearing, (Lists{"1 Distance"}));
+    EXPECT_EQ(lists.others, (Lists{"0 Flat Mirror", "2 Curved Mirror"}));
+}
+
+TEST(CavityModel, AddElementLeavesTheCountToTheCaller) {
+    cavity model;
+    TextElementRow row(7, "Distance", 0, "10", "1");
+    model.addElement(&row, nullptr, true);
+    EXPECT_EQ(model.numberOfElements, 0);
+    ASSERT_EQ(model.elementList.size(), 1u);
+    EXPECT_EQ(model.elementList[0].ID, 7);
+    EXPECT_TRUE(model.elementList[0].isVector);
+    EXPECT_FALSE(model.elementList[0].matrix.has_value());
+}
+
+TEST(CavityModel, MinimumAndClosed) {
+    struct Case {
+        Lists types;
+        bool minimum;
+        bool closed;
+    };
+    const Case cases[] = {
+        {{"Flat Mirror", "Flat Mirror"}, false, true},
+        {{"Curved Mirror", "Distance", "Flat Mirror"}, true, true},
+        {{"Flat Mirror", "Distance", "Thin Lens"}, true, false},
+        {{"Flat Interface", "Distance", "Flat Mirror"}, true, false},
+        {{"Flat Mirror", "Distance", "Custom Element"}, true, false},
+    };
+    for (const Case& c : cases) {
+        HeadlessCavity cav;
+        for (const auto& type : c.types)
+            cav.add(type, 1.0, 1.0);
+        EXPECT_EQ(cav.model.minimumElements(), c.minimum);
+        EXPECT_EQ(cav.model.closedCavity(), c.closed);
+    }
+}
+
+TEST(CavityModel, UpdateValueRelabelsButOnlyReorderSorts) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    TextElementRow& distance = c.add("Distance", 10.0);
+    TextElementRow& mirror = c.add("Curved Mirror", 100.0);
+    c.model.updateValue(distance.elementID(), 2);
+    c.model.updateValue(mirror.elementID(), 1);
+    EXPECT_EQ(c.model.elementList[1].Type, "Distance"); // not sorted yet
+    EXPECT_EQ(distance.numberLabel(), "2");
+    EXPECT_EQ(mirror.numberLabel(), "1");
+    c.model.reorderList();
+    EXPECT_EQ(c.model.elementList[1].Type, "Curved Mirror");
+    EXPECT_EQ(c.model.elementList[2].Type, "Distance");
+    c.model.updateValue(999, 0); // unknown identity: nothing happens
+    EXPECT_EQ(c.model.elementList[0].Order, 0);
+}
+
+TEST(CavityModel, ReorderIsStable) {
+    HeadlessCavity c;
+    TextElementRow& a = c.add("Flat Mirror");
+    TextElementRow& b = c.add("Distance", 1.0);
+    c.model.updateValue(a.elementID(), 1); // both at Order 1
+    c.model.reorderList();
+    EXPECT_EQ(c.model.elementList[0].ID, a.elementID());
+    EXPECT_EQ(c.model.elementList[1].ID, b.elementID());
+}
+
+TEST(CavityModel, FindByIdentityAndNumber) {
+    HeadlessCavity c;
+    TextElementRow& a = c.add("Flat Mirror");
+    c.add("Distance", 1.0);
+    EXPECT_EQ(c.model.findElement(a.elementID())->Type, "Flat Mirror");
+    EXPECT_EQ(c.model.findElement_byNumber(1)->Type, "Distance");
+    EXPECT_EQ(c.model.findElement(12345), nullptr);
+    EXPECT_EQ(c.model.findElement_byNumber(2), nullptr);
+}
+
+class FakeConditionRow : public ConditionRow {
+public:
+    explicit FakeConditionRow(int id) : id_(id) {}
+    int conditionID() const override { return id_; }
+    void deleteLater() override { ++deletions; }
+    int deletions = 0;
+
+private:
+    int id_;
+};
+
+TEST(CavityModel, ConditionsAreAddedAndDeletedByIdentity) {
+    cavity model;
+    FakeConditionRow first(1), second(2);
+    model.addCondition(&first);
+    model.addCondition(&second);
+    model.delCondition(42);
+    EXPECT_EQ(model.conditionList.size(), 2u);
+    model.delCondition(1);
+    ASSERT_EQ(model.conditionList.size(), 1u);
+    EXPECT_EQ(model.conditionList[0].ID, 2);
+    EXPECT_EQ(first.deletions, 1);
+    EXPECT_EQ(second.deletions, 0);
+}
+
+TEST(EntryTexts, ElementNumberIsTheLeadingInteger) {
+    EXPECT_EQ(elementNumberOf("12 Curved Mirror"), 12);
+    EXPECT_EQ(elementNumberOf("0 Flat Mirror"), 0);
+    EXPECT_EQ(elementNumberOf("Flat Mirror"), std::nullopt);
+}
+
+TEST(ElementRows, InitialTextsAndValuesAsARowShowsThem) {
+    // A non-zero value replaces the initial text; zero and no value keep it.
+    EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, 100.0, 1.0).readEntry("entry2"), 1.0);
+    TextElementRow zero = TextElementRow::fromValues(1, "Distance", 0, 250.5, 0.0);
+    EXPECT_EQ(zero.readEntry("entry1"), 250.5);
+    EXPECT_EQ(zero.readEntry("entry2"), 1.0);
+    EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, std::nullopt, 1.0).readEntry("entry1"), std::nullopt);
+    EXPECT_EQ(TextElementRow::fromValues(1, "Block", 0, 5.0, std::nullopt).readEntry("entry2"), std::nullopt);
+    // Values that print with an exponent are not accepted back.
+    EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, 2e-05, 1.0).readEntry("entry1"), std::nullopt);
+    EXPECT_EQ(initialEntries("Flat Mirror").entry1.enabled, false);
+    EXPECT_EQ(initialEntries("Brewster Plate").entry2.placeholder, "n");
+    EXPECT_EQ(initialEntries("Curved Interface").entry2.placeholder, "n2");
+    EXPECT_EQ(initialEntries("Something").entry2.text, "0");
+}
+
+TEST(ElementRows, PlainDecimalRule) {
+    struct Case {
+        const char* text;
+        EntryValue value;
+    };
+    const Case cases[] = {{"", std::nullopt},     {"-", std::nullopt},  {".", std::nullopt},
+                          {"2.5", 2.5},           {"2,5", 2.5},         {"0", 0.0},
+                          {"-.5", -0.5},          {"+3.", 3.0},         {"1e-05", std::nullopt},
+                          {"1,000.5", std::nullopt}, {" 1", std::nullopt}, {"inf", std::nullopt}};
+    for (const Case& c : cases)
+        EXPECT_EQ(parsePlainDecimal(c.text), c.value) << c.text;
+}
+
+TEST(ElementRows, TypeNamesFromFilesAreNormalised) {
+    EXPECT_EQ(normaliseTypeName("brewster  PLATE"), "Brewster Plate");
+    EXPECT_EQ(normaliseTypeName("custom element"), "Custom Element");
+    EXPECT_EQ(normaliseTypeName(" Flat   mirror "), "Flat Mirror");
+    EXPECT_EQ(normaliseTypeName("x"), "X");
+}
+
+} // namespace
+} // namespace orlenz

@@ -1,0 +1,107 @@
+#include "optics/headlessCavity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orlenz {
+namespace {
+
+void expectMatrix(const Matrix2& m, double A, double B, double C, double D, double tol = 1e-12) {
+    EXPECT_NEAR(m.A, A, tol);
+    EXPECT_NEAR(m.B, B, tol);
+    EXPECT_NEAR(m.C, C, tol);
+    EXPECT_NEAR(m.D, D, tol);
+}
+
+// Flat Mirror, Distance 100 (n = 1), Curved Mirror of radius R at angle theta.
+HeadlessCavity flatCurved(double R, double theta = 0.0) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Curved Mirror", R, theta);
+    return c;
+}
+
+MatrixPair roundTrip(cavity& model) {
+    EXPECT_TRUE(model.basicSetup());
+    return {cavity::calcCavityMatrix(model.elementList, Tangential),
+            cavity::calcCavityMatrix(model.elementList, Sagittal)};
+}
+
+TEST(RoundTrip, HalfConfocalIsCentreOfStability) {
+    HeadlessCavity c = flatCurved(200);
+    const MatrixPair m = roundTrip(c.model);
+    for (const Matrix2& plane : m)
+        expectMatrix(plane, 0, 100, -0.01, 0);
+    EXPECT_TRUE(cavity::stabilityBool(m));
+    EXPECT_EQ(cavity::stabilityValue(m), (std::array<double, 2>{1.0, 1.0}));
+}
+
+TEST(RoundTrip, LongerRadius) {
+    HeadlessCavity c = flatCurved(400);
+    const MatrixPair m = roundTrip(c.model);
+    expectMatrix(m[Tangential], 0.5, 150, -0.005, 0.5);
+    EXPECT_NEAR(cavity::stabilityValue(m)[Tangential], 0.75, 1e-12);
+}
+
+TEST(RoundTrip, EdgeOfStabilityIsUnstable) {
+    HeadlessCavity c = flatCurved(100);
+    const MatrixPair m = roundTrip(c.model);
+    expectMatrix(m[Sagittal], -1, 0, -0.02, -1);
+    EXPECT_FALSE(cavity::stabilityBool(m));
+    EXPECT_EQ(cavity::stabilityValue(m)[Tangential], 0.0);
+}
+
+TEST(RoundTrip, TiltedMirrorSplitsThePlanes) {
+    HeadlessCavity c = flatCurved(200, 30);
+    const MatrixPair m = roundTrip(c.model);
+    // m = 1 + d C with C = -2 / (R cos(theta)) (tangential) and -2 cos(theta) / R (sagittal).
+    const double cos30 = std::cos(M_PI / 6);
+    EXPECT_NEAR((m[Tangential].A + m[Tangential].D) / 2, 1 - 2 * 100 / (200 * cos30), 1e-12);
+    EXPECT_NEAR((m[Sagittal].A + m[Sagittal].D) / 2, 1 - 2 * 100 * cos30 / 200, 1e-12);
+    const auto s = cavity::stabilityValue(m);
+    EXPECT_NEAR(s[Tangential], 0.97607, 1e-5);
+    EXPECT_NEAR(s[Sagittal], 0.98205, 1e-5);
+}
+
+TEST(RoundTrip, NotANumberIsNotStable) {
+    const Matrix2 nan{std::nan(""), 0, 0, 1};
+    EXPECT_FALSE(cavity::stabilityBool({nan, Matrix2{}}));
+    EXPECT_EQ(cavity::stabilityValue({nan, nan})[0], 0.0);
+}
+
+TEST(RoundTrip, MediumBehindAnInterfaceActsAsReducedLength) {
+    // 100 mm of air, then 100 mm of glass (n = 1.5) up to a mirror of R = 300 in the glass, is the
+    // air-filled cavity of length 100 + 100 / 1.5 with a mirror of R = 300 / 1.5.
+    HeadlessCavity glass;
+    glass.add("Flat Mirror");
+    glass.add("Distance", 100.0, 1.0);
+    glass.add("Flat Interface", 0.0, 1.5);
+    glass.add("Distance", 100.0, 1.5);
+    glass.add("Curved Mirror", 300.0, 0.0);
+    HeadlessCavity air;
+    air.add("Flat Mirror");
+    air.add("Distance", 500.0 / 3.0, 1.0);
+    air.add("Curved Mirror", 200.0, 0.0);
+    const MatrixPair g = roundTrip(glass.model);
+    const MatrixPair a = roundTrip(air.model);
+    for (int p = 0; p < 2; ++p) {
+        expectMatrix(g[p], a[p].A, a[p].B, a[p].C, a[p].D, 1e-9);
+        EXPECT_NEAR(g[p].determinant(), 1.0, 1e-12);
+    }
+}
+
+TEST(RoundTrip, CurvedInterfaceRoundTripHasUnitDeterminant) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 50.0, 1.0);
+    c.add("Curved Interface", 80.0, 1.8);
+    c.add("Distance", 40.0, 1.8);
+    c.add("Curved Mirror", 500.0, 0.0);
+    for (const Matrix2& m : roundTrip(c.model))
+        EXPECT_NEAR(m.determinant(), 1.0, 1e-12);
+}
+
+} // namespace
+} // namespace orlenz

@@ -1,0 +1,170 @@
+#include "optics/headlessCavity.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orlenz {
+namespace {
+
+HeadlessCavity halfConfocal() {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Curved Mirror", 200.0, 0.0);
+    return c;
+}
+
+TEST(StabilitySweep, DistanceAcrossTheStableRange) {
+    HeadlessCavity c = halfConfocal();
+    const auto sweep = c.model.calcStability(1, 0, 400);
+    ASSERT_TRUE(sweep.has_value());
+    ASSERT_EQ(sweep->x.size(), 100u);
+    EXPECT_EQ(sweep->xLabel, "Variation of element 1 (mm)");
+    // Closed form: m = 1 - d / 100, stability 1 - m^2 inside (0, 200), else 0.
+    for (std::size_t i = 0; i < 100; ++i) {
+        const double d = sweep->x[i];
+        const double m = 1 - d / 100;
+        const double expected = (m > -1 && m < 1) ? 1 - m * m : 0.0;
+        EXPECT_NEAR(sweep->tangential[i], expected, 1e-12) << d;
+        EXPECT_EQ(sweep->tangential[i], sweep->sagittal[i]);
+    }
+    EXPECT_EQ(sweep->tangential.front(), 0.0);
+    const auto best = std::max_element(sweep->tangential.begin(), sweep->tangential.end());
+    EXPECT_NEAR(sweep->x[best - sweep->tangential.begin()], 100, 400.0 / 99 / 2);
+    EXPECT_GT(*best, 0.9998);
+}
+
+TEST(StabilitySweep, EqualAndDescendingLimits) {
+    HeadlessCavity c = halfConfocal();
+    const auto flat = c.model.calcStability(1, 50, 50);
+    ASSERT_TRUE(flat.has_value());
+    EXPECT_EQ(std::count(flat->x.begin(), flat->x.end(), 50.0), 100);
+    EXPECT_EQ(std::count(flat->tangential.begin(), flat->tangential.end(), flat->tangential[0]), 100);
+    const auto down = c.model.calcStability(1, 150, 50);
+    EXPECT_EQ(down->x.front(), 150.0);
+    EXPECT_EQ(down->x.back(), 50.0);
+    EXPECT_NEAR(down->tangential.back(), 0.75, 1e-12);
+}
+
+TEST(BeamsizeSweep, WatchedMirrorWhileVaryingTheDistance) {
+    HeadlessCavity c = halfConfocal();
+    const auto sweep = c.model.calcBeamsize(2, 1, 0, 198);
+    ASSERT_TRUE(sweep.has_value());
+    EXPECT_EQ(sweep->xLabel, "Variation of element 1 (mm)");
+    EXPECT_EQ(sweep->yLabel, "Beam size at element 2 (µm)");
+    EXPECT_TRUE(std::isnan(sweep->tangential[0]));
+    EXPECT_EQ(sweep->x[50], 100.0);
+    EXPECT_NEAR(sweep->tangential[50], 252.313, 1e-3);
+    EXPECT_NEAR(sweep->sagittal[50], 252.313, 1e-3);
+    // Closed form at the curved mirror: w^2 = (wl R / pi) / sqrt((R / d) - 1) ... checked at each d.
+    for (std::size_t i = 1; i < 100; ++i) {
+        const double d = sweep->x[i];
+        const double g2 = 1 - d / 200;
+        const double w2 = 0.001 * d / M_PI * std::sqrt(1.0 / (g2 * (1 - g2)));
+        EXPECT_NEAR(sweep->tangential[i], std::sqrt(w2) * 1000, 1e-6) << d;
+    }
+}
+
+TEST(BeamsizeSweep, WatchingTheFirstMirror) {
+    HeadlessCavity c = halfConfocal();
+    const auto sweep = c.model.calcBeamsize(0, 2, 150, 400);
+    ASSERT_TRUE(sweep.has_value());
+    // Flat mirror of a flat-curved cavity: w^2 = (wl / pi) sqrt(d (R - d)).
+    for (std::size_t i = 0; i < 100; ++i) {
+        const double R = sweep->x[i];
+        EXPECT_NEAR(sweep->sagittal[i], 1000 * std::sqrt(0.001 / M_PI * std::sqrt(100 * (R - 100))), 1e-6);
+    }
+}
+
+TEST(Sweeps, LeaveTheCavityRecordsAsCalculated) {
+    HeadlessCavity c = halfConfocal();
+    ASSERT_TRUE(c.model.calcCavity());
+    const auto matrixBefore = c.model.elementList[1].matrix;
+    const auto wBefore = c.model.wz_tan;
+    c.model.calcStability(1, 0, 400);
+    c.model.calcBeamsize(2, 1, 10, 190);
+    EXPECT_EQ(c.model.elementList[1].entry1, 100.0);
+    EXPECT_TRUE(c.model.elementList[1].matrix->at(0) == matrixBefore->at(0));
+    EXPECT_EQ(c.model.wz_tan, wBefore);
+}
+
+TEST(Sweeps, FailOnAnIncompleteCavity) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Thin Lens", 100.0, 0.0);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.model.calcStability(1, 0, 10).has_value());
+    EXPECT_FALSE(c.model.calcBeamsize(0, 1, 0, 10).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Basics FAIL\nBasics FAIL\n");
+}
+
+TEST(Sweeps, VaryingAnInterfaceRadiusChangesTheCavity) {
+    // A curved interface into glass (negative radius: focusing) between two flat mirrors;
+    // sweeping its radius must move the stability.
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Curved Interface", -200.0, 1.5);
+    c.add("Distance", 30.0, 1.5);
+    c.add("Flat Mirror");
+    const auto sweep = c.model.calcStability(2, -1000, -100);
+    ASSERT_TRUE(sweep.has_value());
+    EXPECT_GT(sweep->tangential.front(), 0.0);
+    EXPECT_NE(sweep->tangential.front(), sweep->tangential.back());
+    // The sample at the row's own radius equals a direct calculation.
+    const auto atRow = c.model.calcStability(2, -200, -200);
+    ASSERT_TRUE(c.model.calcCavity());
+    EXPECT_NEAR(atRow->tangential[0], cavity::stabilityValue(*c.model.cavityMatrix)[0], 1e-12);
+}
+
+TEST(Sweeps, CustomElementKeepsItsMatrix) {
+    HeadlessCavity c;
+    int asked = 0;
+    c.model.customEntryPrompt = [&](char entry) -> std::optional<double> {
+        ++asked;
+        return entry == 'C' ? -0.005 : (entry == 'B' ? 0.0 : 1.0); // a lens of f = 200
+    };
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.addTyped("Custom Element", "0", "1");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Flat Mirror");
+    const auto sweep = c.model.calcStability(2, 0, 50);
+    ASSERT_TRUE(sweep.has_value());
+    EXPECT_EQ(asked, 4); // only the set-up asks, not the 100 samples
+    // Flat - 100 - lens f=200 - 100 - flat: m = 1 - 2 L/f + ... constant over the sweep.
+    EXPECT_EQ(std::count(sweep->tangential.begin(), sweep->tangential.end(), sweep->tangential[0]), 100);
+    EXPECT_GT(sweep->tangential[0], 0.0);
+}
+
+TEST(Sweeps, CustomElementWithoutMatrixFails) {
+    HeadlessCavity c; // no prompt: the custom element cannot be built
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.addTyped("Custom Element", "0", "1");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Flat Mirror");
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.model.calcStability(1, 0, 50).has_value());
+    testing::internal::GetCapturedStdout();
+}
+
+TEST(BeamsizeSweep, WatchedElementUsesTheMediumInFrontOfIt) {
+    // Watching a flat interface from air into glass: the beam in front of it is in air, and
+    // its radius equals the closed-form radius of the air-filled cavity at that plane.
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Flat Interface", 0.0, 1.5);
+    c.add("Distance", 150.0, 1.5);
+    c.add("Curved Mirror", 450.0, 0.0);
+    const auto sweep = c.model.calcBeamsize(2, 1, 100, 100);
+    ASSERT_TRUE(sweep.has_value());
+    ASSERT_TRUE(c.model.calcCavity());
+    EXPECT_NEAR(sweep->tangential[0], c.model.wz_tan[0].back() * 1000, 1e-9);
+}
+
+} // namespace
+} // namespace orlenz
