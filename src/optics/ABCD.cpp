@@ -5,10 +5,14 @@
 namespace orlenz {
 
 namespace {
-MatrixPair both(const Matrix2& m) { return {m, m}; }
+MatrixPair both(const Matrix2& m) {
+    return {m, m};
+}
 } // namespace
 
-MatrixPair flat_mirror(double, double) { return both(Matrix2{}); }
+MatrixPair flat_mirror(double, double) {
+    return both(Matrix2{});
+}
 
 MatrixPair tilted_curved_mirror(double R, double theta) {
     return {Matrix2{1, 0, -2 / (R * std::cos(theta)), 1}, Matrix2{1, 0, -2 / (R / std::cos(theta)), 1}};
@@ -18,9 +22,13 @@ MatrixPair thin_lens(double f, double theta) {
     return {Matrix2{1, 0, -1 / (f * std::cos(theta)), 1}, Matrix2{1, 0, -1 / (f / std::cos(theta)), 1}};
 }
 
-MatrixPair distance(double d, double) { return both(Matrix2{1, d, 0, 1}); }
+MatrixPair distance(double d, double) {
+    return both(Matrix2{1, d, 0, 1});
+}
 
-MatrixPair block(double d, double n) { return both(Matrix2{1, d / n, 0, 1}); }
+MatrixPair block(double d, double n) {
+    return both(Matrix2{1, d / n, 0, 1});
+}
 
 MatrixPair brewster_crystal(double d, double n) {
     return {Matrix2{1, d / (n * n * n), 0, 1}, Matrix2{1, d / n, 0, 1}};
@@ -37,7 +45,9 @@ MatrixPair brewster_plate(double d, double n) {
     return {Matrix2{1, L / (n * n * n), 0, 1}, Matrix2{1, L / n, 0, 1}};
 }
 
-MatrixPair flat_interface(double n1, double n2) { return both(Matrix2{1, 0, 0, n1 / n2}); }
+MatrixPair flat_interface(double n1, double n2) {
+    return both(Matrix2{1, 0, 0, n1 / n2});
+}
 
 MatrixPair curved_interface(double R, double n1, double n2) {
     return both(Matrix2{1, 0, -(n1 - n2) / (n2 * R), n1 / n2});
@@ -60,7 +70,9 @@ Complex q_resonator(const Matrix2& M) {
     return q2.imag() > 0 ? q2 : q1;
 }
 
-Complex q_propagation(const Matrix2& M, Complex q) { return (M.A * q + M.B) / (M.C * q + M.D); }
+Complex q_propagation(const Matrix2& M, Complex q) {
+    return (M.A * q + M.B) / (M.C * q + M.D);
+}
 
 double beamRadius(Complex q, double wl, double n) {
     // Im(1/q) = -Im(q) / |q|^2. A real q (an unstable plane) has no beam radius.

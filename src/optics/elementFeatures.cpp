@@ -7,7 +7,9 @@
 namespace orlenz {
 
 namespace {
-double radians(double degrees) { return degrees * M_PI / 180.0; }
+double radians(double degrees) {
+    return degrees * M_PI / 180.0;
+}
 
 std::optional<MatrixPair> askCustomMatrix(const CustomEntryPrompt& prompt) {
     if (!prompt)
@@ -27,9 +29,9 @@ std::optional<MatrixPair> askCustomMatrix(const CustomEntryPrompt& prompt) {
 
 const std::vector<std::string>& elementTypes() {
     using namespace ElementType;
-    static const std::vector<std::string> types = {FlatMirror,    CurvedMirror,    Distance,      Block,
-                                                   BrewsterPlate, BrewsterCrystal, FlatInterface, CurvedInterface,
-                                                   ThinLens,      CustomElement};
+    static const std::vector<std::string> types = {
+        FlatMirror,      CurvedMirror,  Distance,        Block,    BrewsterPlate,
+        BrewsterCrystal, FlatInterface, CurvedInterface, ThinLens, CustomElement};
     return types;
 }
 

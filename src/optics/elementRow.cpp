@@ -83,8 +83,8 @@ TextElementRow::TextElementRow(int id, std::string type, int order, std::string 
     : id_(id), type_(std::move(type)), order_(order), entry1_(std::move(entry1Text)),
       entry2_(std::move(entry2Text)), numberLabel_(std::to_string(order)) {}
 
-TextElementRow TextElementRow::fromValues(int id, const std::string& type, int order, const EntryValue& entry1,
-                                          const EntryValue& entry2) {
+TextElementRow TextElementRow::fromValues(int id, const std::string& type, int order,
+                                          const EntryValue& entry1, const EntryValue& entry2) {
     const InitialEntries initial = initialEntries(type);
     return TextElementRow(id, type, order, entryText(initial.entry1.text, entry1),
                           entryText(initial.entry2.text, entry2));
@@ -103,6 +103,8 @@ void TextElementRow::setEntryText(const std::string& key, const std::string& tex
     (key == "entry1" ? entry1_ : entry2_) = text;
 }
 
-int TextElementRow::readCount(const std::string& key) const { return key == "entry1" ? reads1_ : reads2_; }
+int TextElementRow::readCount(const std::string& key) const {
+    return key == "entry1" ? reads1_ : reads2_;
+}
 
 } // namespace orlenz

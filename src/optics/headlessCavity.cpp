@@ -2,7 +2,8 @@
 
 namespace orlenz {
 
-TextElementRow& HeadlessCavity::add(const std::string& type, const EntryValue& entry1, const EntryValue& entry2) {
+TextElementRow& HeadlessCavity::add(const std::string& type, const EntryValue& entry1,
+                                    const EntryValue& entry2) {
     return append(TextElementRow::fromValues(nextID_++, type, model.numberOfElements, entry1, entry2));
 }
 

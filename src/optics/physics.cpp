@@ -19,7 +19,9 @@ void ElementRecord::merge(const ElementFragment& fragment) {
         distance = fragment.distance;
 }
 
-std::string entryText(const ElementRecord& record) { return std::to_string(record.Order) + " " + record.Type; }
+std::string entryText(const ElementRecord& record) {
+    return std::to_string(record.Order) + " " + record.Type;
+}
 
 std::optional<int> elementNumberOf(const std::string& text) {
     std::size_t end = 0;
@@ -100,7 +102,9 @@ cavity::EntryTexts cavity::optionMenuLists() const {
     return lists;
 }
 
-void cavity::addCondition(ConditionRow* widget) { conditionList.push_back({widget->conditionID(), widget}); }
+void cavity::addCondition(ConditionRow* widget) {
+    conditionList.push_back({widget->conditionID(), widget});
+}
 
 void cavity::delCondition(int id) {
     auto found = std::find_if(conditionList.begin(), conditionList.end(),
@@ -112,7 +116,9 @@ void cavity::delCondition(int id) {
     conditionList.erase(found);
 }
 
-bool cavity::minimumElements() const { return numberOfElements >= 3; }
+bool cavity::minimumElements() const {
+    return numberOfElements >= 3;
+}
 
 bool cavity::closedCavity() const {
     const auto isMirror = [](const ElementRecord& r) { return r.Type.find("Mirror") != std::string::npos; };
@@ -143,8 +149,7 @@ bool cavity::calcElementData() {
         // The index in front: that of the element at Order - 1 (for Order 0, the last element).
         const std::size_t front =
             record.Order > 0 ? static_cast<std::size_t>(record.Order - 1) : elementList.size() - 1;
-        const double incoming =
-            front < elementList.size() ? elementList[front].refr_index.value_or(1.0) : 1.0;
+        const double incoming = elementList[front].refr_index.value_or(1.0);
         const ElementFragment fragment = assign(record.Type, *entry1, *entry2, incoming, customEntryPrompt);
         if (record.Type == ElementType::CustomElement && !fragment.matrix) {
             // Cancelled: the element stays unbuilt and is asked for again next time.
@@ -156,11 +161,15 @@ bool cavity::calcElementData() {
     return true;
 }
 
-bool cavity::elementLengths() const {
+std::optional<int> cavity::firstZeroLength() const {
     for (const ElementRecord& record : elementList)
-        if (isLengthBearing(record.Type) && record.distance && *record.distance == 0.0)
-            return false;
-    return true;
+        if (isLengthBearing(record.Type) && record.distance == 0.0)
+            return record.Order;
+    return std::nullopt;
+}
+
+bool cavity::elementLengths() const {
+    return !firstZeroLength();
 }
 
 double outsideIndexBehind(const ElementRecord& record, double outside) {
@@ -201,11 +210,8 @@ bool cavity::basicSetup() {
     for (const ElementRecord& record : elementList)
         if (!record.matrix)
             return fail(SetupFault::UnknownType, record.Order);
-    if (!elementLengths()) {
-        for (const ElementRecord& record : elementList)
-            if (isLengthBearing(record.Type) && record.distance == 0.0)
-                return fail(SetupFault::ZeroLength, record.Order);
-    }
+    if (const auto zeroLength = firstZeroLength())
+        return fail(SetupFault::ZeroLength, *zeroLength);
     if (!closedCavity())
         return fail(SetupFault::OpenCavity);
     return refractiveIndices();
@@ -213,7 +219,9 @@ bool cavity::basicSetup() {
 
 Matrix2 cavity::calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane proy) {
     const int n = static_cast<int>(E_list.size());
-    const auto element = [&](int k) -> const Matrix2& { return (*E_list[static_cast<std::size_t>(k)].matrix)[proy]; };
+    const auto element = [&](int k) -> const Matrix2& {
+        return (*E_list[static_cast<std::size_t>(k)].matrix)[proy];
+    };
     Matrix2 M;
     for (int k = 1; k < n; ++k)
         M = element(k) * M;
@@ -224,7 +232,9 @@ Matrix2 cavity::calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane
 }
 
 namespace {
-double halfTrace(const Matrix2& m) { return (m.A + m.D) / 2.0; }
+double halfTrace(const Matrix2& m) {
+    return (m.A + m.D) / 2.0;
+}
 } // namespace
 
 bool cavity::stabilityBool(const MatrixPair& M_cav) {
@@ -328,7 +338,8 @@ BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, doub
 bool cavity::calcCavity() {
     if (!basicSetup())
         return false;
-    const MatrixPair roundTrip{calcCavityMatrix(elementList, Tangential), calcCavityMatrix(elementList, Sagittal)};
+    const MatrixPair roundTrip{calcCavityMatrix(elementList, Tangential),
+                               calcCavityMatrix(elementList, Sagittal)};
     cavityMatrix = roundTrip;
     if (!stabilityBool(roundTrip)) {
         std::cout << "Error happened with stabilityBool" << std::endl;

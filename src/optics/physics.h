@@ -60,9 +60,9 @@ struct SetupFault {
         CustomCancelled, // a custom element's matrix input was cancelled
         UnknownType,     // an element type the catalogue does not know
         ZeroLength,
-        OpenCavity,      // an end element is not a mirror
-        ZeroIndex,       // a refractive index of 0 would divide by zero
-        ZeroRadius,      // a curved interface of radius 0
+        OpenCavity, // an end element is not a mirror
+        ZeroIndex,  // a refractive index of 0 would divide by zero
+        ZeroRadius, // a curved interface of radius 0
     };
     Kind kind;
     int order = -1;
@@ -167,6 +167,7 @@ public:
 
 private:
     bool fail(SetupFault::Kind kind, int order = -1);
+    std::optional<int> firstZeroLength() const;
     bool refractiveIndices();
 
     std::optional<SetupFault> setupFault_;

@@ -1,0 +1,94 @@
+#include "updates/httpGet.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace orlenz {
+namespace {
+
+// What the callbacks collect during one transfer.
+struct Transfer {
+    std::string body;
+    // Connections made ready for a request, one per request sent (the first and each redirect).
+    long requestsSent = 0;
+};
+
+size_t appendBody(char* data, size_t size, size_t count, void* transfer) {
+    static_cast<Transfer*>(transfer)->body.append(data, size * count);
+    return size * count;
+}
+
+int countRequest(void* transfer, char*, char*, int, int) {
+    ++static_cast<Transfer*>(transfer)->requestsSent;
+    return CURL_PREREQFUNC_OK;
+}
+
+HttpFailure failureOf(CURLcode code, bool stillConnecting) {
+    switch (code) {
+    case CURLE_OK:
+        return HttpFailure::none;
+    case CURLE_OPERATION_TIMEDOUT:
+        return stillConnecting ? HttpFailure::connectTimeout : HttpFailure::other;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+        return HttpFailure::connection;
+    default:
+        return HttpFailure::other;
+    }
+}
+
+void setOptions(CURL* curl, const std::string& url, const HttpTimeouts& timeouts) {
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 30L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeouts.connect.count()));
+    // Less than one byte per second over the read time-out ends the transfer.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.read.count()));
+}
+
+} // namespace
+
+HttpAnswer httpGet(const std::string& url, const HttpTimeouts& timeouts) {
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        return {HttpFailure::other, 0, {}, "libcurl could not start a transfer", CURLE_FAILED_INIT};
+    }
+    Transfer transfer;
+    char error[CURL_ERROR_SIZE] = "";
+    setOptions(curl.get(), url, timeouts);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl.get(), CURLOPT_PREREQFUNCTION, countRequest);
+    curl_easy_setopt(curl.get(), CURLOPT_PREREQDATA, &transfer);
+    curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+
+    const CURLcode code = curl_easy_perform(curl.get());
+
+    // Each redirect followed starts one more request; a request not yet sent means that
+    // the transfer stopped while connecting.
+    long redirects = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_COUNT, &redirects);
+    HttpAnswer answer;
+    answer.failure = failureOf(code, transfer.requestsSent <= redirects);
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &answer.status);
+    answer.body = std::move(transfer.body);
+    answer.error = error[0] != '\0' ? error : curl_easy_strerror(code);
+    answer.curlCode = code;
+    return answer;
+}
+
+} // namespace orlenz

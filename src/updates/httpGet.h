@@ -1,0 +1,36 @@
+#pragma once
+// A plain HTTP(S) GET over libcurl that tells a connect time-out from other connection
+// failures and from every other failure.
+
+#include <chrono>
+#include <string>
+
+namespace orlenz {
+
+struct HttpTimeouts {
+    // Longest wait for the connection (name look-up, TCP and TLS handshakes).
+    std::chrono::seconds connect{5};
+    // Longest wait without any data once the connection stands.
+    std::chrono::seconds read{5};
+};
+
+enum class HttpFailure {
+    none,           // an answer arrived; `status` and `body` hold it
+    connectTimeout, // no connection within the connect time-out
+    connection,     // the host was not found, or the connection was refused, reset or dropped
+    other,          // anything else, a read time-out and too many redirects included
+};
+
+struct HttpAnswer {
+    HttpFailure failure = HttpFailure::other;
+    long status = 0;   // HTTP status of the last answer (after redirects)
+    std::string body;  // the body bytes as received
+    std::string error; // libcurl's description of a failure
+    int curlCode = 0;  // libcurl's code for a failure
+};
+
+// GET `url`, following up to 30 redirects over http and https only, with certificates
+// verified and no request headers beyond libcurl's own.
+HttpAnswer httpGet(const std::string& url, const HttpTimeouts& timeouts);
+
+} // namespace orlenz

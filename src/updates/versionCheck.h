@@ -1,0 +1,42 @@
+#pragma once
+// The start-up version check: fetches the version published on the project's web site and
+// compares it with the program's own.
+
+#include "updates/httpGet.h"
+
+#include <string>
+
+namespace orlenz {
+
+// Result of the version check. Values outside the named ones are never produced by the check,
+// but any value can be reported (see updateMessage).
+enum class UpdateStatus : int {
+    importantUpdate = 0,   // a newer version is published and its remark says "important"
+    newVersion = 1,        // a newer (or just different) version is published
+    unknownError = 2,      // an HTTP status other than 200 and 404, or any other failure
+    upToDate = 200,        // the published version equals the local one
+    connectionError = 400, // host not found, connection refused, reset or dropped
+    notFound = 404,        // the site answered 404
+    timeout = 408,         // no connection within the connect time-out
+    future = 1000,         // the local version is greater than the published one
+};
+
+struct VersionCheck {
+    UpdateStatus status = UpdateStatus::unknownError;
+    // Characters 1 to 5 of the published text; empty unless the site answered 200.
+    std::string publishedVersion;
+};
+
+// The address of the published version text: the environment variable ORLENZ_VERSION_URL when
+// it is set and not empty, otherwise the address built into the program.
+std::string versionUrl();
+
+// Fetches the published version from versionUrl() with time-outs of 5 seconds.
+VersionCheck checkupdates(const std::string& localVersion);
+
+// Fetches the published version from `url`. A failure writes its kind and libcurl's message
+// to standard output and becomes its status; nothing is passed on to the caller.
+VersionCheck checkupdates(const std::string& localVersion, const std::string& url,
+                          const HttpTimeouts& timeouts = {});
+
+} // namespace orlenz

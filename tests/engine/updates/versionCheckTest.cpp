@@ -1,0 +1,245 @@
+#include "updates/versionCheck.h"
+
+#include "loopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <tuple>
+
+namespace orlenz {
+
+void PrintTo(UpdateStatus status, std::ostream* out) {
+    *out << static_cast<int>(status);
+}
+
+namespace {
+
+using orlenz::testing::FullBacklogPort;
+using orlenz::testing::httpResponse;
+using orlenz::testing::LoopbackServer;
+using orlenz::testing::Reply;
+using Clock = std::chrono::steady_clock;
+
+const HttpTimeouts oneSecond{std::chrono::seconds(1), std::chrono::seconds(1)};
+
+// Sets an environment variable for the lifetime of the object and restores it afterwards.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Every request of these tests goes straight to 127.0.0.1, whatever proxy the environment names.
+class LoopbackOnly : public ::testing::Test {
+    ScopedEnvironment noProxy_{"no_proxy", "127.0.0.1"};
+};
+
+// A site that serves fixed replies by path and answers 404 elsewhere.
+LoopbackServer::Responder routes(std::map<std::string, Reply> replies) {
+    return [replies = std::move(replies)](const std::string& path) {
+        const auto found = replies.find(path);
+        return found != replies.end() ? found->second
+                                      : Reply{Reply::answer, httpResponse("404 Not Found", "")};
+    };
+}
+
+Reply ok(const std::string& body) {
+    return {Reply::answer, httpResponse("200 OK", body)};
+}
+
+Reply redirectTo(const std::string& location) {
+    return {Reply::answer, httpResponse("302 Found", "", "Location: " + location + "\r\n")};
+}
+
+struct AnswerCase {
+    const char* name;
+    const char* localVersion;
+    Reply reply; // what the site answers for /version
+    UpdateStatus status;
+    const char* publishedVersion;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SiteAnswers : public LoopbackOnly, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(SiteAnswers, GiveTheirStatusAndPublishedVersion) {
+    const AnswerCase& c = GetParam();
+    LoopbackServer site(
+        routes({{"/version", c.reply}, {"/moved", ok("5.0.1")}, {"/loop", redirectTo("/loop")}}));
+
+    const VersionCheck check = checkupdates(c.localVersion, site.url("/version"), oneSecond);
+
+    EXPECT_EQ(check.status, c.status);
+    EXPECT_EQ(check.publishedVersion, c.publishedVersion);
+    ASSERT_FALSE(site.requestLines().empty());
+    EXPECT_EQ(site.requestLines().front(), "GET /version HTTP/1.1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VersionCheck, SiteAnswers,
+    ::testing::Values(
+        AnswerCase{"Equal", "5.0", ok("5.0"), UpdateStatus::upToDate, "5.0"},
+        AnswerCase{"LocalIsABeginningOfPublished", "5.0", ok("5.0.1"), UpdateStatus::newVersion, "5.0.1"},
+        AnswerCase{"Older", "5.0", ok("4.9.9"), UpdateStatus::future, "4.9.9"},
+        AnswerCase{"Newer", "5.0", ok("5.1"), UpdateStatus::newVersion, "5.1"},
+        AnswerCase{"ComparedByCharacterNotNumber", "10.0", ok("9.0.0"), UpdateStatus::newVersion, "9.0.0"},
+        AnswerCase{"Important", "5.0", ok("5.0.1 important fixes"), UpdateStatus::importantUpdate, "5.0.1"},
+        AnswerCase{"ImportantIsCaseSensitive", "5.0", ok("5.0.1 Important fixes"), UpdateStatus::newVersion,
+                   "5.0.1"},
+        AnswerCase{"AnySixthCharacterIsSkipped", "5.0", ok("5.0.1\nimportant"), UpdateStatus::importantUpdate,
+                   "5.0.1"},
+        AnswerCase{"RemarkStartsAtSeventhCharacter", "5.0", ok("5.0.1important"), UpdateStatus::newVersion,
+                   "5.0.1"},
+        AnswerCase{"ImportantDoesNotOutrankOlder", "5.0", ok("4.9.9 important"), UpdateStatus::future,
+                   "4.9.9"},
+        AnswerCase{"VersionCountsCharactersNotBytes", "5.0", ok("5.0.\xc3\xa9 important"),
+                   UpdateStatus::importantUpdate, "5.0.\xc3\xa9"},
+        AnswerCase{"EmptyBody", "5.0", ok(""), UpdateStatus::future, ""},
+        AnswerCase{"ShortBodyOlder", "5.0", ok("5"), UpdateStatus::future, "5"},
+        AnswerCase{"NotFound",
+                   "5.0",
+                   {Reply::answer, httpResponse("404 Not Found", "5.0.1")},
+                   UpdateStatus::notFound,
+                   ""},
+        AnswerCase{"ServerError",
+                   "5.0",
+                   {Reply::answer, httpResponse("500 Internal Server Error", "5.0.1")},
+                   UpdateStatus::unknownError,
+                   ""},
+        AnswerCase{"NoContent",
+                   "5.0",
+                   {Reply::answer, httpResponse("204 No Content", "")},
+                   UpdateStatus::unknownError,
+                   ""},
+        AnswerCase{"RedirectIsFollowed", "5.0", redirectTo("/moved"), UpdateStatus::newVersion, "5.0.1"},
+        AnswerCase{"RedirectToMissing", "5.0", redirectTo("/elsewhere"), UpdateStatus::notFound, ""},
+        AnswerCase{"EndlessRedirects", "5.0", redirectTo("/loop"), UpdateStatus::unknownError, ""}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+// A site that fails in each of the ways the check tells apart.
+class FailingSite : public LoopbackOnly {
+protected:
+    FullBacklogPort unreachable;
+    LoopbackServer site{routes({{"/silent", {Reply::silence, {}}},
+                                {"/reset", {Reply::reset, {}}},
+                                {"/toSilent", redirectTo("/silent")},
+                                {"/toUnreachable", redirectTo(unreachable.url("/version"))}})};
+
+    // Runs the check and returns its result, what it wrote to standard output and the seconds
+    // it took.
+    std::tuple<VersionCheck, std::string, double> check(const std::string& url,
+                                                        const HttpTimeouts& timeouts) {
+        ::testing::internal::CaptureStdout();
+        const auto start = Clock::now();
+        const VersionCheck result = checkupdates("5.0", url, timeouts);
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        return {result, ::testing::internal::GetCapturedStdout(), elapsed.count()};
+    }
+};
+
+struct FailureCase {
+    const char* name;
+    std::function<std::string(const LoopbackServer& site, const FullBacklogPort& unreachable)> url;
+    UpdateStatus status;
+    const char* consoleKind;
+    double minimumSeconds; // the time-out that must have passed
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Failures : public FailingSite, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failures, GiveTheirStatusAndWriteTheirKind) {
+    const FailureCase& c = GetParam();
+    const auto [result, console, seconds] = check(c.url(site, unreachable), oneSecond);
+
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.publishedVersion, "");
+    EXPECT_EQ(console.rfind(c.consoleKind, 0), 0u) << console;
+    EXPECT_GE(seconds, c.minimumSeconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    VersionCheck, Failures,
+    ::testing::Values(
+        FailureCase{"ReadTimeout", [](auto& site, auto&) { return site.url("/silent"); },
+                    UpdateStatus::unknownError, "Unknown error", 0.9},
+        FailureCase{"ReadTimeoutAfterRedirect", [](auto& site, auto&) { return site.url("/toSilent"); },
+                    UpdateStatus::unknownError, "Unknown error", 0.9},
+        FailureCase{"ConnectTimeout", [](auto&, auto& unreachable) { return unreachable.url("/version"); },
+                    UpdateStatus::timeout, "Timeout error", 0.9},
+        FailureCase{"ConnectTimeoutAfterRedirect",
+                    [](auto& site, auto&) { return site.url("/toUnreachable"); }, UpdateStatus::timeout,
+                    "Timeout error", 0.9},
+        FailureCase{"ConnectionReset", [](auto& site, auto&) { return site.url("/reset"); },
+                    UpdateStatus::connectionError, "Connection error", 0.0},
+        FailureCase{
+            "ConnectionRefused",
+            [](auto&, auto&) { return "http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/"; },
+            UpdateStatus::connectionError, "Connection error", 0.0},
+        FailureCase{"MalformedAddress", [](auto&, auto&) { return std::string("http://127.0.0.1:99999/"); },
+                    UpdateStatus::unknownError, "Unknown error", 0.0},
+        FailureCase{"FileAddressRefused", [](auto&, auto&) { return std::string("file:///etc/hostname"); },
+                    UpdateStatus::unknownError, "Unknown error", 0.0}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// The two time-outs at their real length of 5 seconds.
+TEST_F(FailingSite, SilentSiteGivesUnknownErrorAfterFiveSeconds) {
+    const auto [result, console, seconds] = check(site.url("/silent"), HttpTimeouts{});
+    EXPECT_EQ(result.status, UpdateStatus::unknownError);
+    EXPECT_GE(seconds, 4.9);
+    EXPECT_LT(seconds, 9.0);
+}
+
+TEST_F(FailingSite, UnreachableSiteGivesTimeoutAfterFiveSeconds) {
+    const auto [result, console, seconds] = check(unreachable.url("/version"), HttpTimeouts{});
+    EXPECT_EQ(result.status, UpdateStatus::timeout);
+    EXPECT_GE(seconds, 4.9);
+    EXPECT_LT(seconds, 9.0);
+}
+
+TEST_F(LoopbackOnly, EnvironmentChoosesTheAddress) {
+    LoopbackServer site(routes({{"/published", ok("5.0")}}));
+    const ScopedEnvironment address("ORLENZ_VERSION_URL", site.url("/published").c_str());
+
+    EXPECT_EQ(versionUrl(), site.url("/published"));
+    const VersionCheck check = checkupdates("5.0");
+    EXPECT_EQ(check.status, UpdateStatus::upToDate);
+    EXPECT_EQ(check.publishedVersion, "5.0");
+}
+
+TEST(VersionUrl, BuiltInAddressIsHttpsWhenTheEnvironmentSetsNone) {
+    const ScopedEnvironment address("ORLENZ_VERSION_URL", "");
+    EXPECT_EQ(versionUrl().rfind("https://", 0), 0u) << "empty variable: " << versionUrl();
+    ::unsetenv("ORLENZ_VERSION_URL");
+    EXPECT_EQ(versionUrl().rfind("https://", 0), 0u) << "no variable: " << versionUrl();
+}
+
+} // namespace
+} // namespace orlenz
