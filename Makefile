@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan bench clean
+.PHONY: run test deps build build-asan bench package clean
 
 deps:
 	./scripts/install-deps.sh
@@ -27,6 +27,10 @@ build-asan: deps
 
 bench: build
 	./$(BUILD)/bench/orlenz_bench
+
+# The Debian package orlenz_<version>_<arch>.deb in $(BUILD), made by CPack from the install rules.
+package: build
+	cmake --build $(BUILD) --target package
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -11,8 +11,8 @@ namespace {
 HeadlessCavity twentyElements() {
     HeadlessCavity c;
     c.add("Flat Mirror");
-    const char* inner[] = {"Curved Mirror", "Thin Lens", "Brewster Crystal", "Curved Mirror", "Block",
-                           "Curved Mirror", "Brewster Plate", "Curved Mirror", "Thin Lens"};
+    const char* inner[] = {"Curved Mirror", "Thin Lens",      "Brewster Crystal", "Curved Mirror", "Block",
+                           "Curved Mirror", "Brewster Plate", "Curved Mirror",    "Thin Lens"};
     const double values[] = {800, 2000, 8, 800, 10, 600, 3, 900, 3000};
     for (int i = 0; i < 9; ++i) {
         c.add("Distance", 120.0 + 10 * i, 1.0);

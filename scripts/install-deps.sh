@@ -9,7 +9,7 @@ packages=(
     libqcustomplot-dev libcurl4-openssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    python3 xvfb xauth desktop-file-utils shared-mime-info
+    python3 xvfb xauth desktop-file-utils shared-mime-info libxml2-utils file dpkg-dev
 )
 
 missing=()

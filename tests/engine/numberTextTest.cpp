@@ -15,7 +15,9 @@ struct TextCase {
 
 class FormatNumber : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(FormatNumber, GivesShortestRoundTripText) { EXPECT_EQ(formatNumber(GetParam().value), GetParam().text); }
+TEST_P(FormatNumber, GivesShortestRoundTripText) {
+    EXPECT_EQ(formatNumber(GetParam().value), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatNumber,

@@ -14,12 +14,8 @@ struct TwoMirror {
     double R1, R2, L;
     double g1() const { return 1 - L / R1; }
     double g2() const { return 1 - L / R2; }
-    double w1() const {
-        return std::sqrt(wl * L / M_PI * std::sqrt(g2() / (g1() * (1 - g1() * g2()))));
-    }
-    double w2() const {
-        return std::sqrt(wl * L / M_PI * std::sqrt(g1() / (g2() * (1 - g1() * g2()))));
-    }
+    double w1() const { return std::sqrt(wl * L / M_PI * std::sqrt(g2() / (g1() * (1 - g1() * g2())))); }
+    double w2() const { return std::sqrt(wl * L / M_PI * std::sqrt(g1() / (g2() * (1 - g1() * g2())))); }
     double w0() const {
         const double g = g1() * g2();
         return std::sqrt(wl * L / M_PI * std::sqrt(g * (1 - g) / std::pow(g1() + g2() - 2 * g, 2)));
@@ -136,9 +132,9 @@ TEST(Beam, QElementAtOrderZeroAndOneIsQ0) {
 
 // A Z-fold: flat end mirrors, two folding mirrors at 10 degrees and a Brewster crystal.
 const std::vector<std::array<const char*, 3>> zFold = {
-    {"Flat Mirror", "0", "0"},      {"Distance", "500", "1"},        {"Curved Mirror", "400", "10"},
+    {"Flat Mirror", "0", "0"},      {"Distance", "500", "1"},           {"Curved Mirror", "400", "10"},
     {"Distance", "220", "1"},       {"Brewster Crystal", "10", "1.76"}, {"Distance", "215", "1"},
-    {"Curved Mirror", "400", "10"}, {"Distance", "800", "1"},        {"Flat Mirror", "0", "0"}};
+    {"Curved Mirror", "400", "10"}, {"Distance", "800", "1"},           {"Flat Mirror", "0", "0"}};
 
 HeadlessCavity buildList(const std::vector<std::array<const char*, 3>>& elements, bool reversed) {
     HeadlessCavity c;
@@ -158,18 +154,17 @@ void expectMirrored(const std::vector<Segment>& forward, const std::vector<Segme
 }
 
 TEST(Beam, ReversedCavityGivesTheSameBeamMirroredInZ) {
-    const std::vector<std::vector<std::array<const char*, 3>>> cavities = {
-        zFold,
-        {{"Curved Mirror", "300", "0"},
-         {"Distance", "40", "1"},
-         {"Block", "12", "1.5"},
-         {"Distance", "60", "1"},
-         {"Curved Mirror", "-800", "0"}},
-        {{"Curved Mirror", "500", "0"},
-         {"Distance", "100", "1"},
-         {"Thin Lens", "150", "0"},
-         {"Distance", "100", "1"},
-         {"Flat Mirror", "0", "0"}}};
+    const std::vector<std::vector<std::array<const char*, 3>>> cavities = {zFold,
+                                                                           {{"Curved Mirror", "300", "0"},
+                                                                            {"Distance", "40", "1"},
+                                                                            {"Block", "12", "1.5"},
+                                                                            {"Distance", "60", "1"},
+                                                                            {"Curved Mirror", "-800", "0"}},
+                                                                           {{"Curved Mirror", "500", "0"},
+                                                                            {"Distance", "100", "1"},
+                                                                            {"Thin Lens", "150", "0"},
+                                                                            {"Distance", "100", "1"},
+                                                                            {"Flat Mirror", "0", "0"}}};
     for (const auto& elements : cavities) {
         HeadlessCavity forward = buildList(elements, false);
         HeadlessCavity backward = buildList(elements, true);
@@ -182,23 +177,22 @@ TEST(Beam, ReversedCavityGivesTheSameBeamMirroredInZ) {
 }
 
 TEST(Beam, RadiusIsContinuousAcrossFacesAndInterfaces) {
-    const std::vector<std::vector<std::array<const char*, 3>>> cavities = {
-        zFold,
-        {{"Flat Mirror", "0", "0"},
-         {"Distance", "50", "1"},
-         {"Block", "20", "1.5"},
-         {"Distance", "50", "1"},
-         {"Curved Mirror", "200", "0"}},
-        {{"Flat Mirror", "0", "0"},
-         {"Distance", "60", "1"},
-         {"Brewster Plate", "5", "1.45"},
-         {"Distance", "60", "1"},
-         {"Curved Mirror", "200", "0"}},
-        {{"Flat Mirror", "0", "0"},
-         {"Distance", "100", "1"},
-         {"Curved Interface", "80", "1.5"},
-         {"Distance", "100", "1.5"},
-         {"Curved Mirror", "300", "0"}}};
+    const std::vector<std::vector<std::array<const char*, 3>>> cavities = {zFold,
+                                                                           {{"Flat Mirror", "0", "0"},
+                                                                            {"Distance", "50", "1"},
+                                                                            {"Block", "20", "1.5"},
+                                                                            {"Distance", "50", "1"},
+                                                                            {"Curved Mirror", "200", "0"}},
+                                                                           {{"Flat Mirror", "0", "0"},
+                                                                            {"Distance", "60", "1"},
+                                                                            {"Brewster Plate", "5", "1.45"},
+                                                                            {"Distance", "60", "1"},
+                                                                            {"Curved Mirror", "200", "0"}},
+                                                                           {{"Flat Mirror", "0", "0"},
+                                                                            {"Distance", "100", "1"},
+                                                                            {"Curved Interface", "80", "1.5"},
+                                                                            {"Distance", "100", "1.5"},
+                                                                            {"Curved Mirror", "300", "0"}}};
     for (const auto& elements : cavities) {
         HeadlessCavity c = buildList(elements, false);
         ASSERT_TRUE(c.model.calcCavity());

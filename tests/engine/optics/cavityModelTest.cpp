@@ -135,7 +135,8 @@ TEST(ElementRows, InitialTextsAndValuesAsARowShowsThem) {
     TextElementRow zero = TextElementRow::fromValues(1, "Distance", 0, 250.5, 0.0);
     EXPECT_EQ(zero.readEntry("entry1"), 250.5);
     EXPECT_EQ(zero.readEntry("entry2"), 1.0);
-    EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, std::nullopt, 1.0).readEntry("entry1"), std::nullopt);
+    EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, std::nullopt, 1.0).readEntry("entry1"),
+              std::nullopt);
     EXPECT_EQ(TextElementRow::fromValues(1, "Block", 0, 5.0, std::nullopt).readEntry("entry2"), std::nullopt);
     // Values that print with an exponent are not accepted back.
     EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, 2e-05, 1.0).readEntry("entry1"), std::nullopt);
@@ -150,10 +151,18 @@ TEST(ElementRows, PlainDecimalRule) {
         const char* text;
         EntryValue value;
     };
-    const Case cases[] = {{"", std::nullopt},     {"-", std::nullopt},  {".", std::nullopt},
-                          {"2.5", 2.5},           {"2,5", 2.5},         {"0", 0.0},
-                          {"-.5", -0.5},          {"+3.", 3.0},         {"1e-05", std::nullopt},
-                          {"1,000.5", std::nullopt}, {" 1", std::nullopt}, {"inf", std::nullopt}};
+    const Case cases[] = {{"", std::nullopt},
+                          {"-", std::nullopt},
+                          {".", std::nullopt},
+                          {"2.5", 2.5},
+                          {"2,5", 2.5},
+                          {"0", 0.0},
+                          {"-.5", -0.5},
+                          {"+3.", 3.0},
+                          {"1e-05", std::nullopt},
+                          {"1,000.5", std::nullopt},
+                          {" 1", std::nullopt},
+                          {"inf", std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(parsePlainDecimal(c.text), c.value) << c.text;
 }

@@ -57,11 +57,18 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{"Distance", 100, 1.5, 1, {1, 100, 0, 1}, {1, 100, 0, 1}, 1.5, true},
         MatrixCase{"Block", 10, 2, 1, {1, 5, 0, 1}, {1, 5, 0, 1}, 2.0, true},
         MatrixCase{"Brewster Crystal", 8, 2, 1, {1, 1, 0, 1}, {1, 4, 0, 1}, 2.0, true},
-        MatrixCase{"Brewster Plate", 10, 1.5, 1, {1, plateL / 3.375, 0, 1}, {1, plateL / 1.5, 0, 1}, 1.5, true},
+        MatrixCase{
+            "Brewster Plate", 10, 1.5, 1, {1, plateL / 3.375, 0, 1}, {1, plateL / 1.5, 0, 1}, 1.5, true},
         MatrixCase{"Flat Interface", 123, 1.5, 1, {1, 0, 0, 1 / 1.5}, {1, 0, 0, 1 / 1.5}, 1.5, false},
         MatrixCase{"Flat Interface", 0, 1.0, 1.5, {1, 0, 0, 1.5}, {1, 0, 0, 1.5}, 1.0, false},
         // C = -(n1 - n2) / (n2 R) = 0.5 / (1.5 * 50)
-        MatrixCase{"Curved Interface", 50, 1.5, 1, {1, 0, 0.5 / 75, 1 / 1.5}, {1, 0, 0.5 / 75, 1 / 1.5}, 1.5,
+        MatrixCase{"Curved Interface",
+                   50,
+                   1.5,
+                   1,
+                   {1, 0, 0.5 / 75, 1 / 1.5},
+                   {1, 0, 0.5 / 75, 1 / 1.5},
+                   1.5,
                    false}));
 
 TEST(BrewsterPlate, EffectiveLengthsMatchClosedForm) {
@@ -94,10 +101,11 @@ TEST(Assign, UnknownTypeHasNoMatrixAndComparesCase) {
 
 TEST(Assign, CustomElementAsksForABCDInOrder) {
     std::string asked;
-    const ElementFragment f = assign("Custom Element", 5, 1.2, 1.0, [&](char letter) -> std::optional<double> {
-        asked += letter;
-        return static_cast<double>(asked.size());
-    });
+    const ElementFragment f =
+        assign("Custom Element", 5, 1.2, 1.0, [&](char letter) -> std::optional<double> {
+            asked += letter;
+            return static_cast<double>(asked.size());
+        });
     EXPECT_EQ(asked, "ABCD");
     ASSERT_TRUE(f.matrix.has_value());
     expectMatrix((*f.matrix)[Tangential], 1, 2, 3, 4);

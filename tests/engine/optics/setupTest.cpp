@@ -151,7 +151,9 @@ class ZeroDivisors : public ::testing::TestWithParam<ZeroCase> {};
 
 TEST_P(ZeroDivisors, NameTheElementAtFault) {
     HeadlessCavity c;
-    c.model.customEntryPrompt = [](char entry) -> std::optional<double> { return entry == 'A' || entry == 'D'; };
+    c.model.customEntryPrompt = [](char entry) -> std::optional<double> {
+        return entry == 'A' || entry == 'D';
+    };
     for (const auto& e : GetParam().elements)
         c.addTyped(e[0], e[1], e[2]);
     EXPECT_FALSE(c.model.basicSetup());
@@ -164,30 +166,36 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ZeroDivisors,
     ::testing::Values(
         ZeroCase{{{"Flat Mirror", "0", "0"}, {"Block", "10", "0"}, {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex, 1},
+                 SetupFault::ZeroIndex,
+                 1},
         ZeroCase{{{"Flat Mirror", "0", "0"}, {"Brewster Crystal", "10", "0"}, {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex, 1},
+                 SetupFault::ZeroIndex,
+                 1},
         ZeroCase{{{"Flat Mirror", "0", "0"}, {"Distance", "10", "0"}, {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex, 1},
+                 SetupFault::ZeroIndex,
+                 1},
         ZeroCase{{{"Flat Mirror", "0", "0"},
                   {"Distance", "10", "1"},
                   {"Flat Interface", "0", "0"},
                   {"Distance", "10", "1"},
                   {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex, 2},
+                 SetupFault::ZeroIndex,
+                 2},
         ZeroCase{{{"Flat Mirror", "0", "0"},
                   {"Distance", "10", "1"},
                   {"Curved Interface", "0", "1.5"},
                   {"Distance", "10", "1.5"},
                   {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroRadius, 2},
+                 SetupFault::ZeroRadius,
+                 2},
         // A custom element of index 0 in front of a block: the block's entry face divides by 0.
         ZeroCase{{{"Flat Mirror", "0", "0"},
                   {"Distance", "10", "1"},
                   {"Custom Element", "0", "0"},
                   {"Block", "10", "1.5"},
                   {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex, 3}));
+                 SetupFault::ZeroIndex,
+                 3}));
 
 TEST(BasicSetup, ZeroIndexMessageNamesTheElement) {
     HeadlessCavity c;

@@ -1,0 +1,56 @@
+// Speed of the cavity documents: reading and writing a file of 10,000 elements, and the change
+// digest of a cavity of 1,000 elements (taken from its rows, as the calculate command does).
+
+#include "document/cavityFile.h"
+#include "document/snapshot.h"
+#include "optics/headlessCavity.h"
+
+#include <benchmark/benchmark.h>
+
+namespace orlenz {
+namespace {
+
+CavitySnapshot snapshotOf(int count) {
+    static const char* const types[] = {"Flat Mirror", "Distance", "Curved Mirror", "Block", "Thin Lens"};
+    CavitySnapshot snapshot;
+    for (int i = 0; i < count; ++i)
+        snapshot.push_back(
+            makeSavedElement(types[i % 5], 100.0 + i, i % 3 == 0 ? EntryValue() : 1.5, 0.001064));
+    return snapshot;
+}
+
+void BM_writeCavityFile10000(benchmark::State& state) {
+    const CavitySnapshot snapshot = snapshotOf(10000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cavityFileBytes(snapshot));
+    state.SetBytesProcessed(state.iterations() * cavityFileBytes(snapshot).size());
+}
+BENCHMARK(BM_writeCavityFile10000)->Unit(benchmark::kMillisecond);
+
+void BM_readCavityFile10000(benchmark::State& state) {
+    const QByteArray bytes = cavityFileBytes(snapshotOf(10000));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readCavityFile(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+BENCHMARK(BM_readCavityFile10000)->Unit(benchmark::kMillisecond);
+
+void BM_constructSavingList1000(benchmark::State& state) {
+    HeadlessCavity cavity;
+    for (const SavedElement& element : snapshotOf(1000))
+        cavity.add(std::get<std::string>(*element.find(SavedKey::type)),
+                   std::get<double>(*element.find(SavedKey::entry1_val)), 1.5);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(constructSavingList(cavity.model).digest);
+}
+BENCHMARK(BM_constructSavingList1000)->Unit(benchmark::kMicrosecond);
+
+void BM_snapshotDigest1000(benchmark::State& state) {
+    const CavitySnapshot snapshot = snapshotOf(1000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(snapshotDigest(snapshot));
+}
+BENCHMARK(BM_snapshotDigest1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace orlenz

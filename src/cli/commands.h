@@ -1,0 +1,18 @@
+#pragma once
+// The commands of orlenz-cli. Each returns the process's exit status.
+
+#include "cli/cliArguments.h"
+
+#include <string>
+
+namespace orlenz::cli {
+
+enum ExitStatus { Success = 0, NotCalculated = 1, UsageError = 2, UnreadableInput = 3 };
+
+// Prints "Error: <problem>" and the usage to standard error; returns UsageError.
+int usageError(const std::string& problem);
+
+int runCalc(const Arguments& arguments);
+int runSweep(const Arguments& arguments);
+
+} // namespace orlenz::cli

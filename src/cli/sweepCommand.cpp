@@ -1,0 +1,116 @@
+// orlenz-cli sweep stability|beamsize: 100 samples of one element's first parameter.
+
+#include "cli/commandSupport.h"
+#include "cli/commands.h"
+#include "cli/jsonWriter.h"
+
+#include "common/numberText.h"
+
+#include <iostream>
+
+namespace orlenz::cli {
+
+namespace {
+
+struct SweepRows {
+    std::vector<double> x, tangential, sagittal;
+    std::string xLabel, yLabel;
+};
+
+void printRows(const SweepRows& rows, bool json) {
+    if (json) {
+        JsonWriter writer(std::cout);
+        writer.beginObject();
+        writer.key("xlabel").value(rows.xLabel).key("ylabel").value(rows.yLabel);
+        writer.key("x").array(rows.x);
+        writer.key("tangential").array(rows.tangential);
+        writer.key("sagittal").array(rows.sagittal);
+        writer.endObject();
+        std::cout << "\n";
+        return;
+    }
+    std::cout << "x,tangential,sagittal\n";
+    for (std::size_t i = 0; i < rows.x.size(); ++i)
+        std::cout << formatNumber(rows.x[i]) << "," << formatNumber(rows.tangential[i]) << ","
+                  << formatNumber(rows.sagittal[i]) << "\n";
+}
+
+// An element number option that must name an element of the cavity.
+std::optional<int> elementOption(const Arguments& arguments, const std::string& option, const cavity& model,
+                                 int& status) {
+    const auto text = arguments.value(option);
+    const auto number = text ? toInt(*text) : std::nullopt;
+    if (!number || *number < 0 || *number >= model.numberOfElements) {
+        status = usageError(option + " needs an element number from 0 to " +
+                            std::to_string(model.numberOfElements - 1));
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<double> numberOption(const Arguments& arguments, const std::string& option, int& status) {
+    const auto text = arguments.value(option);
+    const auto number = text ? toDouble(*text) : std::nullopt;
+    if (!number)
+        status = usageError(option + " needs a number");
+    return number;
+}
+
+} // namespace
+
+int runSweep(const Arguments& arguments) {
+    const auto& words = arguments.positional();
+    if (words.size() < 2 || (words[1] != "stability" && words[1] != "beamsize"))
+        return usageError("sweep needs \"stability\" or \"beamsize\"");
+    const bool beamsize = words[1] == "beamsize";
+
+    int status = Success;
+    std::vector<std::string> known = {"--element", "--from", "--to"};
+    if (beamsize)
+        known.push_back("--watch");
+    auto input = prepareCavity(arguments, 2, known, status);
+    if (!input)
+        return status;
+    cavity& model = input->cavity->model;
+
+    const auto element = elementOption(arguments, "--element", model, status);
+    if (!element)
+        return status;
+    const auto from = numberOption(arguments, "--from", status);
+    if (!from)
+        return status;
+    const auto to = numberOption(arguments, "--to", status);
+    if (!to)
+        return status;
+    std::optional<int> watch;
+    if (beamsize) {
+        watch = elementOption(arguments, "--watch", model, status);
+        if (!watch)
+            return status;
+        if (model.findElement_byNumber(*watch)->isVector)
+            return usageError("--watch must name an element that is not length-bearing");
+    }
+
+    SweepRows rows;
+    bool swept = false;
+    {
+        DiagnosticsToStderr diagnostics;
+        if (beamsize) {
+            if (auto sweep = model.calcBeamsize(*watch, *element, *from, *to)) {
+                rows = {sweep->x, sweep->tangential, sweep->sagittal, sweep->xLabel, sweep->yLabel};
+                swept = true;
+            }
+        } else if (auto sweep = model.calcStability(*element, *from, *to)) {
+            rows = {sweep->x, sweep->tangential, sweep->sagittal, sweep->xLabel, "Stability (norm.)"};
+            swept = true;
+        }
+    }
+    if (!swept) {
+        std::cerr << setupFaultMessage(*model.lastSetupFault(), model.elementList) << "\n";
+        return NotCalculated;
+    }
+    printRows(rows, arguments.has("--json"));
+    return Success;
+}
+
+} // namespace orlenz::cli

@@ -1,0 +1,24 @@
+#include "cli/commands.h"
+
+#include <iostream>
+
+namespace orlenz::cli {
+
+int usageError(const std::string& problem) {
+    if (!problem.empty())
+        std::cerr << "Error: " << problem << "\n";
+    std::cerr
+        << "Usage:\n"
+           "  orlenz-cli calc FILE [--json] [--custom A,B,C,D]...\n"
+           "  orlenz-cli sweep stability FILE --element N --from X --to Y [--json] [--custom A,B,C,D]...\n"
+           "  orlenz-cli sweep beamsize FILE --watch W --element N --from X --to Y [--json]"
+           " [--custom A,B,C,D]...\n"
+           "\n"
+           "FILE is a cavity file (.oz) or its JSON form: an array of records with \"type\",\n"
+           "\"entry1_val\", \"entry2_val\" (a number or false) and \"wavelength\" (mm).\n"
+           "--custom gives the matrix of the next Custom Element, in cavity order.\n"
+           "Exit status: 0 calculated, 1 cannot be calculated, 2 usage error, 3 unreadable input.\n";
+    return UsageError;
+}
+
+} // namespace orlenz::cli

@@ -1,0 +1,142 @@
+#include "document/cavityDocument.h"
+
+#include "common/numberText.h"
+#include "document/cavityFile.h"
+#include "document/cavityFileOpcodes.h"
+#include "document/cavityJson.h"
+#include "optics/elementFeatures.h"
+
+#include <array>
+#include <cmath>
+
+namespace orlenz {
+
+namespace {
+
+constexpr double nanometresPerMillimetre = 1000000.0;
+
+std::string recordName(std::size_t index) {
+    return "record " + std::to_string(index + 1);
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+bool isNumber(const SavedValue& value) {
+    return std::holds_alternative<double>(value) || std::holds_alternative<std::int32_t>(value);
+}
+
+double numberOf(const SavedValue& value) {
+    if (const auto* whole = std::get_if<std::int32_t>(&value))
+        return *whole;
+    return std::get<double>(value);
+}
+
+// A wavelength the wavelength field can show and take back: a finite number, not negative,
+// whose text in nanometres needs no exponent.
+bool isUsableWavelength(double mm) {
+    return std::isfinite(mm) && !std::signbit(mm) &&
+           (mm == 0.0 || wavelengthFieldText(mm).find('e') == std::string::npos);
+}
+
+std::optional<std::string> recordProblem(const SavedElement& record, std::size_t index) {
+    const SavedValue* type = record.find(SavedKey::type);
+    if (!type)
+        return recordName(index) + " has no \"type\"";
+    const auto* typeText = std::get_if<std::string>(type);
+    if (!typeText)
+        return "the \"type\" of " + recordName(index) + " is not a text";
+    if (!isKnownType(normaliseTypeName(*typeText)))
+        return recordName(index) + " has the unknown type " + quoted(*typeText);
+
+    for (const std::string& key : {SavedKey::entry1_val, SavedKey::entry2_val}) {
+        const SavedValue* entry = record.find(key);
+        if (!entry)
+            return recordName(index) + " has no " + quoted(key);
+        if (!entryValueOf(*entry))
+            return "the " + quoted(key) + " of " + recordName(index) + " is neither a number nor false";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> wavelengthProblem(const SavedElement& first) {
+    const SavedValue* wavelength = first.find(SavedKey::wavelength);
+    if (!wavelength)
+        return recordName(0) + " has no \"wavelength\"";
+    if (!isNumber(*wavelength))
+        return "the \"wavelength\" of " + recordName(0) + " is not a number";
+    const double mm = numberOf(*wavelength);
+    if (!isUsableWavelength(mm))
+        return "the \"wavelength\" of " + recordName(0) + ", " + formatNumber(mm) +
+               " mm, is not a wavelength the program can take";
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> validateCavityRecords(const CavitySnapshot& snapshot) {
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        if (std::optional<std::string> problem = recordProblem(snapshot[i], i))
+            return problem;
+        if (i == 0) {
+            if (std::optional<std::string> problem = wavelengthProblem(snapshot[0]))
+                return problem;
+        }
+    }
+    return std::nullopt;
+}
+
+CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& fileName) {
+    std::optional<CavitySnapshot> snapshot;
+    std::string problem;
+    if (!bytes.isEmpty() && std::uint8_t(bytes[0]) == opcode::PROTO) {
+        CavityFileResult read = readCavityFile(bytes);
+        snapshot = std::move(read.snapshot);
+        problem = std::move(read.problem);
+    } else {
+        CavityJsonResult read = readCavityJson(bytes);
+        snapshot = std::move(read.snapshot);
+        problem = std::move(read.problem);
+    }
+    if (snapshot) {
+        if (std::optional<std::string> invalid = validateCavityRecords(*snapshot)) {
+            snapshot.reset();
+            problem = std::move(*invalid);
+        }
+    }
+    if (snapshot)
+        return {std::move(snapshot), {}};
+    return {std::nullopt, "Error: could not open " + quoted(fileName.toStdString()) + ": " + problem + "."};
+}
+
+std::string wavelengthFieldText(double wavelength_mm) {
+    const double product = wavelength_mm * nanometresPerMillimetre;
+    if (!std::isfinite(product))
+        return formatNumber(product);
+
+    // The doubles x with x / 1e6 == wavelength_mm lie within an ulp or two of the product. Among
+    // them the shortest text wins; of equally short ones, the one nearest the product.
+    constexpr int reach = 4;
+    std::array<double, 2 * reach + 1> candidates;
+    candidates[0] = product;
+    double below = product;
+    double above = product;
+    for (int step = 1; step <= reach; ++step) {
+        below = std::nextafter(below, -INFINITY);
+        above = std::nextafter(above, INFINITY);
+        candidates[2 * step - 1] = below;
+        candidates[2 * step] = above;
+    }
+    std::optional<std::string> best;
+    for (const double x : candidates) {
+        if (x / nanometresPerMillimetre != wavelength_mm)
+            continue;
+        std::string text = formatNumber(x);
+        if (!best || text.size() < best->size())
+            best = std::move(text);
+    }
+    return best ? *best : formatNumber(product);
+}
+
+} // namespace orlenz

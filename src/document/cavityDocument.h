@@ -1,0 +1,37 @@
+#pragma once
+// Opening a cavity document: a cavity file (.oz) or its JSON form, told apart by content, read
+// and checked as a whole before anything changes.
+
+#include "document/snapshot.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace orlenz {
+
+struct CavityDocumentResult {
+    std::optional<CavitySnapshot> snapshot;
+    // When refused: "Error: could not open \"<file name>\": <first problem>."
+    std::string message;
+};
+
+// Reads `bytes` as a cavity file when they start with the PROTO byte 0x80, as JSON otherwise,
+// and checks the records (validateCavityRecords). A document without records is an empty cavity.
+CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& fileName);
+
+// The first problem of a snapshot that an element list cannot be built from, or no value.
+// Every record needs a text `type` that names one of the ten types after normaliseTypeName, and
+// `entry1_val` and `entry2_val` that are numbers or false; the first record needs a `wavelength`
+// that is a finite number, not negative, that the wavelength field can show without exponent.
+std::optional<std::string> validateCavityRecords(const CavitySnapshot& snapshot);
+
+// The wavelength field's text (nm) for a wavelength stored in mm: the shortest decimal text of a
+// value x with x / 1000000.0 == wavelength_mm exactly, so that applying the text gives back the
+// stored value (0.001064 gives "1064.0", 0.000489 gives "489.0", 0.001064123 gives "1064.123").
+// When no double x does that, the text of wavelength_mm * 1000000.0.
+std::string wavelengthFieldText(double wavelength_mm);
+
+} // namespace orlenz

@@ -1,0 +1,50 @@
+#pragma once
+// The cavity file (.oz): a stream of one-byte opcodes with operands that builds the list of
+// records (the pickle stream of protocol 3, restricted to a small set of opcodes). The writer gives
+// the exact bytes of the program's own files; the reader accepts protocol versions up to 4.
+
+#include "document/snapshot.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace orlenz {
+
+// The file's bytes for `snapshot`. Records are written with their members in their own order;
+// the first occurrence of a key is stored in the memo and later ones refer back to it, every
+// text value is written in full. Doubles are BINFLOAT, false/true NEWFALSE/NEWTRUE, whole
+// numbers BININT1, BININT2 or BININT.
+QByteArray cavityFileBytes(const CavitySnapshot& snapshot);
+
+// Writes the file's bytes to an open device; false when the device does not take them all.
+bool writeCavityFile(const CavitySnapshot& snapshot, QIODevice& device);
+
+// Creates or replaces the file at `path`: writes to a temporary file beside it and replaces the
+// old file only when the new one is complete. False when the file could not be written; the old
+// file is then left as it was.
+bool saveCavityFile(const CavitySnapshot& snapshot, const QString& path);
+
+// What the reader made of the bytes: the snapshot, or why it refused them.
+struct CavityFileResult {
+    std::optional<CavitySnapshot> snapshot;
+    std::string problem; // when refused, e.g. "byte 0x41 at offset 17 is not an opcode"
+};
+
+// An upper bound for what reading one file may allocate, counted as the reader's values
+// (their size and their texts) before and after they are made into records.
+constexpr std::size_t defaultReadAllocationLimit = std::size_t(256) << 20;
+
+// Reads a whole file. Refuses streams that do not start with PROTO (version <= 4), hold an
+// unknown opcode, end early, hold a text that is not UTF-8, underflow the stack or a mark, name
+// an empty memo slot, append non-records, set non-text keys or list/record values, or end with
+// something other than a list; and streams that would allocate more than `allocationLimit`.
+// Whether the records hold the expected keys is left to validateCavityRecords.
+CavityFileResult readCavityFile(const QByteArray& bytes,
+                                std::size_t allocationLimit = defaultReadAllocationLimit);
+
+} // namespace orlenz

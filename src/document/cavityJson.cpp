@@ -1,0 +1,363 @@
+#include "document/cavityJson.h"
+
+#include "document/jsonText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+namespace orlenz {
+
+QByteArray cavityJsonText(const CavitySnapshot& snapshot) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        text += i == 0 ? "\n{" : ",\n{";
+        const auto& members = snapshot[i].members;
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            if (m > 0)
+                text += ", ";
+            appendJsonString(text, members[m].first);
+            text += ": ";
+            appendJsonValue(text, members[m].second);
+        }
+        text += '}';
+    }
+    text += snapshot.empty() ? "]\n" : "\n]\n";
+    return QByteArray(text.data(), int(text.size()));
+}
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::optional<unsigned> hexDigit(char c) {
+    if (isDigit(c))
+        return unsigned(c - '0');
+    if (c >= 'a' && c <= 'f')
+        return unsigned(c - 'a' + 10);
+    if (c >= 'A' && c <= 'F')
+        return unsigned(c - 'A' + 10);
+    return std::nullopt;
+}
+
+// A reader for exactly the JSON form: an array of flat objects.
+class CavityJsonReader {
+public:
+    explicit CavityJsonReader(std::string_view text) : text_(text) {}
+
+    CavityJsonResult read() {
+        CavitySnapshot snapshot;
+        if (!readSnapshot(snapshot))
+            return {std::nullopt, whereFailed() + problem_};
+        return {std::move(snapshot), {}};
+    }
+
+private:
+    bool fail(std::string problem) {
+        problem_ = std::move(problem);
+        return false;
+    }
+
+    std::string whereFailed() const {
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < pos_ && i < text_.size(); ++i) {
+            if (text_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        return "line " + std::to_string(line) + ", column " + std::to_string(pos_ - lineStart + 1) + ": ";
+    }
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return atEnd() ? '\0' : text_[pos_]; }
+
+    void skipBlanks() {
+        while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
+            ++pos_;
+    }
+
+    bool expect(char c) {
+        skipBlanks();
+        if (peek() != c)
+            return fail(std::string("expected '") + c + "'");
+        ++pos_;
+        return true;
+    }
+
+    // After an item: true when another follows (a comma), false at `close`.
+    std::optional<bool> nextItem(char close) {
+        skipBlanks();
+        if (peek() == ',') {
+            ++pos_;
+            return true;
+        }
+        if (peek() == close) {
+            ++pos_;
+            return false;
+        }
+        fail(std::string("expected ',' or '") + close + "'");
+        return std::nullopt;
+    }
+
+    bool readSnapshot(CavitySnapshot& snapshot) {
+        if (!expect('['))
+            return false;
+        skipBlanks();
+        if (peek() == ']') {
+            ++pos_;
+        } else {
+            for (;;) {
+                if (!readRecord(snapshot.emplace_back()))
+                    return false;
+                const std::optional<bool> more = nextItem(']');
+                if (!more)
+                    return false;
+                if (!*more)
+                    break;
+            }
+        }
+        skipBlanks();
+        if (!atEnd())
+            return fail("text after the list of records");
+        return true;
+    }
+
+    bool readRecord(SavedElement& record) {
+        if (!expect('{'))
+            return false;
+        skipBlanks();
+        if (peek() == '}') {
+            ++pos_;
+            return true;
+        }
+        std::unordered_map<std::string, std::size_t> positions;
+        for (;;) {
+            skipBlanks();
+            std::string key;
+            SavedValue value;
+            if (!readString(key) || !expect(':') || !readValue(value))
+                return false;
+            const auto [place, added] = positions.emplace(key, record.members.size());
+            if (added)
+                record.members.emplace_back(std::move(key), std::move(value));
+            else
+                record.members[place->second].second = std::move(value);
+            const std::optional<bool> more = nextItem('}');
+            if (!more)
+                return false;
+            if (!*more)
+                return true;
+        }
+    }
+
+    bool readValue(SavedValue& value) {
+        skipBlanks();
+        const char c = peek();
+        if (c == '"') {
+            std::string text;
+            if (!readString(text))
+                return false;
+            value = std::move(text);
+            return true;
+        }
+        if (c == '-' || isDigit(c) || c == 'N' || c == 'I')
+            return readNumber(value);
+        if (readWord("true")) {
+            value = true;
+            return true;
+        }
+        if (readWord("false")) {
+            value = false;
+            return true;
+        }
+        return fail("expected a text, a number, true or false");
+    }
+
+    bool readWord(std::string_view word) {
+        if (text_.substr(pos_, word.size()) != word)
+            return false;
+        pos_ += word.size();
+        return true;
+    }
+
+    bool readNumber(SavedValue& value) {
+        const double infinity = std::numeric_limits<double>::infinity();
+        if (readWord("NaN")) {
+            value = std::numeric_limits<double>::quiet_NaN();
+            return true;
+        }
+        if (readWord("Infinity")) {
+            value = infinity;
+            return true;
+        }
+        if (readWord("-Infinity")) {
+            value = -infinity;
+            return true;
+        }
+        const std::size_t start = pos_;
+        bool whole = true;
+        if (peek() == '-')
+            ++pos_;
+        if (peek() == '0') {
+            ++pos_;
+        } else if (!readDigits()) {
+            return fail("malformed number");
+        }
+        if (peek() == '.') {
+            whole = false;
+            ++pos_;
+            if (!readDigits())
+                return fail("malformed number");
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            whole = false;
+            ++pos_;
+            if (peek() == '+' || peek() == '-')
+                ++pos_;
+            if (!readDigits())
+                return fail("malformed number");
+        }
+        const char* first = text_.data() + start;
+        const char* last = text_.data() + pos_;
+        if (whole) {
+            std::int32_t number = 0;
+            const auto [end, error] = std::from_chars(first, last, number);
+            if (error != std::errc() || end != last) {
+                pos_ = start;
+                return fail("a whole number out of range");
+            }
+            value = number;
+            return true;
+        }
+        double number = 0.0;
+        const auto [end, error] = std::from_chars(first, last, number);
+        if (error != std::errc() || end != last) {
+            pos_ = start;
+            return fail("a number out of range");
+        }
+        value = number;
+        return true;
+    }
+
+    bool readDigits() {
+        const std::size_t start = pos_;
+        while (isDigit(peek()))
+            ++pos_;
+        return pos_ > start;
+    }
+
+    bool readString(std::string& out) {
+        if (peek() != '"')
+            return fail("expected a text");
+        ++pos_;
+        for (;;) {
+            if (atEnd())
+                return fail("a text without its closing '\"'");
+            const char c = peek();
+            if (c == '"') {
+                ++pos_;
+                return true;
+            }
+            if (static_cast<unsigned char>(c) < 0x20)
+                return fail("a control character in a text");
+            if (c == '\\') {
+                if (!readEscape(out))
+                    return false;
+                continue;
+            }
+            const std::size_t start = pos_;
+            if (!decodeUtf8(text_, pos_))
+                return fail("a text is not valid UTF-8");
+            out.append(text_.substr(start, pos_ - start));
+        }
+    }
+
+    bool readEscape(std::string& out) {
+        ++pos_; // the backslash
+        if (atEnd())
+            return fail("a text without its closing '\"'");
+        const char c = text_[pos_++];
+        switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            out += c;
+            return true;
+        case 'b':
+            out += '\b';
+            return true;
+        case 'f':
+            out += '\f';
+            return true;
+        case 'n':
+            out += '\n';
+            return true;
+        case 'r':
+            out += '\r';
+            return true;
+        case 't':
+            out += '\t';
+            return true;
+        case 'u':
+            return readUnicodeEscape(out);
+        default:
+            --pos_;
+            return fail("an unknown escape in a text");
+        }
+    }
+
+    std::optional<unsigned> readCodeUnit() {
+        unsigned unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::optional<unsigned> digit = hexDigit(peek());
+            if (!digit) {
+                fail("expected four hexadecimal digits");
+                return std::nullopt;
+            }
+            unit = unit * 16 + *digit;
+            ++pos_;
+        }
+        return unit;
+    }
+
+    bool readUnicodeEscape(std::string& out) {
+        const std::size_t escapeStart = pos_ - 2; // at the backslash
+        const std::optional<unsigned> unit = readCodeUnit();
+        if (!unit)
+            return false;
+        if (*unit < 0xD800 || *unit > 0xDFFF) {
+            appendUtf8(out, *unit);
+            return true;
+        }
+        std::optional<unsigned> low;
+        if (*unit <= 0xDBFF && readWord("\\u")) {
+            low = readCodeUnit();
+            if (!low)
+                return false;
+        }
+        if (!low || *low < 0xDC00 || *low > 0xDFFF) {
+            pos_ = escapeStart;
+            return fail("a lone surrogate in a text");
+        }
+        appendUtf8(out, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+        return true;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::string problem_;
+};
+
+} // namespace
+
+CavityJsonResult readCavityJson(const QByteArray& text) {
+    return CavityJsonReader(std::string_view(text.constData(), std::size_t(text.size()))).read();
+}
+
+} // namespace orlenz

@@ -1,0 +1,20 @@
+#include "document/changeDigests.h"
+
+namespace orlenz {
+
+bool ChangeDigests::checkHash(const Digest& digest) const {
+    return savedMD5 && *savedMD5 == digest;
+}
+
+bool ChangeDigests::cavityChanges(cavity& model) {
+    return cavityChanges(constructSavingList(model).digest);
+}
+
+bool ChangeDigests::cavityChanges(const Digest& fresh) {
+    if (fresh == cavityMD5)
+        return false;
+    cavityMD5 = fresh;
+    return true;
+}
+
+} // namespace orlenz

@@ -1,0 +1,122 @@
+#include "document/snapshot.h"
+
+#include "document/jsonText.h"
+#include "optics/physics.h"
+
+#include <QCryptographicHash>
+
+#include <algorithm>
+#include <cstring>
+
+namespace orlenz {
+
+const SavedValue* SavedElement::find(const std::string& key) const {
+    for (const auto& member : members)
+        if (member.first == key)
+            return &member.second;
+    return nullptr;
+}
+
+void SavedElement::set(const std::string& key, SavedValue value) {
+    for (auto& member : members) {
+        if (member.first == key) {
+            member.second = std::move(value);
+            return;
+        }
+    }
+    members.emplace_back(key, std::move(value));
+}
+
+namespace {
+
+SavedValue savedEntry(const EntryValue& entry) {
+    if (entry)
+        return *entry;
+    return false;
+}
+
+void appendRecord(std::string& out, const SavedElement& record) {
+    std::vector<const std::pair<std::string, SavedValue>*> sorted;
+    for (const auto& member : record.members)
+        sorted.push_back(&member);
+    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+
+    out += '{';
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        appendJsonString(out, sorted[i]->first);
+        out += ": ";
+        appendJsonValue(out, sorted[i]->second);
+    }
+    out += '}';
+}
+
+} // namespace
+
+SavedElement makeSavedElement(const std::string& type, const EntryValue& entry1, const EntryValue& entry2,
+                              double wavelength_mm) {
+    SavedElement record;
+    record.members = {{SavedKey::type, type},
+                      {SavedKey::entry1_val, savedEntry(entry1)},
+                      {SavedKey::entry2_val, savedEntry(entry2)},
+                      {SavedKey::wavelength, wavelength_mm}};
+    return record;
+}
+
+std::optional<EntryValue> entryValueOf(const SavedValue& value) {
+    if (const auto* number = std::get_if<double>(&value))
+        return EntryValue(*number);
+    if (const auto* whole = std::get_if<std::int32_t>(&value))
+        return EntryValue(static_cast<double>(*whole));
+    if (const auto* flag = std::get_if<bool>(&value); flag && !*flag)
+        return EntryValue();
+    return std::nullopt;
+}
+
+std::string Digest::hex() const {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+Digest md5Of(const std::string& bytes) {
+    const QByteArray hash = QCryptographicHash::hash(QByteArray::fromRawData(bytes.data(), int(bytes.size())),
+                                                     QCryptographicHash::Md5);
+    Digest digest;
+    std::memcpy(digest.bytes.data(), hash.constData(), digest.bytes.size());
+    return digest;
+}
+
+std::string digestText(const CavitySnapshot& snapshot) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        appendRecord(text, snapshot[i]);
+    }
+    text += ']';
+    return text;
+}
+
+Digest snapshotDigest(const CavitySnapshot& snapshot) {
+    return md5Of(digestText(snapshot));
+}
+
+SavingList constructSavingList(cavity& model) {
+    SavingList result;
+    result.snapshot.reserve(model.elementList.size());
+    for (const ElementRecord& record : model.elementList) {
+        const EntryValue entry1 = record.Widget->readEntry("entry1");
+        const EntryValue entry2 = record.Widget->readEntry("entry2");
+        result.snapshot.push_back(makeSavedElement(record.Type, entry1, entry2, model.wl_mm));
+    }
+    result.digest = snapshotDigest(result.snapshot);
+    return result;
+}
+
+} // namespace orlenz

@@ -1,0 +1,86 @@
+#pragma once
+// The cavity snapshot: the cavity as the user typed it (every element's type and the two numbers
+// in its row, with the wavelength in mm), and its change digest, the MD5 of a canonical JSON text.
+
+#include "optics/elementRow.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace orlenz {
+
+class cavity;
+
+// One value of a snapshot record: false (an entry without a valid number), a double, and, in
+// files of other writers, true, a whole number (32-bit, as the file format holds it) or a text.
+// Texts are UTF-8.
+using SavedValue = std::variant<bool, std::int32_t, double, std::string>;
+
+namespace SavedKey {
+inline const std::string type = "type";
+inline const std::string entry1_val = "entry1_val";
+inline const std::string entry2_val = "entry2_val";
+inline const std::string wavelength = "wavelength";
+} // namespace SavedKey
+
+// One record of a snapshot: keys with their values, in the order they were made or read.
+// The program's own records hold `type`, `entry1_val`, `entry2_val` and `wavelength`, in that order.
+struct SavedElement {
+    std::vector<std::pair<std::string, SavedValue>> members;
+
+    // The value under `key`, or nullptr.
+    const SavedValue* find(const std::string& key) const;
+    // Sets `key`; a key already present keeps its place and takes the new value.
+    void set(const std::string& key, SavedValue value);
+
+    bool operator==(const SavedElement& other) const { return members == other.members; }
+    bool operator!=(const SavedElement& other) const { return !(*this == other); }
+};
+
+using CavitySnapshot = std::vector<SavedElement>;
+
+// A record as the program makes it. No value is stored as false.
+SavedElement makeSavedElement(const std::string& type, const EntryValue& entry1, const EntryValue& entry2,
+                              double wavelength_mm);
+
+// The value an element row takes from a stored entry: a double (a whole number as a double), or
+// no value for false. True and texts are no entry values at all: the outer optional is empty.
+std::optional<EntryValue> entryValueOf(const SavedValue& value);
+
+// The 16 bytes of an MD5 digest.
+struct Digest {
+    std::array<std::uint8_t, 16> bytes{};
+
+    bool operator==(const Digest& other) const { return bytes == other.bytes; }
+    bool operator!=(const Digest& other) const { return bytes != other.bytes; }
+    // 32 lowercase hexadecimal digits.
+    std::string hex() const;
+};
+
+// The MD5 of any bytes.
+Digest md5Of(const std::string& bytes);
+
+// The canonical JSON text of a snapshot: "[", records joined by ", ", "]"; each record "{...}"
+// with its members sorted by key, written as "key": value and joined by ", "; texts escaped to
+// pure ASCII; doubles by formatNumber (infinities and not-a-number as Infinity, -Infinity and NaN,
+// as Python's json module writes them); false, true and whole numbers as JSON writes them.
+std::string digestText(const CavitySnapshot& snapshot);
+
+// The change digest of a snapshot: the MD5 of its digest text.
+Digest snapshotDigest(const CavitySnapshot& snapshot);
+
+struct SavingList {
+    CavitySnapshot snapshot;
+    Digest digest;
+};
+
+// The snapshot of `model` and its digest. Reads both entries of every row through
+// ElementRow::readEntry ("entry1" then "entry2"), with whatever the row does when it is read.
+SavingList constructSavingList(cavity& model);
+
+} // namespace orlenz

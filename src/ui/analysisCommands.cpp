@@ -1,0 +1,201 @@
+// The main window's analysis commands: calculating and plotting the cavity, the two sweeps, the
+// cross-section along the cavity and the matrices window.
+
+#include "common/numberText.h"
+#include "ui/matrixWidget.h"
+#include "ui/myApp.h"
+#include "ui/plotCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orlenz {
+
+namespace {
+
+const QString pleaseCalculate = QStringLiteral("Error: Please calculate a stable cavity first.");
+const QString addElements = QStringLiteral("Error: Please add some optical elements.");
+const QString reportError = QStringLiteral("Error: Please report this error.");
+
+// The rows of a beam table, multiplied by `scale`.
+PlotCanvas::Segments segmentsOf(const std::vector<Segment>& rows, double scale = 1.0) {
+    PlotCanvas::Segments segments;
+    segments.reserve(rows.size());
+    for (const Segment& row : rows) {
+        PlotCanvas::Points points(row.begin(), row.end());
+        for (double& value : points)
+            value *= scale;
+        segments.push_back(std::move(points));
+    }
+    return segments;
+}
+
+// The largest finite beam radius (mm) of both planes; 0 when there is none.
+double largestRadius(const orlenz::cavity& model) {
+    double largest = 0.0;
+    for (const std::vector<Segment>* plane : {&model.wz_tan, &model.wz_sag})
+        for (const Segment& segment : *plane)
+            for (const double radius : segment)
+                if (std::isfinite(radius) && radius > largest)
+                    largest = radius;
+    return largest;
+}
+
+} // namespace
+
+bool MyApp::handle_button_calcCavity() {
+    if (!digests.cavityChanges(cavity))
+        return true;
+    bottomBar->showMessage(QStringLiteral("Calculating cavity..."));
+    if (!cavity.basicSetup()) {
+        const std::string message = setupFaultMessage(*cavity.lastSetupFault(), cavity.elementList);
+        bottomBar->showMessage(QString::fromStdString(message), StatusBar::defaultTime, MessageKind::error);
+        return false;
+    }
+    if (!cavity.calcCavity()) {
+        bottomBar->showMessage(QStringLiteral("Error calculating the cavity: Not stable!"),
+                               StatusBar::defaultTime, MessageKind::error);
+        return false;
+    }
+    bottomBar->showMessage(QStringLiteral("Cavity calculated!"));
+    bottomBar->showMessage(QStringLiteral("Plotting cavity..."));
+    plotCavity();
+    bottomBar->showMessage(QStringLiteral("Plot finished!"));
+    if (!handle_button_crossSectionUpdate())
+        return true;
+    tabWidget_plots->setCurrentIndex(0);
+    bottomBar->showMessage(QStringLiteral("Done"));
+    return true;
+}
+
+void MyApp::plotCavity() {
+    cavityPlot->setWavelength(cavity.wl_mm);
+    cavityPlot->plotData(QStringLiteral("cavity"), segmentsOf(cavity.z_tan),
+                         segmentsOf(cavity.wz_tan, 1000.0), segmentsOf(cavity.z_sag),
+                         segmentsOf(cavity.wz_sag, 1000.0), std::nullopt, std::nullopt, std::nullopt,
+                         std::nullopt, 0.0);
+    QStringList names;
+    for (const std::string& name : cavity.z_names_tan)
+        names << QString::fromStdString(name);
+    cavityPlot->plotVerticals(cavity.z_limits_tan, names);
+}
+
+void MyApp::handle_button_calcStability() {
+    const int element = stability_comboBox->currentIndex();
+    if (element < 0) {
+        bottomBar->showMessage(addElements, StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    const EntryValue start = readEntry(stability_xstart);
+    const EntryValue end = readEntry(stability_xend);
+    if (!start || !end) {
+        bottomBar->showMessage(QStringLiteral("Please enter a variation range."), 5000, MessageKind::warning);
+        return;
+    }
+    const std::optional<StabilitySweep> sweep = cavity.calcStability(element, *start, *end);
+    if (!sweep) {
+        bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    stabilityPlot->setWavelength(cavity.wl_mm);
+    stabilityPlot->plotData(QStringLiteral("stability"), {sweep->x}, {sweep->tangential}, {sweep->x},
+                            {sweep->sagittal}, QString::fromStdString(sweep->xLabel), std::nullopt,
+                            std::nullopt, std::nullopt, 0.0, 1.0);
+}
+
+void MyApp::handle_button_calcBeamsize() {
+    const std::optional<int> watched = elementNumberOf(beamsize_comboBox_watch->currentText().toStdString());
+    const int varied = beamsize_comboBox_var->currentIndex();
+    if (!watched || varied < 0) {
+        bottomBar->showMessage(addElements, StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    const EntryValue start = readEntry(beamsize_xstart);
+    const EntryValue end = readEntry(beamsize_xend);
+    if (!start || !end) {
+        bottomBar->showMessage(QStringLiteral("Please enter a variation range."), 5000, MessageKind::warning);
+        return;
+    }
+    const std::optional<BeamsizeSweep> sweep = cavity.calcBeamsize(*watched, varied, *start, *end);
+    if (!sweep) {
+        bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    beamsizePlot->setWavelength(cavity.wl_mm);
+    beamsizePlot->plotData(QStringLiteral("beamsize"), {sweep->x}, {sweep->tangential}, {sweep->x},
+                           {sweep->sagittal}, QString::fromStdString(sweep->xLabel),
+                           QString::fromStdString(sweep->yLabel));
+}
+
+bool MyApp::handle_button_crossSectionUpdate() {
+    if (!cavity.hasSolution()) {
+        bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
+        return false;
+    }
+    const int segments = static_cast<int>(cavity.z_tan.size());
+    if (segments == 0) {
+        bottomBar->showMessage(reportError);
+        return false;
+    }
+    const int maximum = segments * samplesPerSegment - 1;
+    crossSectionSlider->setMaximum(maximum);
+    crossSectionSlider->setTickInterval(static_cast<int>(std::lround(maximum / 10.0)));
+    return modified_crossSectionSlider(0);
+}
+
+bool MyApp::modified_crossSectionSlider(int value) {
+    if (!cavity.hasSolution()) {
+        bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::warning);
+        return false;
+    }
+    const std::size_t segment = static_cast<std::size_t>(value / samplesPerSegment);
+    const std::size_t point = static_cast<std::size_t>(value % samplesPerSegment);
+    if (value < 0 || segment >= cavity.z_tan.size() || segment >= cavity.wz_tan.size() ||
+        segment >= cavity.wz_sag.size()) {
+        bottomBar->showMessage(reportError);
+        return false;
+    }
+    update_crossSectionBox(cavity.z_tan[segment][point]);
+
+    // Both axes span 1.1 times the largest radius of the whole solution, in µm.
+    const double largest = largestRadius(cavity) * 1000.0 * 1.1;
+    const double extent = largest > 0.0 ? largest : 1000000.0;
+    const double tangential = cavity.wz_tan[segment][point] * 1000.0;
+    const double sagittal = cavity.wz_sag[segment][point] * 1000.0;
+    crossSectionPlot->setWavelength(cavity.wl_mm);
+    crossSectionPlot->plotData(QStringLiteral("crossSection"), {{0.0}}, {{tangential}}, {{0.0}}, {{sagittal}},
+                               std::nullopt, std::nullopt, -extent, extent, -extent, extent);
+    return true;
+}
+
+void MyApp::update_crossSectionBox(double z) {
+    crossSectionBox->setText(QString::fromStdString(formatNumber(std::nearbyint(z * 100.0) / 100.0)));
+}
+
+bool MyApp::showABCD() {
+    auto* matrices = new MainWidget;
+    matrixWindows.erase(std::remove(matrixWindows.begin(), matrixWindows.end(), nullptr),
+                        matrixWindows.end());
+    matrixWindows.emplace_back(matrices);
+    matrices->title(QStringLiteral("ABCD Matrices"));
+    if (!cavity.cavityMatrix) {
+        bottomBar->showMessage(QStringLiteral("Error: No matrices calculated yet."), StatusBar::defaultTime,
+                               MessageKind::error);
+        return false;
+    }
+    matrices->addMatrixPair(QStringLiteral("Cavity matrix"), *cavity.cavityMatrix);
+    for (const ElementRecord& record : cavity.elementList)
+        if (record.matrix)
+            matrices->addMatrixPair(QString::fromStdString(entryText(record)), *record.matrix);
+    return true;
+}
+
+std::vector<MainWidget*> MyApp::matricesWindows() const {
+    std::vector<MainWidget*> open;
+    for (const QPointer<MainWidget>& matrices : matrixWindows)
+        if (matrices)
+            open.push_back(matrices.data());
+    return open;
+}
+
+} // namespace orlenz

@@ -1,0 +1,112 @@
+// The main window's document commands: New, Open, Save and Save as. The close prompt is in
+// myApp.cpp with the close event.
+
+#include "document/cavityDocument.h"
+#include "document/cavityFile.h"
+#include "ui/myApp.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <iostream>
+
+namespace orlenz {
+
+namespace {
+
+// A stored value that a row or the wavelength takes; no value for false and anything else.
+EntryValue numberIn(const SavedElement& record, const std::string& key) {
+    const SavedValue* value = record.find(key);
+    if (!value)
+        return std::nullopt;
+    return entryValueOf(*value).value_or(std::nullopt);
+}
+
+} // namespace
+
+void MyApp::fileNew() {
+    while (!cavity.elementList.empty()) {
+        elementFocus = {cavity.elementList.back().ID};
+        handle_button_delete();
+    }
+    saveFile.reset();
+    digests.savedMD5 = constructSavingList(cavity).digest;
+}
+
+void MyApp::openCavity() {
+    const QString path = askOpenFileName(QStringLiteral("Load cavity"),
+                                         QStringLiteral("Orlenz files (*.oz);;All files (*.*)"));
+    if (path.isEmpty()) {
+        std::cout << "Nothing selected" << std::endl;
+        return;
+    }
+    if (fileOpen(path))
+        saveFile = path;
+}
+
+bool MyApp::fileOpen(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        bottomBar->showMessage(
+            QStringLiteral("Error: could not open \"%1\": %2.").arg(name, file.errorString()),
+            StatusBar::defaultTime, MessageKind::error);
+        return false;
+    }
+    const CavityDocumentResult document = loadCavityDocument(file.readAll(), name);
+    file.close();
+    if (!document.snapshot) {
+        bottomBar->showMessage(QString::fromStdString(document.message), StatusBar::defaultTime,
+                               MessageKind::error);
+        return false;
+    }
+
+    const CavitySnapshot& records = *document.snapshot;
+    fileNew();
+    digests.savedMD5 = snapshotDigest(records);
+    for (const SavedElement& record : records) {
+        const SavedValue* type = record.find(SavedKey::type);
+        handle_button_addElement(std::get<std::string>(*type), numberIn(record, SavedKey::entry1_val),
+                                 numberIn(record, SavedKey::entry2_val));
+    }
+    if (!records.empty()) {
+        if (const EntryValue wavelength = numberIn(records.front(), SavedKey::wavelength)) {
+            wlBox->setText(QString::fromStdString(wavelengthFieldText(*wavelength)));
+            setWavelength();
+        }
+    }
+    handle_button_calcCavity();
+    bottomBar->showMessage(QStringLiteral("Load successful"), 5000);
+    return true;
+}
+
+bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
+    if (!saveFile)
+        saveAs = true;
+    if (saveAs) {
+        QString path = askSaveFileName(QStringLiteral("Save cavity"), QStringLiteral("Orlenz files (*.oz)"));
+        if (path.isEmpty()) {
+            std::cout << "Nothing selected" << std::endl;
+            return false;
+        }
+        if (!path.endsWith(QLatin1String(".oz")))
+            path += QLatin1String(".oz");
+        saveFile = path;
+    }
+    std::cout << "Saving in " << saveFile->toStdString() << std::endl;
+
+    const SavingList written = closing ? *closing : constructSavingList(cavity);
+    if (!closing && !saveAs && digests.checkHash(written.digest)) {
+        bottomBar->showMessage(QStringLiteral("No changes to save."), 5000);
+        return true;
+    }
+    if (!saveCavityFile(written.snapshot, *saveFile)) {
+        bottomBar->showMessage(QStringLiteral("Error: could not save."));
+        return false;
+    }
+    digests.savedMD5 = written.digest;
+    bottomBar->showMessage(QStringLiteral("Save successful"), 5000);
+    return true;
+}
+
+} // namespace orlenz

@@ -1,0 +1,114 @@
+// The main window's commands on the element list: adding, laying out, selecting, moving and
+// deleting rows.
+
+#include "ui/elementWidget.h"
+#include "ui/iconWidget.h"
+#include "ui/myApp.h"
+
+#include <algorithm>
+
+namespace orlenz {
+
+namespace {
+
+bool contains(const std::vector<int>& ids, int id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+ElementWidget* rowOf(const ElementRecord& record) {
+    return dynamic_cast<ElementWidget*>(record.Widget);
+}
+IconWidget* iconOf(const ElementRecord& record) {
+    return dynamic_cast<IconWidget*>(record.Icon);
+}
+
+} // namespace
+
+void MyApp::handle_button_addElement(const std::string& typeName, const EntryValue& value1,
+                                     const EntryValue& value2) {
+    const std::string type = normaliseTypeName(typeName);
+    auto* row = new ElementWidget(*this, cavity.numberOfElements, type, value1, value2);
+    elementListLayout->addWidget(row);
+    auto* icon = new IconWidget(type);
+    cavityIconsLayout->addWidget(icon);
+    cavity.addElement(row, icon, isLengthBearing(type));
+    newestRow = row;
+    newestIcon = icon;
+    populateComboBoxes();
+    ++cavity.numberOfElements;
+    toggleDesigner();
+}
+
+void MyApp::updateElementList() {
+    for (const ElementRecord& record : cavity.elementList) {
+        elementListLayout->removeWidget(rowOf(record));
+        cavityIconsLayout->removeWidget(iconOf(record));
+    }
+    for (const ElementRecord& record : cavity.elementList) {
+        elementListLayout->addWidget(rowOf(record));
+        cavityIconsLayout->addWidget(iconOf(record));
+    }
+    toggleDesigner();
+}
+
+ElementWidget* MyApp::elementRow(int order) {
+    const ElementRecord* record = cavity.findElement_byNumber(order);
+    return record ? rowOf(*record) : nullptr;
+}
+
+void MyApp::selectElement(int elementID, Qt::KeyboardModifiers modifiers) {
+    std::vector<int> selection = elementFocus;
+    if (modifiers == Qt::ShiftModifier)
+        selection.push_back(elementID);
+    else if (modifiers == Qt::ControlModifier)
+        selection.erase(std::remove(selection.begin(), selection.end(), elementID), selection.end());
+    else
+        selection = {elementID};
+
+    elementFocus.clear();
+    for (const ElementRecord& record : cavity.elementList)
+        if (contains(selection, record.ID))
+            elementFocus.push_back(record.ID);
+    for (const ElementRecord& record : cavity.elementList)
+        rowOf(record)->setSelected(contains(elementFocus, record.ID));
+}
+
+void MyApp::handle_button_moveUp() {
+    for (const int id : elementFocus)
+        if (const ElementRecord* record = cavity.findElement(id))
+            rowOf(*record)->moveUp();
+    populateComboBoxes();
+}
+
+void MyApp::handle_button_moveDown() {
+    for (auto id = elementFocus.rbegin(); id != elementFocus.rend(); ++id)
+        if (const ElementRecord* record = cavity.findElement(*id))
+            rowOf(*record)->moveDown();
+    populateComboBoxes();
+}
+
+void MyApp::handle_button_delete() {
+    for (auto id = elementFocus.rbegin(); id != elementFocus.rend(); ++id) {
+        const ElementRecord* record = cavity.findElement(*id);
+        if (!record)
+            continue;
+        ElementWidget* row = rowOf(*record);
+        IconWidget* icon = iconOf(*record);
+        row->moveBottom();
+        // Gone from view at once; the widgets themselves are destroyed once control is back in
+        // the event loop.
+        for (QWidget* widget : {static_cast<QWidget*>(row), static_cast<QWidget*>(icon)}) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        elementListLayout->removeWidget(row);
+        cavityIconsLayout->removeWidget(icon);
+        cavity.elementList.pop_back();
+        --cavity.numberOfElements;
+        updateElementList();
+    }
+    elementFocus.clear();
+    populateComboBoxes();
+}
+
+} // namespace orlenz

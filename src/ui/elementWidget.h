@@ -1,0 +1,67 @@
+#pragma once
+// The row of the element list that shows one element: its number, its type and its two
+// entries. A left press selects the row, a right press opens its menu to move it.
+
+#include "optics/elementRow.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+namespace orlenz {
+
+class MyApp;
+
+class ElementWidget : public QWidget, public ElementRow {
+    Q_OBJECT
+public:
+    // A row for the element at `position` of type `type`; a non-zero value replaces the type's
+    // initial text of its entry.
+    ElementWidget(MyApp& mainWindow, int position, const std::string& type, const EntryValue& value1,
+                  const EntryValue& value2);
+
+    int elementID() const override { return id; }
+    std::string elementType() const override { return type; }
+    int originalOrder() const override { return order; }
+    // Reads "entry1" or "entry2" by the numeric-entry rule.
+    EntryValue readEntry(const std::string& key) override;
+    void setNumberLabel(const std::string& text) override;
+
+    // The entry under "entry1" or "entry2".
+    QLineEdit* entry(const std::string& key) const;
+    void setSelected(bool selected);
+    bool isSelected() const;
+
+    // Moves the element one place up or down, or to the end of the cavity, and lays the rows
+    // out again. Up from the first place and down from the last do nothing.
+    void moveUp();
+    void moveDown();
+    void moveBottom();
+
+    // After a click of the calculate button by Return: puts the keyboard focus on the first
+    // entry, in cavity order, that holds no value.
+    void entry_onReturn();
+
+    // The popup menu of a right press: "Move up" and "Move down".
+    void openMenu(const QPoint& position);
+
+    // The row's columns, left to right.
+    QLabel* label_number;
+    QLabel* label_name;
+    QLineEdit* entry1;
+    QLineEdit* entry2;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void moveTo(int target);
+
+    MyApp& mainWindow;
+    const int id;
+    const std::string type;
+    const int order;
+};
+
+} // namespace orlenz

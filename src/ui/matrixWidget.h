@@ -1,0 +1,52 @@
+#pragma once
+// The window that lists the ray-transfer matrices of a calculation: the round trip first, then
+// every element, each in the tangential and the sagittal plane. It shows a snapshot and does not
+// follow later calculations.
+
+#include "optics/ABCD.h"
+
+#include "ui_matrixWidget.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QLabel;
+
+namespace orlenz {
+
+// One 2x2 matrix between two vertical bars.
+class MatrixWidget : public QWidget {
+    Q_OBJECT
+public:
+    MatrixWidget();
+    // Fills A, B, C, D in this order, each rounded to 6 decimal places; labels without a value
+    // keep their text.
+    void setValues(const std::vector<double>& values);
+    void setValues(const Matrix2& matrix);
+
+    // The labels A, B, C, D.
+    std::vector<QLabel*> abcd;
+
+private:
+    static QFrame* VLine();
+};
+
+// The matrices window: a top-level window without parent, shown as soon as it is made; it
+// deletes itself when closed.
+class MainWidget : public QWidget, public Ui::MatrixWindow {
+    Q_OBJECT
+public:
+    MainWidget();
+    void title(const QString& text);
+    // Adds `widget` under the row label `text` to the layout of `plane` (0 tangential,
+    // 1 sagittal); any other plane adds nothing.
+    void addFormContent(int plane, const QString& text, QWidget* widget);
+    // One row per plane for the matrix pair named `text`, tangential first.
+    void addMatrixPair(const QString& text, const MatrixPair& matrices);
+};
+
+// "1.0", "-0.004", "0.333333": a matrix value rounded to 6 decimals, as text.
+QString matrixValueText(double value);
+
+} // namespace orlenz

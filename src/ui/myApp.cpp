@@ -1,0 +1,325 @@
+#include "ui/myApp.h"
+
+#include "document/snapshot.h"
+#include "ui/matrixWidget.h"
+#include "ui/numericEntry.h"
+#include "ui/plotCanvas.h"
+#include "ui/plotToolbar.h"
+#include "ui/resourcePath.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <iostream>
+#include <limits>
+
+namespace orlenz {
+
+namespace {
+
+// A box layout without margins or spacing on `container`, for rows and icons.
+QBoxLayout* listLayout(QWidget* container, QBoxLayout::Direction direction,
+                       std::optional<Qt::Alignment> alignment) {
+    auto* layout = new QBoxLayout(direction, container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (alignment)
+        layout->setAlignment(*alignment);
+    return layout;
+}
+
+MessageKind messageKindOf(const QString& kind) {
+    if (kind == QLatin1String("warning"))
+        return MessageKind::warning;
+    if (kind == QLatin1String("error"))
+        return MessageKind::error;
+    return MessageKind::info;
+}
+
+// The type name an element button stands for, from its object name ("button_flatMirror" gives
+// "Flat Mirror").
+std::string typeNameOfButton(const QString& objectName) {
+    const QString rest = objectName.mid(7);
+    const auto capitalised = [](const QString& word) {
+        return word.left(1).toUpper() + word.mid(1).toLower();
+    };
+    int lastUpper = -1;
+    for (int i = 0; i < rest.size(); ++i)
+        if (rest[i].isUpper())
+            lastUpper = i;
+    if (lastUpper < 0)
+        return capitalised(rest).toStdString();
+    return (capitalised(rest.left(lastUpper)) + QLatin1Char(' ') + rest.mid(lastUpper)).toStdString();
+}
+
+} // namespace
+
+MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
+    initResources();
+    setStyleSheet(readResourceText(QStringLiteral("style_main.css")).value_or(QString()));
+    setupUi(this);
+    initUI();
+    drawCanvas();
+    designer_list_setup();
+    designer_conditions_setup();
+    element_list_setup();
+    cavity_scheme_setup();
+    cavity.customEntryPrompt = [this](char entry) { return askCustomEntry(entry); };
+    askOpenFileName = [this](const QString& title, const QString& filter) {
+        return QFileDialog::getOpenFileName(this, title, QString(), filter);
+    };
+    askSaveFileName = [this](const QString& title, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, title, QString(), filter);
+    };
+    connectSignals();
+    followNewElements();
+    digests.savedMD5 = constructSavingList(cavity).digest;
+    wlLabel = bottomBar->init_statusBar(cavity.wl_mm);
+}
+
+MyApp::~MyApp() {
+    for (const QPointer<MainWidget>& matrices : matrixWindows)
+        delete matrices.data();
+}
+
+void MyApp::initUI() {
+    auto* wlCaption = new QLabel(QStringLiteral("λ = "));
+    wlCaption->setMinimumWidth(35);
+    wlCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    wlBox = new QLineEdit(QStringLiteral("1000"));
+    wlBox->setPlaceholderText(QStringLiteral("nm"));
+    wlBox->setMaximumWidth(90);
+    wlBox->setAlignment(Qt::AlignCenter);
+    wlBox->setToolTip(QStringLiteral("Wavelength in nanometres"));
+    toolBar->addSeparator();
+    toolBar->addWidget(wlCaption);
+    toolBar->addWidget(wlBox);
+    toolBar->addWidget(new QLabel(QStringLiteral(" nm")));
+
+    bottomBar = std::make_unique<StatusBar>(Ui::MainWindow::statusBar);
+    button_calcCavity->setProperty("calculate", true);
+    button_calcCavity->style()->unpolish(button_calcCavity);
+    button_calcCavity->style()->polish(button_calcCavity);
+
+    validatorInt = new QIntValidator(this);
+    validatorFloatPositive = new QDoubleValidator(this);
+    validatorFloatPositive->setBottom(0.0);
+    validatorFloat = new QDoubleValidator(this);
+    validatorFloat->setNotation(QDoubleValidator::StandardNotation);
+    wlBox->setValidator(validatorFloatPositive);
+    for (QLineEdit* field : {stability_xstart, stability_xend, beamsize_xstart, beamsize_xend})
+        field->setValidator(validatorFloat);
+}
+
+void MyApp::drawCanvas() {
+    cavityPlot = new PlotCanvas(QStringLiteral("z (mm)"), QStringLiteral("w (µm)"));
+    stabilityPlot =
+        new PlotCanvas(QStringLiteral("Variation of element X (mm)"), QStringLiteral("Stability (norm.)"));
+    beamsizePlot = new PlotCanvas(QStringLiteral("Variation of element X (mm)"),
+                                  QStringLiteral("Beam size at element X (µm)"));
+    crossSectionPlot = new PlotCanvas(QStringLiteral("Tangential (µm)"), QStringLiteral("Saggital (µm)"));
+
+    cavityPlot_toolbar = placePlot(cavityPlot, new QVBoxLayout(tab_cavity));
+    stabilityPlot_toolbar = placePlot(stabilityPlot, qobject_cast<QBoxLayout*>(tab_stability->layout()));
+    beamsizePlot_toolbar = placePlot(beamsizePlot, qobject_cast<QBoxLayout*>(tab_beamSize->layout()));
+    crossSectionPlot_toolbar =
+        placePlot(crossSectionPlot, qobject_cast<QBoxLayout*>(tab_crossSection->layout()));
+
+    tabWidget_plots->setCurrentIndex(0);
+    tabWidget_controls->setCurrentIndex(0);
+    tabWidget_controls->setTabEnabled(1, false);
+}
+
+// Puts `plot` into `layout` with its navigation toolbar below it.
+PlotToolbar* MyApp::placePlot(PlotCanvas* plot, QBoxLayout* layout) {
+    auto* toolbar = new PlotToolbar(plot);
+    layout->addWidget(plot, 1);
+    layout->addWidget(toolbar);
+    connect(toolbar, &PlotToolbar::statusMessage, this, [this](const QString& text, const QString& kind) {
+        bottomBar->showMessage(text, StatusBar::defaultTime, messageKindOf(kind));
+    });
+    return toolbar;
+}
+
+void MyApp::designer_list_setup() {
+    designerListLayout = listLayout(scrollArea_computation_layout, QBoxLayout::TopToBottom, Qt::AlignTop);
+}
+
+void MyApp::designer_conditions_setup() {
+    designerConditionsLayout =
+        listLayout(scrollArea_conditions_layout, QBoxLayout::TopToBottom, Qt::AlignTop);
+    designerSolutionsLayout = listLayout(scrollArea_solutionsContent, QBoxLayout::TopToBottom, std::nullopt);
+}
+
+void MyApp::element_list_setup() {
+    elementListLayout = listLayout(element_list_scroll, QBoxLayout::TopToBottom, Qt::AlignTop);
+}
+
+void MyApp::cavity_scheme_setup() {
+    cavityIconsLayout = listLayout(scroll_cavityIconsArea, QBoxLayout::LeftToRight, Qt::AlignCenter);
+}
+
+void MyApp::connectSignals() {
+    connect(button_moveUp, &QPushButton::clicked, this, &MyApp::handle_button_moveUp);
+    connect(button_moveDown, &QPushButton::clicked, this, &MyApp::handle_button_moveDown);
+    connect(button_delete, &QPushButton::clicked, this, &MyApp::handle_button_delete);
+    connect(button_calcCavity, &QPushButton::clicked, this, &MyApp::handle_button_calcCavity);
+    connect(button_calcStability, &QPushButton::clicked, this, &MyApp::handle_button_calcStability);
+    connect(button_calcBeamsize, &QPushButton::clicked, this, &MyApp::handle_button_calcBeamsize);
+    connect(button_crossSectionUpdate, &QPushButton::clicked, this, &MyApp::handle_button_crossSectionUpdate);
+    connect(crossSectionSlider, &QSlider::valueChanged, this, &MyApp::modified_crossSectionSlider);
+    for (QPushButton* button : {button_flatMirror, button_curvedMirror, button_distance, button_block,
+                                button_brewsterPlate, button_brewsterCrystal, button_flatInterface,
+                                button_curvedInterface, button_thinLens, button_customElement}) {
+        const std::string type = typeNameOfButton(button->objectName());
+        connect(button, &QPushButton::clicked, this, [this, type] { handle_button_addElement(type); });
+    }
+    connect(tabWidget_controls, &QTabWidget::currentChanged, this, &MyApp::handle_controlTab_changed);
+    connect(toolBar, &QToolBar::actionTriggered, this, &MyApp::handle_toolbar_actions);
+    connect(wlBox, &QLineEdit::editingFinished, this, &MyApp::setWavelength);
+    connect(wlBox, &QLineEdit::returnPressed, this, &MyApp::setWavelength);
+    connect(menuFile, &QMenu::triggered, this, &MyApp::handle_fileMenu_actions);
+    connect(menuView, &QMenu::triggered, this, &MyApp::handle_viewMenu_actions);
+}
+
+// A new element is added at the end of the list and of the schematic; once their scroll areas
+// have grown, they scroll to their end to show it.
+void MyApp::followNewElements() {
+    const auto follow = [this](QScrollBar* bar, QPointer<QWidget>& newest) {
+        connect(bar, &QScrollBar::rangeChanged, this, [bar, &newest](int, int maximum) {
+            if (newest)
+                bar->setValue(maximum);
+            newest = nullptr;
+        });
+    };
+    follow(scrollArea_elements->verticalScrollBar(), newestRow);
+    follow(scrollArea_cavityIcons->horizontalScrollBar(), newestIcon);
+}
+
+void MyApp::populateComboBoxes() {
+    const orlenz::cavity::EntryTexts lists = cavity.optionMenuLists();
+    const auto fill = [](QComboBox* box, const std::vector<std::string>& texts) {
+        box->clear();
+        for (const std::string& text : texts)
+            box->addItem(QString::fromStdString(text));
+    };
+    fill(stability_comboBox, lists.all);
+    fill(beamsize_comboBox_watch, lists.others);
+    fill(beamsize_comboBox_var, lists.all);
+}
+
+void MyApp::toggleDesigner() {
+    tabWidget_controls->setTabEnabled(1, cavity.minimumElements() && cavity.closedCavity());
+}
+
+void MyApp::handle_controlTab_changed(int index) {
+    if (index == 1 && !tab_designer_creation())
+        tabWidget_controls->setCurrentIndex(0);
+}
+
+// The designer's page is not part of the program yet, so entering it is refused.
+bool MyApp::tab_designer_creation() {
+    return false;
+}
+
+void MyApp::handle_toolbar_actions(QAction* action) {
+    const QString text = action->text();
+    if (text == QLatin1String("New"))
+        fileNew();
+    else if (text == QLatin1String("Open"))
+        openCavity();
+    else if (text == QLatin1String("Save"))
+        fileSave();
+    else if (text == QLatin1String("Edit") || text == QLatin1String("Calculator") ||
+             text == QLatin1String("Update") || text == QLatin1String("Quit"))
+        return;
+    else
+        std::cout << "Button not recognized" << std::endl << text.toStdString() << std::endl;
+}
+
+void MyApp::handle_fileMenu_actions(QAction* action) {
+    const QString text = action->text();
+    if (text == QLatin1String("Save as...")) {
+        fileSave(true);
+    } else if (text == QLatin1String("Quit")) {
+        std::cout << "quit" << std::endl;
+        close();
+    }
+}
+
+void MyApp::handle_viewMenu_actions(QAction* action) {
+    const QString text = action->text();
+    if (text == QLatin1String("Toolbar"))
+        toolBar->setVisible(action->isChecked());
+    else if (text == QLatin1String("ABCD matrices"))
+        showABCD();
+    else if (text != QLatin1String("Calculate solutions Box"))
+        std::cout << text.toStdString() << std::endl;
+}
+
+EntryValue MyApp::readEntry(QLineEdit* field) {
+    return readNumericEntry(*field, *validatorFloat);
+}
+
+void MyApp::setWavelength() {
+    const EntryValue nanometres = readEntry(wlBox);
+    if (!nanometres)
+        return;
+    const double millimetres = *nanometres / 1000000.0;
+    if (millimetres == cavity.wl_mm)
+        return;
+    cavity.wl_mm = millimetres;
+    StatusBar::showWavelength(wlLabel, millimetres);
+}
+
+std::optional<double> MyApp::askCustomEntry(char entry) {
+    bool accepted = false;
+    const double start = (entry == 'A' || entry == 'D') ? 1.0 : 0.0;
+    const double limit = std::numeric_limits<double>::max();
+    const double value =
+        QInputDialog::getDouble(this, QStringLiteral("Custom ABCD element"),
+                                QStringLiteral("Element %1").arg(entry), start, -limit, limit, 10, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return value;
+}
+
+void MyApp::closeEvent(QCloseEvent* event) {
+    std::cout << "close event called" << std::endl;
+    const SavingList current = constructSavingList(cavity);
+    bool closing = digests.checkHash(current.digest);
+    if (!closing) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Save cavity?"),
+                        QStringLiteral("The document has been modified."),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
+        box.setDefaultButton(QMessageBox::Save);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            closing = fileSave(false, &current);
+            break;
+        case QMessageBox::Discard:
+            closing = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!closing) {
+        event->ignore();
+        return;
+    }
+    for (const QPointer<MainWidget>& matrices : matrixWindows)
+        if (matrices)
+            matrices->close();
+    event->accept();
+}
+
+} // namespace orlenz

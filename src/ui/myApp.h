@@ -1,0 +1,139 @@
+#pragma once
+// The main window: the cavity editor beside the plots, and every command of the program as one
+// of its handlers. It owns the cavity model, the plots, the status bar wrapper, the selection and
+// the document state.
+
+#include "document/changeDigests.h"
+#include "optics/physics.h"
+#include "ui/statusBar.h"
+
+#include "ui_gui.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QBoxLayout;
+class QDoubleValidator;
+class QIntValidator;
+
+namespace orlenz {
+
+class ElementWidget;
+class MainWidget;
+class PlotCanvas;
+class PlotToolbar;
+
+class MyApp : public QMainWindow, public Ui::MainWindow {
+    Q_OBJECT
+public:
+    explicit MyApp(QWidget* parent = nullptr);
+    ~MyApp() override;
+
+    // Start-up and main window.
+    void populateComboBoxes();
+    void toggleDesigner();
+    void handle_controlTab_changed(int index);
+    void handle_toolbar_actions(QAction* action);
+    void handle_fileMenu_actions(QAction* action);
+    void handle_viewMenu_actions(QAction* action);
+    EntryValue readEntry(QLineEdit* field);
+    void setWavelength();
+    // Enters the designer page; false refuses it.
+    bool tab_designer_creation();
+
+    // Element rows, selection, reordering and deletion.
+    // `typeName` is normalised ("brewster  PLATE" adds a "Brewster Plate").
+    void handle_button_addElement(const std::string& typeName, const EntryValue& value1 = std::nullopt,
+                                  const EntryValue& value2 = std::nullopt);
+    void updateElementList();
+    // A left press on the row `elementID` with the keyboard `modifiers`.
+    void selectElement(int elementID, Qt::KeyboardModifiers modifiers);
+    void handle_button_moveUp();
+    void handle_button_moveDown();
+    void handle_button_delete();
+    ElementWidget* elementRow(int order);
+
+    // Analysis commands.
+    bool handle_button_calcCavity();
+    void handle_button_calcStability();
+    void handle_button_calcBeamsize();
+    bool handle_button_crossSectionUpdate();
+    bool modified_crossSectionSlider(int value);
+    void update_crossSectionBox(double z);
+    bool showABCD();
+    // The matrices windows that are still open.
+    std::vector<MainWidget*> matricesWindows() const;
+
+    // Document commands.
+    void fileNew();
+    void openCavity();
+    bool fileOpen(const QString& path);
+    // Save, or Save as with `saveAs`. The close prompt hands over `closing`, the snapshot it took,
+    // which is then written without comparing it with the saved digest.
+    bool fileSave(bool saveAs = false, const SavingList* closing = nullptr);
+
+    // The file dialogs, given their title and filter; an empty answer is a cancel. Tests
+    // replace them.
+    std::function<QString(const QString& title, const QString& filter)> askOpenFileName;
+    std::function<QString(const QString& title, const QString& filter)> askSaveFileName;
+
+    const QString version = QStringLiteral(ORLENZ_VERSION);
+    orlenz::cavity cavity;
+    std::vector<int> elementFocus;
+    std::vector<int> conditionFocus;
+    // The calculated digest (cavityMD5) and the saved digest (savedMD5).
+    ChangeDigests digests;
+    // The document's file; none until a file was opened or saved.
+    std::optional<QString> saveFile;
+
+    std::unique_ptr<StatusBar> bottomBar;
+    QLabel* wlLabel = nullptr;
+    QLineEdit* wlBox = nullptr;
+    QIntValidator* validatorInt = nullptr;
+    QDoubleValidator* validatorFloatPositive = nullptr;
+    QDoubleValidator* validatorFloat = nullptr;
+
+    PlotCanvas* cavityPlot = nullptr;
+    PlotCanvas* stabilityPlot = nullptr;
+    PlotCanvas* beamsizePlot = nullptr;
+    PlotCanvas* crossSectionPlot = nullptr;
+    PlotToolbar* cavityPlot_toolbar = nullptr;
+    PlotToolbar* stabilityPlot_toolbar = nullptr;
+    PlotToolbar* beamsizePlot_toolbar = nullptr;
+    PlotToolbar* crossSectionPlot_toolbar = nullptr;
+
+    QBoxLayout* elementListLayout = nullptr;
+    QBoxLayout* cavityIconsLayout = nullptr;
+    QBoxLayout* designerListLayout = nullptr;
+    QBoxLayout* designerConditionsLayout = nullptr;
+    QBoxLayout* designerSolutionsLayout = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void initUI();
+    void drawCanvas();
+    PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout);
+    void designer_list_setup();
+    void designer_conditions_setup();
+    void element_list_setup();
+    void cavity_scheme_setup();
+    void connectSignals();
+    void followNewElements();
+    void plotCavity();
+    std::optional<double> askCustomEntry(char entry);
+
+    std::vector<QPointer<MainWidget>> matrixWindows;
+    // The row and icon added last, scrolled into view once the list has grown around them.
+    QPointer<QWidget> newestRow;
+    QPointer<QWidget> newestIcon;
+};
+
+} // namespace orlenz

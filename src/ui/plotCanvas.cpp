@@ -1,0 +1,513 @@
+#include "ui/plotCanvas.h"
+
+#include "common/numberText.h"
+
+#include <qcustomplot.h>
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orlenz {
+
+namespace {
+
+const QColor tangentialColor("#008000");
+const QColor sagittalColor("#0000FF");
+const QColor ellipseColor("#1F77B4");
+const QString tangentialName = QStringLiteral("Tangential");
+const QString sagittalName = QStringLiteral("Saggital");
+constexpr double curveWidth = 1.5;
+constexpr double boxOpacity = 0.65;
+constexpr double labelOffset = 5; // data units between a label and the bottom or top of the axes
+constexpr double autoMargin = 0.05;
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(alpha);
+    return color;
+}
+
+QColor markerColor() {
+    return withAlpha(QColor("#FFA500"), 0.7);
+}
+
+// A text label whose box, if it has one, has rounded corners. Geometry, anchors and rotation
+// are those of the plain text item, so its anchors describe what is drawn.
+class LabelItem : public QCPItemText {
+public:
+    explicit LabelItem(QCustomPlot* plot) : QCPItemText(plot) {}
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const QPointF anchor = position->pixelPosition();
+        QTransform transform = painter->transform();
+        transform.translate(anchor.x(), anchor.y());
+        transform.rotate(mRotation);
+        painter->setFont(mFont);
+        const QRectF textRect =
+            painter->fontMetrics().boundingRect(0, 0, 0, 0, Qt::TextDontClip | mTextAlignment, mText);
+        QRectF box = textRect.marginsAdded(QMarginsF(mPadding));
+        box.moveTopLeft(getTextDrawPoint(QPointF(0, 0), box, mPositionAlignment));
+        const double radius = std::min(box.width(), box.height()) / 4;
+
+        painter->save();
+        painter->setTransform(transform);
+        applyDefaultAntialiasingHint(painter);
+        painter->setPen(mPen);
+        painter->setBrush(mBrush);
+        painter->drawRoundedRect(box, radius, radius);
+        painter->setPen(QPen(mColor));
+        painter->drawText(box.marginsRemoved(QMarginsF(mPadding)), Qt::TextDontClip | mTextAlignment, mText);
+        painter->restore();
+    }
+};
+
+// The smallest rectangle holding every finite point drawn.
+struct Bounds {
+    double xMin = std::numeric_limits<double>::infinity();
+    double xMax = -std::numeric_limits<double>::infinity();
+    double yMin = std::numeric_limits<double>::infinity();
+    double yMax = -std::numeric_limits<double>::infinity();
+
+    void include(double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return;
+        xMin = std::min(xMin, x);
+        xMax = std::max(xMax, x);
+        yMin = std::min(yMin, y);
+        yMax = std::max(yMax, y);
+    }
+};
+
+// An automatic axis range: the data's span with a margin at both ends; 0..1 without data.
+QCPRange autoRange(double lower, double upper) {
+    if (lower > upper)
+        return QCPRange(0, 1);
+    const double span = upper - lower;
+    const double pad = span > 0 ? autoMargin * span : std::max(autoMargin * std::abs(lower), autoMargin);
+    return QCPRange(lower - pad, upper + pad);
+}
+
+QString csvField(const QString& text) {
+    if (!text.contains(',') && !text.contains('"') && !text.contains('\n'))
+        return text;
+    return '"' + QString(text).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+struct CsvColumn {
+    QString header;
+    std::vector<double> values;
+};
+
+} // namespace
+
+PlotCanvas::PlotCanvas(const QString& xlabel, const QString& ylabel, QWidget* parent)
+    : QWidget(parent), m_plot(new QCustomPlot(this)), m_title(new QCPTextElement(m_plot)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_plot);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    m_plot->plotLayout()->insertRow(0);
+    m_plot->plotLayout()->addElement(0, 0, m_title);
+    m_plot->axisRect()->setupFullAxesBox(true);
+    const QPen gridPen(QColor(176, 176, 176), 0.8, Qt::DashLine);
+    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis}) {
+        axis->grid()->setVisible(true);
+        axis->grid()->setPen(gridPen);
+        axis->grid()->setZeroLinePen(Qt::NoPen);
+        axis->grid()->setSubGridVisible(false);
+    }
+    m_plot->setAutoAddPlottableToLegend(false);
+    m_plot->legend->setBrush(QColor(255, 255, 255, 220));
+    m_plot->legend->setBorderPen(QPen(QColor(160, 160, 160)));
+    m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignLeft);
+    m_plot->setInteraction(QCP::iRangeZoom, true);
+    m_plot->setNoAntialiasingOnDrag(true);
+
+    connect(m_plot, &QCustomPlot::afterLayout, this, &PlotCanvas::keepEqualAspect);
+    connect(m_plot, &QCustomPlot::afterReplot, this, &PlotCanvas::redrawn);
+    connect(m_plot, &QCustomPlot::mouseMove, this, &PlotCanvas::reportCursor);
+    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis})
+        connect(axis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), this,
+                &PlotCanvas::rememberRequestedView);
+
+    updateGeometry();
+    plot_init(xlabel, ylabel);
+}
+
+void PlotCanvas::setWavelength(double wl_mm) {
+    m_wavelength = wl_mm;
+}
+
+void PlotCanvas::plot_init(const QString& xlabel, const QString& ylabel) {
+    m_plot->xAxis->setLabel(xlabel);
+    m_plot->yAxis->setLabel(ylabel);
+    m_title->setText(QStringLiteral("λ = "));
+    m_home = View{};
+    setView(m_home);
+    m_plot->replot();
+}
+
+bool PlotCanvas::plotData(const QString& plotType, const Segments& x1, const Segments& y1, const Segments& x2,
+                          const Segments& y2, const std::optional<QString>& xlabel,
+                          const std::optional<QString>& ylabel, std::optional<double> hmin,
+                          std::optional<double> hmax, std::optional<double> vmin,
+                          std::optional<double> vmax) {
+    clearDrawing();
+    if (plotType == QLatin1String("cavity"))
+        drawCavity(x1, y1, x2, y2);
+    else if (plotType == QLatin1String("crossSection"))
+        drawCrossSection(x1, y1, x2, y2);
+    else
+        drawLines(x1, y1, x2, y2);
+
+    if (xlabel)
+        m_plot->xAxis->setLabel(*xlabel);
+    if (ylabel)
+        m_plot->yAxis->setLabel(*ylabel);
+    fitAxes(Limits{hmin, hmax, vmin, vmax});
+    m_title->setText(QStringLiteral("λ = ") + QString::fromStdString(formatNumber(m_wavelength * 1000000.0)) +
+                     QStringLiteral(" nm"));
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    return true;
+}
+
+void PlotCanvas::clearDrawing() {
+    m_plot->clearPlottables();
+    m_plot->clearItems();
+    m_plot->legend->clearItems();
+    m_plot->legend->setVisible(false);
+    m_equalAspect = false;
+}
+
+void PlotCanvas::drawCavity(const Segments& x1, const Segments& y1, const Segments& x2, const Segments& y2) {
+    const Points origin{0.0};
+    if (x1.empty())
+        addCurve(origin, origin, tangentialName, tangentialColor);
+    if (x2.empty())
+        addCurve(origin, origin, sagittalName, sagittalColor);
+    drawLines(x1, y1, x2, y2);
+}
+
+void PlotCanvas::drawLines(const Segments& x1, const Segments& y1, const Segments& x2, const Segments& y2) {
+    for (size_t i = 0; i < std::min(x1.size(), y1.size()); ++i)
+        addCurve(x1[i], y1[i], tangentialName, tangentialColor);
+    for (size_t i = 0; i < std::min(x2.size(), y2.size()); ++i)
+        addCurve(x2[i], y2[i], sagittalName, sagittalColor);
+    showLegendOfLastCurves();
+}
+
+void PlotCanvas::drawCrossSection(const Segments& x1, const Segments& y1, const Segments& x2,
+                                  const Segments& y2) {
+    m_equalAspect = true;
+    auto first = [](const Segments& values) {
+        return values.empty() || values[0].empty() ? std::numeric_limits<double>::quiet_NaN() : values[0][0];
+    };
+    const QPointF centre(first(x1), first(x2));
+    const double semiAxisX = first(y1);
+    const double semiAxisY = first(y2);
+    if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()) || !std::isfinite(semiAxisX) ||
+        !std::isfinite(semiAxisY))
+        return;
+    auto* ellipse = new QCPItemEllipse(m_plot);
+    ellipse->topLeft->setCoords(centre.x() - semiAxisX, centre.y() + semiAxisY);
+    ellipse->bottomRight->setCoords(centre.x() + semiAxisX, centre.y() - semiAxisY);
+    ellipse->setPen(Qt::NoPen);
+    ellipse->setBrush(ellipseColor);
+}
+
+void PlotCanvas::addCurve(const Points& x, const Points& y, const QString& name, const QColor& color) {
+    const int size = static_cast<int>(std::min(x.size(), y.size()));
+    auto* curve = new QCPCurve(m_plot->xAxis, m_plot->yAxis);
+    curve->setData(QVector<double>(x.begin(), x.begin() + size),
+                   QVector<double>(y.begin(), y.begin() + size));
+    curve->setName(name);
+    curve->setPen(QPen(color, curveWidth));
+    if (size == 1)
+        curve->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 6));
+}
+
+void PlotCanvas::showLegendOfLastCurves() {
+    for (const QString& name : {tangentialName, sagittalName}) {
+        for (int i = m_plot->plottableCount() - 1; i >= 0; --i) {
+            if (m_plot->plottable(i)->name() == name) {
+                m_plot->plottable(i)->addToLegend();
+                break;
+            }
+        }
+    }
+    m_plot->legend->setVisible(m_plot->legend->itemCount() > 0);
+}
+
+void PlotCanvas::plotVerticals(const std::vector<double>& xpoints, const QStringList& xnames) {
+    const double y0 = m_plot->yAxis->range().lower;
+    const double y1 = m_plot->yAxis->range().upper;
+    const size_t count = std::min(xpoints.size(), static_cast<size_t>(xnames.size()));
+    for (size_t i = 0; i < count; ++i) {
+        const double position = xpoints[i];
+        const double previous = i > 0 ? xpoints[i - 1] : position;
+        addMarker(position);
+        if (!xnames[static_cast<int>(i)].isEmpty())
+            addLabel(xnames[static_cast<int>(i)], position, previous, y0, y1);
+    }
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PlotCanvas::addMarker(double position) {
+    auto* line = new QCPItemStraightLine(m_plot);
+    line->point1->setCoords(position, 0);
+    line->point2->setCoords(position, 1);
+    line->setPen(QPen(markerColor(), 0.7));
+}
+
+// Rotations of the text item turn clockwise on the screen, so -90 reads upwards; the position
+// alignment applies to the text before it is turned.
+void PlotCanvas::addLabel(const QString& name, double position, double previous, double y0, double y1) {
+    auto* label = new LabelItem(m_plot);
+    label->setText(name);
+    label->setPen(Qt::NoPen);
+    label->setBrush(Qt::NoBrush);
+    label->setPadding(QMargins(3, 2, 3, 2));
+    if (name.contains(QLatin1String("Mirror")) || name.contains(QLatin1String("Lens"))) {
+        // Upright text whose right edge and bottom touch the anchor.
+        label->position->setCoords(position, y0 + labelOffset);
+        label->setRotation(-90);
+        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        label->setColor(Qt::black);
+        return;
+    }
+    label->position->setCoords((position + previous) / 2, y1 - labelOffset);
+    if (name.contains(QLatin1String("Block"))) {
+        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setColor(Qt::white);
+        label->setBrush(withAlpha(Qt::black, boxOpacity));
+    } else {
+        // Upright text centred across the anchor, hanging down from it.
+        label->setRotation(-90);
+        label->setPositionAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setColor(Qt::black);
+        label->setBrush(withAlpha(Qt::white, boxOpacity));
+        label->setPen(QPen(withAlpha(Qt::black, boxOpacity), 0.5));
+    }
+}
+
+void PlotCanvas::fitAxes(const Limits& limits) {
+    Bounds bounds;
+    for (int i = 0; i < m_plot->plottableCount(); ++i) {
+        const auto* curve = qobject_cast<QCPCurve*>(m_plot->plottable(i));
+        for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd(); ++point)
+            bounds.include(point->key, point->value);
+    }
+    for (int i = 0; i < m_plot->itemCount(); ++i) {
+        if (const auto* ellipse = qobject_cast<QCPItemEllipse*>(m_plot->item(i))) {
+            bounds.include(ellipse->topLeft->coords().x(), ellipse->topLeft->coords().y());
+            bounds.include(ellipse->bottomRight->coords().x(), ellipse->bottomRight->coords().y());
+        }
+    }
+    const QCPRange x = autoRange(bounds.xMin, bounds.xMax);
+    const QCPRange y = autoRange(bounds.yMin, bounds.yMax);
+    m_home = View{limits.hmin.value_or(x.lower), limits.hmax.value_or(x.upper), limits.vmin.value_or(y.lower),
+                  limits.vmax.value_or(y.upper)};
+    setView(m_home);
+}
+
+void PlotCanvas::setView(const View& view) {
+    m_plot->xAxis->setRange(view.xLower, view.xUpper);
+    m_plot->yAxis->setRange(view.yLower, view.yUpper);
+    m_requestedView = view;
+}
+
+PlotCanvas::View PlotCanvas::currentView() const {
+    const QCPRange x = m_plot->xAxis->range();
+    const QCPRange y = m_plot->yAxis->range();
+    return View{x.lower, x.upper, y.lower, y.upper};
+}
+
+void PlotCanvas::rememberRequestedView() {
+    if (!m_fittingAspect)
+        m_requestedView = currentView();
+}
+
+// With equal aspect, the requested view is widened along one axis until a unit of x is as long
+// on the screen as a unit of y; run after every layout, so it follows the widget's shape.
+void PlotCanvas::keepEqualAspect() {
+    const QRect rect = m_plot->axisRect()->rect();
+    if (!m_equalAspect || rect.width() <= 0 || rect.height() <= 0)
+        return;
+    const View& view = m_requestedView;
+    const double width = std::abs(view.xUpper - view.xLower);
+    const double height = std::abs(view.yUpper - view.yLower);
+    const double unitsPerPixel = std::max(width / rect.width(), height / rect.height());
+    m_fittingAspect = true;
+    m_plot->xAxis->setRange((view.xLower + view.xUpper) / 2, unitsPerPixel * rect.width(), Qt::AlignCenter);
+    m_plot->yAxis->setRange((view.yLower + view.yUpper) / 2, unitsPerPixel * rect.height(), Qt::AlignCenter);
+    m_fittingAspect = false;
+}
+
+void PlotCanvas::setNavigation(Navigation mode) {
+    m_navigation = mode;
+    m_plot->setInteraction(QCP::iRangeDrag, mode == Navigation::Pan);
+    m_plot->setSelectionRectMode(mode == Navigation::Zoom ? QCP::srmZoom : QCP::srmNone);
+    switch (mode) {
+    case Navigation::Pan:
+        m_plot->setCursor(Qt::OpenHandCursor);
+        break;
+    case Navigation::Zoom:
+        m_plot->setCursor(Qt::CrossCursor);
+        break;
+    case Navigation::None:
+        m_plot->unsetCursor();
+        break;
+    }
+}
+
+void PlotCanvas::resetView() {
+    setView(m_home);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PlotCanvas::reportCursor(QMouseEvent* event) {
+    emit cursorMoved(QPointF(m_plot->xAxis->pixelToCoord(event->pos().x()),
+                             m_plot->yAxis->pixelToCoord(event->pos().y())));
+}
+
+void PlotCanvas::leaveEvent(QEvent* event) {
+    emit cursorLeft();
+    QWidget::leaveEvent(event);
+}
+
+bool PlotCanvas::saveImage(const QString& path) {
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return m_plot->savePdf(path);
+    return m_plot->savePng(path, 0, 0, 2.0, -1, 192);
+}
+
+bool PlotCanvas::exportCsv(const QString& path) const {
+    const QString text = csvText();
+    if (text.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(text.toUtf8());
+    return file.commit();
+}
+
+QString PlotCanvas::csvText() const {
+    const PlotSummary shown = summary();
+    const QString xName = shown.xLabel.isEmpty() ? QStringLiteral("x") : shown.xLabel;
+    const QString yName = shown.yLabel.isEmpty() ? QStringLiteral("y") : shown.yLabel;
+    QHash<QString, int> curvesNamed;
+    for (const PlotCurveInfo& curve : shown.curves)
+        ++curvesNamed[curve.name];
+
+    std::vector<CsvColumn> columns;
+    QHash<QString, int> numbered;
+    for (const PlotCurveInfo& curve : shown.curves) {
+        QString name = curve.name;
+        if (curvesNamed[name] > 1)
+            name += ' ' + QString::number(++numbered[curve.name]);
+        columns.push_back({name + ": " + xName, curve.x});
+        columns.push_back({name + ": " + yName, curve.y});
+    }
+    if (shown.ellipse) {
+        const PlotEllipseInfo& ellipse = *shown.ellipse;
+        columns.push_back({"Centre: " + xName, {ellipse.centre.x()}});
+        columns.push_back({"Centre: " + yName, {ellipse.centre.y()}});
+        columns.push_back({"Semi-axis: " + xName, {ellipse.semiAxisX}});
+        columns.push_back({"Semi-axis: " + yName, {ellipse.semiAxisY}});
+    }
+    if (columns.empty())
+        return QString();
+
+    size_t rows = 0;
+    QStringList headers;
+    for (const CsvColumn& column : columns) {
+        rows = std::max(rows, column.values.size());
+        headers << csvField(column.header);
+    }
+    QString text = headers.join(',') + '\n';
+    for (size_t row = 0; row < rows; ++row) {
+        QStringList cells;
+        for (const CsvColumn& column : columns)
+            cells << (row < column.values.size() ? QString::fromStdString(formatNumber(column.values[row]))
+                                                 : QString());
+        text += cells.join(',') + '\n';
+    }
+    return text;
+}
+
+PlotSummary PlotCanvas::summary() const {
+    PlotSummary shown;
+    shown.title = m_title->text();
+    shown.xLabel = m_plot->xAxis->label();
+    shown.yLabel = m_plot->yAxis->label();
+    const QCPRange x = m_plot->xAxis->range();
+    const QCPRange y = m_plot->yAxis->range();
+    shown.xMin = x.lower;
+    shown.xMax = x.upper;
+    shown.yMin = y.lower;
+    shown.yMax = y.upper;
+    shown.xPixelsPerUnit = m_plot->axisRect()->width() / x.size();
+    shown.yPixelsPerUnit = m_plot->axisRect()->height() / y.size();
+    shown.dashedGrid = true;
+    for (const QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis})
+        shown.dashedGrid &= axis->grid()->visible() && axis->grid()->pen().style() == Qt::DashLine;
+    shown.equalAspect = m_equalAspect;
+    shown.legendVisible = m_plot->legend->visible();
+    shown.legendAlignment = m_plot->axisRect()->insetLayout()->insetAlignment(0);
+    for (int i = 0; i < m_plot->legend->itemCount(); ++i) {
+        if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(m_plot->legend->item(i)))
+            shown.legend.push_back({entry->plottable()->name(), entry->plottable()->pen().color()});
+    }
+    for (int i = 0; i < m_plot->plottableCount(); ++i) {
+        const auto* curve = qobject_cast<QCPCurve*>(m_plot->plottable(i));
+        PlotCurveInfo info{curve->name(), curve->pen().color(), {}, {}};
+        for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd(); ++point) {
+            info.x.push_back(point->key);
+            info.y.push_back(point->value);
+        }
+        shown.curves.push_back(std::move(info));
+    }
+    for (int i = 0; i < m_plot->itemCount(); ++i) {
+        QCPAbstractItem* item = m_plot->item(i);
+        if (const auto* line = qobject_cast<QCPItemStraightLine*>(item)) {
+            shown.markers.push_back({line->point1->coords().x(), line->pen().color(), line->pen().widthF()});
+        } else if (const auto* text = qobject_cast<QCPItemText*>(item)) {
+            const bool boxed = text->brush().style() != Qt::NoBrush;
+            const bool edged = text->pen().style() != Qt::NoPen;
+            const QPolygonF corners(
+                QVector<QPointF>{text->topLeft->pixelPosition(), text->topRight->pixelPosition(),
+                                 text->bottomRight->pixelPosition(), text->bottomLeft->pixelPosition()});
+            shown.labels.push_back({text->text(), text->position->coords(), -text->rotation(), text->color(),
+                                    boxed ? text->brush().color() : QColor(Qt::transparent),
+                                    edged ? text->pen().color() : QColor(Qt::transparent),
+                                    edged ? text->pen().widthF() : 0.0, text->position->pixelPosition(),
+                                    corners.boundingRect()});
+        } else if (const auto* ellipse = qobject_cast<QCPItemEllipse*>(item)) {
+            const QPointF topLeft = ellipse->topLeft->coords();
+            const QPointF bottomRight = ellipse->bottomRight->coords();
+            shown.ellipse = PlotEllipseInfo{(topLeft + bottomRight) / 2, (bottomRight.x() - topLeft.x()) / 2,
+                                            (topLeft.y() - bottomRight.y()) / 2, ellipse->brush().color(),
+                                            ellipse->pen().style() != Qt::NoPen};
+        }
+    }
+    return shown;
+}
+
+QSize PlotCanvas::sizeHint() const {
+    return QSize(500, 400);
+}
+
+QSize PlotCanvas::minimumSizeHint() const {
+    return QSize(240, 180);
+}
+
+} // namespace orlenz

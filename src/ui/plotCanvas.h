@@ -1,0 +1,200 @@
+#pragma once
+// PlotCanvas: one figure with one pair of axes, the plot widget of the main window. It draws
+// the four kinds of plot: the beam radius along the cavity with a marker and a label for every
+// element ("cavity"), the two sweeps (any other kind: one tangential and one sagittal line) and
+// the beam's elliptical cross-section ("crossSection").
+//
+// This class is the program's only wrapper around the plotting library: its header is included
+// by plotCanvas.cpp alone. Callers hand in plain numbers and read back what is drawn through
+// summary(). The canvas draws whatever units it is given; the main window passes positions in
+// mm and beam radii in µm.
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QCustomPlot;
+class QCPTextElement;
+
+namespace orlenz {
+
+// What a canvas shows, read back from the plotting widget. Data and labels are exact as soon
+// as a drawing call returns; the pixel figures (pixelRect, anchorPixel, the pixels per unit)
+// and the ranges of an equal-aspect plot hold after the next redraw (see PlotCanvas::redrawn).
+struct PlotCurveInfo {
+    QString name;
+    QColor color;
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
+struct PlotLegendEntry {
+    QString name;
+    QColor color;
+};
+
+struct PlotMarkerInfo {
+    double x = 0;
+    QColor color;
+    double width = 0;
+};
+
+struct PlotLabelInfo {
+    QString text;
+    QPointF anchor;      // data units
+    double rotation = 0; // degrees counter-clockwise: 90 reads upwards
+    QColor textColor;
+    QColor boxColor;  // fill of the box behind the text; alpha 0 when there is no box
+    QColor edgeColor; // alpha 0 when the box has no edge
+    double edgeWidth = 0;
+    QPointF anchorPixel; // the anchor on the widget
+    QRectF pixelRect;    // bounding rectangle of the text and its box on the widget
+};
+
+struct PlotEllipseInfo {
+    QPointF centre;
+    double semiAxisX = 0;
+    double semiAxisY = 0;
+    QColor fill;
+    bool outlined = false;
+};
+
+struct PlotSummary {
+    QString title;
+    QString xLabel;
+    QString yLabel;
+    double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    double xPixelsPerUnit = 0, yPixelsPerUnit = 0;
+    bool dashedGrid = false;
+    bool equalAspect = false;
+    bool legendVisible = false;
+    Qt::Alignment legendAlignment;
+    std::vector<PlotLegendEntry> legend;
+    std::vector<PlotCurveInfo> curves; // in drawing order
+    std::vector<PlotMarkerInfo> markers;
+    std::vector<PlotLabelInfo> labels;
+    std::optional<PlotEllipseInfo> ellipse;
+};
+
+class PlotCanvas : public QWidget {
+    Q_OBJECT
+public:
+    using Points = std::vector<double>;
+    using Segments = std::vector<Points>;
+
+    enum class Navigation { None, Pan, Zoom };
+
+    // A figure of 5 x 4 inches at 100 dots per inch (its size hint), drawn at once by
+    // plot_init with the two labels.
+    explicit PlotCanvas(const QString& xlabel = QString(), const QString& ylabel = QString(),
+                        QWidget* parent = nullptr);
+
+    // The wavelength in mm that the title of the next plotData shows, in nm. The main window
+    // sets it from the cavity model's wl_mm; until then it is the start value 0.001 mm.
+    void setWavelength(double wl_mm);
+
+    // Sets both axis labels, the axes to 0..1 (y starting at 0), the title "λ = " and the
+    // dashed grid, and draws at once.
+    void plot_init(const QString& xlabel, const QString& ylabel);
+
+    // Replaces the whole drawing and requests a redraw for the next idle moment. Returns true.
+    //  "cavity": x1/y1 are the tangential positions and radii, x2/y2 the sagittal ones, one row
+    //      per segment; each row is a line of its own (green "Tangential", blue "Saggital"),
+    //      with one legend entry per plane in the upper left. With no segments at all each
+    //      plane is drawn as one point at the origin.
+    //  "crossSection": an ellipse centred at (x1[0][0], x2[0][0]) with the tangential radius
+    //      y1[0][0] as its semi-axis along x and the sagittal radius y2[0][0] as its semi-axis
+    //      along y, filled and without outline, on axes of equal aspect; no legend. An ellipse
+    //      with a value that is not finite is not drawn.
+    //  any other kind: the rows of x1/y1 as green "Tangential" lines and of x2/y2 as blue
+    //      "Saggital" lines (the sweeps pass one row each), legend in the upper left.
+    // A label that is given replaces the current one, an absent one stays. Each absent limit
+    // is fitted to what is drawn, with a margin of 5% of the data's span at either end.
+    bool plotData(const QString& plotType, const Segments& x1, const Segments& y1, const Segments& x2,
+                  const Segments& y2, const std::optional<QString>& xlabel = std::nullopt,
+                  const std::optional<QString>& ylabel = std::nullopt,
+                  std::optional<double> hmin = std::nullopt, std::optional<double> hmax = std::nullopt,
+                  std::optional<double> vmin = std::nullopt, std::optional<double> vmax = std::nullopt);
+
+    // The element markers of the cavity plot, after plotData: for each pair, as far as the
+    // shorter list reaches, an orange vertical line at the position and the element's name
+    // (nothing for an empty name). Mirror and lens names read upwards at the bottom, left of
+    // their line; other names stand at the top, centred between the previous position and
+    // their own (the first pair is centred on its own line). Requests a redraw.
+    void plotVerticals(const std::vector<double>& xpoints, const QStringList& xnames);
+
+    PlotSummary summary() const;
+
+    // Navigation: pan drags the view, zoom selects a rectangle to show; the mouse wheel always
+    // zooms. resetView returns to the view of the last drawing.
+    void setNavigation(Navigation mode);
+    Navigation navigation() const { return m_navigation; }
+    void resetView();
+
+    // Writes the plot as a PDF file when the path ends in ".pdf", otherwise as a PNG image at
+    // twice the widget's resolution. Returns false if the file could not be written.
+    bool saveImage(const QString& path);
+
+    // Writes the plotted data as CSV (UTF-8, comma separated, one header row). Every curve
+    // gives two columns, "<name>: <x label>" and "<name>: <y label>", where curves sharing a
+    // name are numbered from 1 ("Tangential 2"); shorter curves leave their lower cells empty.
+    // An ellipse gives the four columns "Centre: <x label>", "Centre: <y label>",
+    // "Semi-axis: <x label>" and "Semi-axis: <y label>" with one row. Numbers are the shortest
+    // texts that read back to the same double. Returns false if nothing is plotted or the file
+    // could not be written.
+    bool exportCsv(const QString& path) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // After every redraw of the canvas.
+    void redrawn();
+    // The data coordinates under the mouse pointer, and its leaving the canvas.
+    void cursorMoved(QPointF position);
+    void cursorLeft();
+
+protected:
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct Limits {
+        std::optional<double> hmin, hmax, vmin, vmax;
+    };
+    struct View {
+        double xLower = 0, xUpper = 1, yLower = 0, yUpper = 1;
+    };
+
+    void clearDrawing();
+    void drawCavity(const Segments& x1, const Segments& y1, const Segments& x2, const Segments& y2);
+    void drawLines(const Segments& x1, const Segments& y1, const Segments& x2, const Segments& y2);
+    void drawCrossSection(const Segments& x1, const Segments& y1, const Segments& x2, const Segments& y2);
+    void addCurve(const Points& x, const Points& y, const QString& name, const QColor& color);
+    void showLegendOfLastCurves();
+    void addMarker(double position);
+    void addLabel(const QString& name, double position, double previous, double y0, double y1);
+    void fitAxes(const Limits& limits);
+    void setView(const View& view);
+    View currentView() const;
+    void rememberRequestedView();
+    void keepEqualAspect();
+    void reportCursor(QMouseEvent* event);
+    QString csvText() const;
+
+    QCustomPlot* m_plot;
+    QCPTextElement* m_title;
+    double m_wavelength = 0.001;
+    bool m_equalAspect = false;
+    bool m_fittingAspect = false;
+    View m_home;          // the view of the last drawing, for resetView
+    View m_requestedView; // the last view asked for; equal aspect widens it to fit the axes
+    Navigation m_navigation = Navigation::None;
+};
+
+} // namespace orlenz

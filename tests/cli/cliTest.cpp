@@ -1,0 +1,237 @@
+#include "document/cavityFile.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace orlenz {
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+    const QJsonObject json() const {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    }
+};
+
+class OrlenzCli : public ::testing::Test {
+protected:
+    CliRun run(const QStringList& arguments) {
+        QProcess process;
+        process.start(ORLENZ_CLI, arguments);
+        EXPECT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit); // never a crash
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+    QString write(const QString& name, const std::string& content) {
+        const QString path = dir.filePath(name);
+        std::ofstream(path.toStdString(), std::ios::binary) << content;
+        return path;
+    }
+
+    // Flat Mirror, Distance 100, Curved Mirror of radius R; wavelength 1000 nm.
+    QString halfConfocal(double R = 200, const QString& name = "cavity.json") {
+        return write(
+            name,
+            "[{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, \"entry2_val\": 0.0, \"wavelength\": 0.001},"
+            "{\"type\": \"Distance\", \"entry1_val\": 100.0, \"entry2_val\": 1.0, \"wavelength\": 0.001},"
+            "{\"type\": \"curved  MIRROR\", \"entry1_val\": " +
+                std::to_string(R) + ", \"entry2_val\": false, \"wavelength\": 0.001}]");
+    }
+
+    QTemporaryDir dir;
+};
+
+// Closed form for the flat-curved cavity of length 100 and R = 200 at 1 µm: w = sqrt(0.1 / pi) mm
+// on the flat mirror and sqrt(2) times that... w2^2 = (wl L / pi) sqrt(g1 / (g2 (1 - g1 g2))).
+const double wFlat = std::sqrt(0.1 / M_PI) * 1000;
+const double wCurved = std::sqrt(0.1 / M_PI * std::sqrt(1 / (0.5 * 0.5))) * 1000;
+
+TEST_F(OrlenzCli, CalcReportListsElementsAndWaists) {
+    const CliRun r = run({"calc", halfConfocal()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Round trip (tangential): [[0, 100], [-0.01, 0]]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Stable: yes"), std::string::npos);
+    EXPECT_NE(r.out.find("178.412"), std::string::npos);
+    EXPECT_NE(r.out.find("252.313"), std::string::npos);
+}
+
+TEST_F(OrlenzCli, CalcJsonHoldsTheBeam) {
+    const CliRun r = run({"calc", "--json", halfConfocal()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject o = r.json();
+    EXPECT_TRUE(o["stable"].toBool());
+    EXPECT_EQ(o["roundtrip"]["tangential"][1][0].toDouble(), -0.01);
+    EXPECT_EQ(o["stability"]["sagittal"].toDouble(), 1.0);
+    EXPECT_NEAR(o["q0"]["tangential"][1].toDouble(), 100.0, 1e-9);
+    EXPECT_EQ(o["names"].toArray().size(), 3);
+    EXPECT_EQ(o["names"][2].toString(), "Curved Mirror");
+    const QJsonArray segments = o["segments"].toArray();
+    ASSERT_EQ(segments.size(), 1);
+    const QJsonObject segment = segments[0].toObject();
+    EXPECT_EQ(segment["order"].toInt(), 1);
+    EXPECT_EQ(segment["z"].toArray().size(), 100);
+    EXPECT_NEAR(segment["w_tangential"][0].toDouble(), wFlat, 1e-9);
+    EXPECT_NEAR(segment["w_sagittal"][99].toDouble(), wCurved, 1e-9);
+    EXPECT_NEAR(segment["waist"]["tangential"]["w"].toDouble(), wFlat, 1e-9);
+    EXPECT_NEAR(o["elements"][2]["w_sagittal"].toDouble(), wCurved, 1e-9);
+}
+
+TEST_F(OrlenzCli, UnstableCavityStillReportsTheRoundTrip) {
+    const CliRun r = run({"calc", "--json", halfConfocal(100)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Error calculating the cavity: Not stable!"), std::string::npos);
+    const QJsonObject o = r.json();
+    EXPECT_FALSE(o["stable"].toBool());
+    EXPECT_EQ(o["roundtrip"]["sagittal"][0][0].toDouble(), -1.0);
+    EXPECT_EQ(o["stability"]["tangential"].toDouble(), 0.0);
+    EXPECT_FALSE(o.contains("segments"));
+}
+
+TEST_F(OrlenzCli, IncompleteCavitiesAreNotCalculated) {
+    const CliRun two = run({"calc", write("two.json", "[{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, "
+                                                      "\"entry2_val\": 0.0, \"wavelength\": 0.001},"
+                                                      "{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, "
+                                                      "\"entry2_val\": 0.0, \"wavelength\": 0.001}]")});
+    EXPECT_EQ(two.status, 1);
+    EXPECT_EQ(two.err, "Error: construct a proper cavity first...\n");
+    const CliRun empty = run({"calc", write("empty.json", "[]")});
+    EXPECT_EQ(empty.status, 1);
+    // A distance without a length: its entry stays empty, as a row would show it.
+    const CliRun noLength =
+        run({"calc", write("nolength.json", "[{\"type\": \"Flat Mirror\", \"entry1_val\": false, "
+                                            "\"entry2_val\": false, \"wavelength\": 0.001},"
+                                            "{\"type\": \"Distance\", \"entry1_val\": false, "
+                                            "\"entry2_val\": 1.0, \"wavelength\": 0.001},"
+                                            "{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, "
+                                            "\"entry2_val\": 0.0, \"wavelength\": 0.001}]")});
+    EXPECT_EQ(noLength.status, 1);
+}
+
+TEST_F(OrlenzCli, CustomElementTakesItsMatrixFromTheCommandLine) {
+    const QString path =
+        write("custom.json", "[{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, \"entry2_val\": 0.0, "
+                             "\"wavelength\": 0.001},"
+                             "{\"type\": \"Distance\", \"entry1_val\": 100.0, \"entry2_val\": 1.0, "
+                             "\"wavelength\": 0.001},"
+                             "{\"type\": \"Custom Element\", \"entry1_val\": 1.0, \"entry2_val\": 1.0, "
+                             "\"wavelength\": 0.001},"
+                             "{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, \"entry2_val\": 0.0, "
+                             "\"wavelength\": 0.001}]");
+    const CliRun missing = run({"calc", path});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("2 Custom Element"), std::string::npos) << missing.err;
+    // A lens of f = 200 right at the flat end mirror acts as a mirror of R = 200: the flat-curved
+    // cavity again, seen from its other end.
+    const CliRun given = run({"calc", "--json", path, "--custom", "1,0,-0.005,1"});
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_NEAR(given.json()["segments"][0]["w_tangential"][0].toDouble(), wFlat, 1e-9);
+}
+
+TEST_F(OrlenzCli, CavityFilesAreToldApartByContent) {
+    CavitySnapshot snapshot = {makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001),
+                               makeSavedElement("Distance", 100.0, 1.0, 0.001),
+                               makeSavedElement("Curved Mirror", 200.0, 0.0, 0.001)};
+    const QByteArray bytes = cavityFileBytes(snapshot);
+    const QString misnamed = write("really-a-cavity-file.json", bytes.toStdString());
+    const CliRun r = run({"calc", "--json", misnamed});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NEAR(r.json()["elements"][0]["w_tangential"].toDouble(), wFlat, 1e-9);
+}
+
+TEST_F(OrlenzCli, UnreadableInputNamesTheFile) {
+    struct Case {
+        const char* name;
+        const char* content;
+    };
+    const Case cases[] = {{"broken.json", "[{\"type\": "},
+                          {"unknown.json", "[{\"type\": \"Prism\", \"entry1_val\": 1.0, \"entry2_val\": 1.0, "
+                                           "\"wavelength\": 0.001}]"},
+                          {"truncated.oz", "\x80\x03]q\x00(}q"},
+                          {"binary.json", "\x01\x02\x03"}};
+    for (const Case& c : cases) {
+        const CliRun r = run({"calc", write(c.name, c.content)});
+        EXPECT_EQ(r.status, 3) << c.name;
+        EXPECT_NE(r.err.find(c.name), std::string::npos) << r.err;
+    }
+    const CliRun missing = run({"calc", dir.filePath("nowhere.json")});
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.err.find("nowhere.json"), std::string::npos);
+}
+
+TEST_F(OrlenzCli, UsageErrors) {
+    const QString file = halfConfocal();
+    const std::vector<QStringList> cases = {
+        {},
+        {"frobnicate", file},
+        {"calc"},
+        {"calc", file, "--bogus", "1"},
+        {"calc", file, "--custom", "1,2,3"},
+        {"sweep", "stability", file, "--element", "1", "--from", "0"},
+        {"sweep", "stability", file, "--element", "7", "--from", "0", "--to", "1"},
+        {"sweep", "stability", file, "--element", "1", "--from", "x", "--to", "1"},
+        {"sweep", "beamsize", file, "--watch", "1", "--element", "1", "--from", "0", "--to", "1"},
+        {"sweep", "sideways", file},
+    };
+    for (const QStringList& arguments : cases) {
+        const CliRun r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+    }
+}
+
+TEST_F(OrlenzCli, BeamsizeSweepAsCsv) {
+    const CliRun r = run({"sweep", "beamsize", halfConfocal(), "--watch", "2", "--element", "1", "--from",
+                          "0", "--to", "198"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(lines, line))
+        rows.push_back(line);
+    ASSERT_EQ(rows.size(), 101u);
+    EXPECT_EQ(rows[0], "x,tangential,sagittal");
+    EXPECT_EQ(rows[1], "0.0,nan,nan");
+    EXPECT_EQ(rows[51].substr(0, 6), "100.0,");
+    EXPECT_NEAR(std::stod(rows[51].substr(6)), wCurved, 1e-9);
+}
+
+TEST_F(OrlenzCli, StabilitySweepAsJson) {
+    const CliRun r =
+        run({"sweep", "stability", halfConfocal(), "--element", "1", "--from", "0", "--to", "400", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject o = r.json();
+    EXPECT_EQ(o["xlabel"].toString(), "Variation of element 1 (mm)");
+    ASSERT_EQ(o["x"].toArray().size(), 100);
+    for (int i = 0; i < 100; ++i) {
+        const double m = 1 - o["x"][i].toDouble() / 100;
+        EXPECT_NEAR(o["tangential"][i].toDouble(), std::fabs(m) < 1 ? 1 - m * m : 0.0, 1e-12);
+    }
+}
+
+TEST_F(OrlenzCli, SweepOfAnOpenCavityFails) {
+    const QString open =
+        write("open.json", "[{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, \"entry2_val\": 0.0, "
+                           "\"wavelength\": 0.001},"
+                           "{\"type\": \"Distance\", \"entry1_val\": 100.0, \"entry2_val\": 1.0, "
+                           "\"wavelength\": 0.001},"
+                           "{\"type\": \"Thin Lens\", \"entry1_val\": 100.0, \"entry2_val\": 0.0, "
+                           "\"wavelength\": 0.001}]");
+    const CliRun r = run({"sweep", "stability", open, "--element", "1", "--from", "0", "--to", "10"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out; // diagnostics stay off standard output
+}
+
+} // namespace
+} // namespace orlenz

@@ -1,0 +1,171 @@
+#include "document/cavityDocument.h"
+#include "document/cavityFile.h"
+#include "document/cavityJson.h"
+
+#include "common/numberText.h"
+#include "documentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <random>
+
+namespace orlenz {
+namespace {
+
+using test::cavityFixture;
+using test::sampleSnapshot;
+
+SavedElement record(std::initializer_list<std::pair<std::string, SavedValue>> members) {
+    SavedElement element;
+    for (const auto& [key, value] : members)
+        element.set(key, value);
+    return element;
+}
+
+SavedElement validRecord() {
+    return makeSavedElement("Distance", 100.0, 1.0, 0.001064);
+}
+
+TEST(LoadCavityDocument, TellsTheFormsApartByContent) {
+    const CavityDocumentResult fromFile =
+        loadCavityDocument(cavityFixture("workedExample.oz"), "cavity.json");
+    const CavityDocumentResult fromJson =
+        loadCavityDocument(cavityFixture("workedExample.json"), "cavity.oz");
+    ASSERT_TRUE(fromFile.snapshot) << fromFile.message;
+    ASSERT_TRUE(fromJson.snapshot) << fromJson.message;
+    EXPECT_EQ(*fromFile.snapshot, *fromJson.snapshot);
+    EXPECT_EQ(fromFile.snapshot->size(), 3u);
+}
+
+TEST(LoadCavityDocument, NoRecordsIsAnEmptyCavity) {
+    for (const QByteArray& bytes : {cavityFixture("empty.oz"), QByteArray("[]\n")}) {
+        const CavityDocumentResult result = loadCavityDocument(bytes, "empty");
+        ASSERT_TRUE(result.snapshot) << result.message;
+        EXPECT_TRUE(result.snapshot->empty());
+    }
+}
+
+TEST(LoadCavityDocument, MessageNamesTheFileAndTheProblem) {
+    EXPECT_EQ(loadCavityDocument(cavityFixture("truncated.oz"), "/tmp/my cavity.oz").message,
+              "Error: could not open \"/tmp/my cavity.oz\": the data ends before STOP (offset 150).");
+    EXPECT_EQ(loadCavityDocument("[{\"type\": \"Distance\"}]", "c.json").message,
+              "Error: could not open \"c.json\": record 1 has no \"entry1_val\".");
+    EXPECT_EQ(loadCavityDocument("", "blank.oz").message,
+              "Error: could not open \"blank.oz\": line 1, column 1: expected '['.");
+}
+
+struct RecordsCase {
+    const char* name;
+    CavitySnapshot snapshot;
+    const char* problem; // nullptr: accepted
+};
+
+class ValidateCavityRecords : public testing::TestWithParam<RecordsCase> {};
+
+TEST_P(ValidateCavityRecords, FindsTheFirstProblem) {
+    const std::optional<std::string> problem = validateCavityRecords(GetParam().snapshot);
+    if (GetParam().problem)
+        EXPECT_EQ(problem.value_or("accepted"), GetParam().problem);
+    else
+        EXPECT_FALSE(problem) << *problem;
+}
+
+const SavedElement noWavelength =
+    record({{"type", std::string("Flat Mirror")}, {"entry1_val", false}, {"entry2_val", std::int32_t(0)}});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValidateCavityRecords,
+    testing::Values(
+        RecordsCase{"ownRecords", sampleSnapshot(12), nullptr},
+        RecordsCase{"normalisedTypeAndOtherKinds",
+                    {record({{"entry2_val", false},
+                             {"type", std::string("brewster  PLATE")},
+                             {"wavelength", std::int32_t(0)},
+                             {"entry1_val", std::int32_t(3)},
+                             {"comment", std::string("kept")}}),
+                     noWavelength},
+                    nullptr},
+        RecordsCase{"noType", {validRecord(), record({{"entry1_val", 1.0}})}, "record 2 has no \"type\""},
+        RecordsCase{"typeNotText",
+                    {record({{"type", 5.0}, {"entry1_val", 1.0}, {"entry2_val", 1.0}})},
+                    "the \"type\" of record 1 is not a text"},
+        RecordsCase{"unknownType",
+                    {validRecord(), validRecord(), makeSavedElement("Prism", 1.0, 1.0, 0.001)},
+                    "record 3 has the unknown type \"Prism\""},
+        RecordsCase{"singleLetterType",
+                    {makeSavedElement("D", 1.0, 1.0, 0.001)},
+                    "record 1 has the unknown type \"D\""},
+        RecordsCase{"noEntry2",
+                    {record({{"type", std::string("Thin Lens")}, {"entry1_val", 1.0}})},
+                    "record 1 has no \"entry2_val\""},
+        RecordsCase{"entryTrue",
+                    {validRecord(),
+                     record({{"type", std::string("Thin Lens")}, {"entry1_val", true}, {"entry2_val", 1.0}})},
+                    "the \"entry1_val\" of record 2 is neither a number nor false"},
+        RecordsCase{"entryText",
+                    {record({{"type", std::string("Thin Lens")},
+                             {"entry1_val", 1.0},
+                             {"entry2_val", std::string("1")}})},
+                    "the \"entry2_val\" of record 1 is neither a number nor false"},
+        RecordsCase{
+            "firstWithoutWavelength", {noWavelength, validRecord()}, "record 1 has no \"wavelength\""},
+        RecordsCase{"laterWithoutWavelength", {validRecord(), noWavelength}, nullptr},
+        RecordsCase{"typeBeforeWavelength",
+                    {record({{"type", std::string("Lens")}})},
+                    "record 1 has the unknown type \"Lens\""},
+        RecordsCase{"zeroWavelength", {makeSavedElement("Thin Lens", 1.0, 1.0, 0.0)}, nullptr},
+        RecordsCase{"wavelengthNotNumber",
+                    {record({{"type", std::string("Thin Lens")},
+                             {"entry1_val", 1.0},
+                             {"entry2_val", 1.0},
+                             {"wavelength", std::string("1064")}})},
+                    "the \"wavelength\" of record 1 is not a number"},
+        RecordsCase{"wavelengthNegative",
+                    {makeSavedElement("Thin Lens", 1.0, 1.0, -0.001)},
+                    "the \"wavelength\" of record 1, -0.001 mm, is not a wavelength the program can take"},
+        RecordsCase{"wavelengthInfinite",
+                    {makeSavedElement("Thin Lens", 1.0, 1.0, INFINITY)},
+                    "the \"wavelength\" of record 1, inf mm, is not a wavelength the program can take"},
+        RecordsCase{"wavelengthNeedsExponent",
+                    {makeSavedElement("Thin Lens", 1.0, 1.0, 1e-12)},
+                    "the \"wavelength\" of record 1, 1e-12 mm, is not a wavelength the program can take"}),
+    [](const testing::TestParamInfo<RecordsCase>& info) { return std::string(info.param.name); });
+
+TEST(WavelengthFieldText, GivesBackTheStoredValue) {
+    const std::pair<double, const char*> cases[] = {
+        {0.001064, "1064.0"},
+        {0.000489, "489.0"},
+        {0.001064123, "1064.123"},
+        {0.001, "1000.0"},
+        {0.0006328, "632.8"},
+        {0.00001, "10.0"},
+        {0.0, "0.0"},
+        {1.93 / 1000000.0, "1.93"},
+        // No double divided by 1e6 gives this one (Python finds none either): the product's text.
+        {0.008475863032002954, "8475.863032002955"},
+    };
+    for (const auto& [mm, text] : cases)
+        EXPECT_EQ(wavelengthFieldText(mm), text) << formatNumber(mm);
+}
+
+// Whatever a user typed in nanometres and the program stored, the field's text reads back to the
+// stored value and is never longer than the typed text.
+TEST(WavelengthFieldText, RoundTripsTypedWavelengths) {
+    std::mt19937_64 random(20240501);
+    std::uniform_int_distribution<long long> digits(1, 99999999);
+    std::uniform_int_distribution<int> decimals(0, 5);
+    for (int i = 0; i < 100000; ++i) {
+        const double typed = double(digits(random)) / std::pow(10.0, decimals(random));
+        const double stored = typed / 1000000.0;
+        const std::string text = wavelengthFieldText(stored);
+        double back = 0.0;
+        std::from_chars(text.data(), text.data() + text.size(), back);
+        ASSERT_EQ(back / 1000000.0, stored) << text;
+        ASSERT_LE(text.size(), formatNumber(typed).size()) << text << " for " << formatNumber(typed);
+    }
+}
+
+} // namespace
+} // namespace orlenz

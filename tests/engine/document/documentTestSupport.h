@@ -1,0 +1,26 @@
+#pragma once
+// Helpers for the document tests: python3 as an independent reference, fixture files, and
+// sample snapshots.
+
+#include "document/snapshot.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace orlenz::test {
+
+// Runs python3 once for all `inputs`: `definitions` must define convert(data: bytes) -> bytes,
+// which is called for each input in turn. Returns the outputs in the same order.
+QList<QByteArray> convertWithPython(const char* definitions, const QList<QByteArray>& inputs);
+
+// The bytes of a file in tests/fixtures/cavity.
+QByteArray cavityFixture(const QString& name);
+
+// Bytes from text like "80 03 5d".
+QByteArray bytesFromHex(const char* hex);
+
+// `count` records of the program's own kind: types, numbers and false in turn, at 1064 nm.
+CavitySnapshot sampleSnapshot(int count);
+
+} // namespace orlenz::test

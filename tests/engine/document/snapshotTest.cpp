@@ -1,0 +1,165 @@
+#include "document/snapshot.h"
+#include "document/cavityFile.h"
+#include "document/changeDigests.h"
+#include "optics/headlessCavity.h"
+
+#include "documentTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace orlenz {
+namespace {
+
+using test::cavityFixture;
+using test::convertWithPython;
+
+// Python loads the file and gives json.dumps(records, sort_keys=True), a line feed and its MD5.
+constexpr const char* pythonDigest = R"(
+import hashlib, json, pickle
+def convert(data):
+    text = json.dumps(pickle.loads(data), sort_keys=True)
+    return (text + "\n" + hashlib.md5(text.encode()).hexdigest()).encode()
+)";
+
+CavitySnapshot workedExample() {
+    return {makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001064),
+            makeSavedElement("Distance", 150.0, std::nullopt, 0.001064),
+            makeSavedElement("Curved Mirror", 300.0, 0.0, 0.001064)};
+}
+
+// Values and texts at the edges of the digest rules, with keys out of order.
+CavitySnapshot awkwardSnapshot() {
+    SavedElement texts;
+    texts.set("wavelength", 1e-05);
+    texts.set("type", std::string("quote\" backslash\\ \b\f\n\r\t \x01 \x7f caf\xc3\xa9 \xf0\x9d\x84\x9e"));
+    texts.set("entry2_val", true);
+    texts.set("entry1_val", std::int32_t(-5));
+    SavedElement numbers;
+    const double values[] = {1.5e-07,
+                             1e+16,
+                             9999999999999998.0,
+                             0.0001,
+                             9.999999999999999e-05,
+                             -0.0,
+                             5e-324,
+                             std::numeric_limits<double>::max(),
+                             0.1 + 0.2,
+                             123456789.125};
+    int i = 0;
+    for (const double value : values)
+        numbers.set("n" + std::to_string(i++), value);
+    numbers.set("whole", std::int32_t(2147483647));
+    numbers.set("zero", std::int32_t(0));
+    return {texts, numbers};
+}
+
+TEST(SnapshotDigest, WorkedExampleGivesTheTextPythonWrites) {
+    EXPECT_EQ(digestText(workedExample()), cavityFixture("workedExample.digest.txt").toStdString());
+}
+
+TEST(SnapshotDigest, TextAndMd5AgreeWithPythonJson) {
+    const std::vector<CavitySnapshot> snapshots = {{}, workedExample(), awkwardSnapshot()};
+    QList<QByteArray> files;
+    for (const CavitySnapshot& snapshot : snapshots)
+        files.append(cavityFileBytes(snapshot));
+    const QList<QByteArray> outputs = convertWithPython(pythonDigest, files);
+    for (int i = 0; i < outputs.size(); ++i) {
+        const QList<QByteArray> lines = outputs[i].split('\n');
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(digestText(snapshots[i]), lines[0].toStdString());
+        EXPECT_EQ(snapshotDigest(snapshots[i]).hex(), lines[1].toStdString());
+    }
+}
+
+TEST(SnapshotDigest, EmptyCavityIsTheEmptyList) {
+    EXPECT_EQ(digestText({}), "[]");
+}
+
+TEST(SnapshotDigest, SmallWavelengthUsesExponent) {
+    const std::string text = digestText({makeSavedElement("Flat Mirror", 0.0, 0.0, 0.00001)});
+    EXPECT_NE(text.find("\"wavelength\": 1e-05"), std::string::npos) << text;
+}
+
+TEST(SnapshotDigest, Md5OfKnownTexts) {
+    // RFC 1321, appendix A.5.
+    EXPECT_EQ(md5Of("").hex(), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(md5Of("abc").hex(), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(ConstructSavingList, ReadsEveryRowOnceInOrder) {
+    HeadlessCavity cavity;
+    cavity.add("Flat Mirror");
+    cavity.addTyped("Distance", "150", "");
+    cavity.addTyped("Curved Mirror", "300.0", "abc");
+    cavity.model.wl_mm = 0.001064;
+
+    const SavingList saved = constructSavingList(cavity.model);
+
+    const CavitySnapshot expected = {makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001064),
+                                     makeSavedElement("Distance", 150.0, std::nullopt, 0.001064),
+                                     makeSavedElement("Curved Mirror", 300.0, std::nullopt, 0.001064)};
+    EXPECT_EQ(saved.snapshot, expected);
+    EXPECT_EQ(saved.digest, snapshotDigest(expected));
+    for (int order = 0; order < 3; ++order) {
+        EXPECT_EQ(cavity.row(order).readCount("entry1"), 1);
+        EXPECT_EQ(cavity.row(order).readCount("entry2"), 1);
+    }
+}
+
+TEST(ConstructSavingList, DigestFollowsValuesNotTexts) {
+    HeadlessCavity typedWhole, typedPoint, exchanged;
+    typedWhole.addTyped("Distance", "150", "1");
+    typedWhole.addTyped("Thin Lens", "50", "0");
+    typedPoint.addTyped("Distance", "150.0", "1.0");
+    typedPoint.addTyped("Thin Lens", "50.00", "0");
+    exchanged.addTyped("Thin Lens", "50", "0");
+    exchanged.addTyped("Distance", "150", "1");
+
+    const Digest whole = constructSavingList(typedWhole.model).digest;
+    EXPECT_EQ(whole, constructSavingList(typedPoint.model).digest);
+    EXPECT_NE(whole, constructSavingList(exchanged.model).digest);
+}
+
+TEST(ChangeDigests, StartsWithAChangeThenNone) {
+    HeadlessCavity cavity;
+    ChangeDigests digests;
+    EXPECT_EQ(digests.cavityMD5, md5Of("0"));
+    EXPECT_TRUE(digests.cavityChanges(cavity.model));
+    EXPECT_FALSE(digests.cavityChanges(cavity.model));
+}
+
+TEST(ChangeDigests, TypingAndRestoringAnEntryIsNoChange) {
+    HeadlessCavity cavity;
+    cavity.add("Flat Mirror");
+    TextElementRow& distance = cavity.addTyped("Distance", "100", "1");
+    cavity.add("Flat Mirror");
+    ChangeDigests digests;
+    ASSERT_TRUE(digests.cavityChanges(cavity.model));
+
+    distance.setEntryText("entry1", "120");
+    distance.setEntryText("entry1", "100.0");
+    EXPECT_FALSE(digests.cavityChanges(cavity.model));
+
+    distance.setEntryText("entry1", "120");
+    EXPECT_TRUE(digests.cavityChanges(cavity.model));
+    cavity.model.wl_mm = 0.0008;
+    EXPECT_TRUE(digests.cavityChanges(cavity.model));
+}
+
+TEST(ChangeDigests, SavedDigestStartsAsTheEmptyCavity) {
+    HeadlessCavity cavity;
+    ChangeDigests digests;
+    cavity.model.wl_mm = 0.0005; // an empty snapshot carries no wavelength
+    EXPECT_TRUE(digests.checkHash(constructSavingList(cavity.model).digest));
+
+    cavity.add("Flat Mirror");
+    EXPECT_FALSE(digests.checkHash(constructSavingList(cavity.model).digest));
+
+    digests.savedMD5.reset();
+    EXPECT_FALSE(digests.checkHash(snapshotDigest({})));
+}
+
+} // namespace
+} // namespace orlenz

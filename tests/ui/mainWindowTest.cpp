@@ -1,0 +1,1149 @@
+// Widget tests of the main window: they drive the real window on the offscreen platform with
+// clicks, keys and answered dialogs, and check the model, the rows, the status bar and the plots.
+
+#include "document/cavityFile.h"
+#include "ui/elementWidget.h"
+#include "ui/iconWidget.h"
+#include "ui/matrixWidget.h"
+#include "ui/myApp.h"
+#include "ui/numericEntry.h"
+#include "ui/plotCanvas.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <iostream>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace orlenz {
+namespace {
+
+const QString infoStyle = QStringLiteral("QStatusBar{background:black;color:white;font-weight:normal;}");
+const QString warningStyle =
+    QStringLiteral("QStatusBar{background:rgba(255,175,0,255);color:black;font-weight:bold;}");
+const QString errorStyle =
+    QStringLiteral("QStatusBar{background:rgba(255,0,0,255);color:black;font-weight:bold;}");
+
+const QString fixtures = QStringLiteral(ORLENZ_FIXTURES);
+
+using Button = QPushButton* MyApp::*;
+
+// Calls `answer` with every modal dialog (or popup menu) that shows up while the test waits,
+// until `answer` returns false or the watcher is destroyed.
+class DialogWatcher {
+public:
+    explicit DialogWatcher(std::function<bool(QWidget*)> answer) : answer(std::move(answer)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        timer.start(5);
+    }
+
+private:
+    void poll() {
+        QWidget* shown = QApplication::activePopupWidget();
+        if (!shown)
+            shown = QApplication::activeModalWidget();
+        // A dialog made later may take the address of one answered before: mark the answered.
+        if (!shown || shown->property("answered").toBool())
+            return;
+        shown->setProperty("answered", true);
+        if (!answer(shown))
+            timer.stop();
+    }
+
+    std::function<bool(QWidget*)> answer;
+    QTimer timer;
+};
+
+// Lets the event loop run until `condition` holds or two seconds have passed.
+bool waitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 200 && !condition(); ++i)
+        QTest::qWait(10);
+    return condition();
+}
+
+// The radius (µm) at the flat mirror of the cavity flat mirror, distance L, curved mirror R at
+// the wavelength lambda (mm): w0^2 = lambda / pi * sqrt(L (R - L)).
+double flatMirrorWaist_um(double L, double R, double lambda) {
+    return std::sqrt(lambda / M_PI * std::sqrt(L * (R - L))) * 1000.0;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<MyApp>();
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->askOpenFileName = [this](const QString& title, const QString& filter) {
+            dialogTitles << title + QStringLiteral(" | ") + filter;
+            return openAnswer;
+        };
+        window->askSaveFileName = [this](const QString& title, const QString& filter) {
+            dialogTitles << title + QStringLiteral(" | ") + filter;
+            return saveAnswer;
+        };
+    }
+
+    void TearDown() override {
+        // Deleting the window does not run its close check.
+        window.reset();
+        QApplication::processEvents();
+    }
+
+    ElementWidget* add(Button button, const char* entry1 = nullptr, const char* entry2 = nullptr) {
+        QTest::mouseClick((*window).*button, Qt::LeftButton);
+        // The event loop shows the new row.
+        QApplication::processEvents();
+        ElementWidget* row = window->elementRow(window->cavity.numberOfElements - 1);
+        if (entry1)
+            type(row->entry1, entry1);
+        if (entry2)
+            type(row->entry2, entry2);
+        return row;
+    }
+
+    static void type(QLineEdit* field, const char* text) {
+        field->clear();
+        QTest::keyClicks(field, QString::fromUtf8(text));
+    }
+
+    // Flat Mirror, Distance L, Curved Mirror R at normal incidence.
+    void addSimpleCavity(const char* L = "100", const char* R = "200") {
+        add(&MyApp::button_flatMirror);
+        add(&MyApp::button_distance, L);
+        add(&MyApp::button_curvedMirror, R);
+    }
+
+    void addZFold() {
+        add(&MyApp::button_flatMirror);
+        add(&MyApp::button_distance, "500");
+        add(&MyApp::button_curvedMirror, "400", "10");
+        add(&MyApp::button_distance, "220");
+        add(&MyApp::button_brewsterCrystal, "10", "1.76");
+        add(&MyApp::button_distance, "220");
+        add(&MyApp::button_curvedMirror, "400", "10");
+        add(&MyApp::button_distance, "800");
+        add(&MyApp::button_flatMirror);
+    }
+
+    void click(Button button) { QTest::mouseClick((*window).*button, Qt::LeftButton); }
+
+    void pressRow(int order, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(window->elementRow(order)->label_name, Qt::LeftButton, modifiers);
+    }
+
+    QStatusBar* bar() const { return window->Ui::MainWindow::statusBar; }
+    QString message() const { return bar()->currentMessage(); }
+
+    // The types in cavity order, and the number labels of the rows as laid out.
+    std::vector<std::string> types() const {
+        std::vector<std::string> result;
+        for (const ElementRecord& record : window->cavity.elementList)
+            result.push_back(record.Type);
+        return result;
+    }
+    QStringList rowNumbers() const {
+        QStringList numbers;
+        for (int i = 0; i < window->elementListLayout->count(); ++i)
+            if (auto* row = qobject_cast<ElementWidget*>(window->elementListLayout->itemAt(i)->widget()))
+                numbers << row->label_number->text() + QLatin1Char(' ') + row->label_name->text();
+        return numbers;
+    }
+    QStringList comboItems(QComboBox* box) const {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    }
+    std::vector<int> idsOf(std::initializer_list<int> orders) const {
+        std::vector<int> ids;
+        for (const int order : orders)
+            ids.push_back(window->elementRow(order)->elementID());
+        return ids;
+    }
+
+    std::unique_ptr<MyApp> window;
+    QString openAnswer;
+    QString saveAnswer;
+    QStringList dialogTitles;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Start-up, numeric entries, wavelength, status bar
+
+TEST_F(MainWindowTest, StartsWithAnEmptyCavityAtOneMicron) {
+    EXPECT_EQ(window->wlBox->text(), "1000");
+    EXPECT_EQ(window->cavity.wl_mm, 0.001);
+    EXPECT_EQ(window->wlLabel->text(), QStringLiteral("λ = 1000.0 nm"));
+    EXPECT_TRUE(window->wlLabel->isVisible());
+    EXPECT_FALSE(window->tabWidget_controls->isTabEnabled(1));
+    EXPECT_EQ(window->tabWidget_controls->currentIndex(), 0);
+    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 0);
+    for (QComboBox* box :
+         {window->stability_comboBox, window->beamsize_comboBox_watch, window->beamsize_comboBox_var})
+        EXPECT_EQ(box->count(), 0);
+    EXPECT_EQ(window->button_calcCavity->property("calculate"), QVariant(true));
+    EXPECT_FALSE(window->styleSheet().isEmpty());
+    EXPECT_TRUE(window->digests.checkHash(snapshotDigest({})));
+
+    // Each plot sits above its navigation toolbar on its page.
+    const std::vector<std::pair<QWidget*, PlotCanvas*>> pages = {
+        {window->tab_cavity, window->cavityPlot},
+        {window->tab_stability, window->stabilityPlot},
+        {window->tab_beamSize, window->beamsizePlot},
+        {window->tab_crossSection, window->crossSectionPlot}};
+    for (const auto& [page, plot] : pages) {
+        QLayout* layout = page->layout();
+        ASSERT_NE(layout, nullptr);
+        const int plotAt = layout->indexOf(plot);
+        ASSERT_GE(plotAt, 0);
+        EXPECT_NE(qobject_cast<QToolBar*>(layout->itemAt(plotAt + 1)->widget()), nullptr);
+    }
+    EXPECT_EQ(window->cavityPlot->summary().xLabel, "z (mm)");
+    EXPECT_EQ(window->crossSectionPlot->summary().yLabel, "Saggital (µm)");
+}
+
+TEST_F(MainWindowTest, TheDesignerPageCannotBeEnteredYet) {
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance);
+    add(&MyApp::button_flatMirror);
+    ASSERT_TRUE(window->tabWidget_controls->isTabEnabled(1));
+    window->tabWidget_controls->setCurrentIndex(1);
+    EXPECT_EQ(window->tabWidget_controls->currentIndex(), 0);
+}
+
+struct EntryCase {
+    const char* text;
+    std::optional<double> value;
+    const char* colour;
+};
+
+TEST_F(MainWindowTest, ReadsNumericFieldsByTheEntryRule) {
+    const EntryCase cases[] = {
+        {"", std::nullopt, intermediateColour},
+        {"-", std::nullopt, intermediateColour},
+        {".", std::nullopt, intermediateColour},
+        {"2.5", 2.5, ""},
+        {"0", 0.0, ""},
+        {"-12.75", -12.75, ""},
+        {"1e-05", std::nullopt, invalidColour},
+        {"abc", std::nullopt, invalidColour},
+    };
+    QLineEdit* field = window->stability_xstart;
+    for (const EntryCase& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        field->setText(QString::fromUtf8(entry.text));
+        EXPECT_EQ(window->readEntry(field), entry.value);
+        EXPECT_EQ(field->styleSheet(),
+                  QStringLiteral("QLineEdit { background-color: %1 }").arg(entry.colour));
+        EXPECT_EQ(field->text(), QString::fromUtf8(entry.text));
+    }
+}
+
+TEST_F(MainWindowTest, TakesACommaAsDecimalPointAndClearsTextsWithGroupSeparators) {
+    QLineEdit* field = window->stability_xstart;
+    window->validatorFloat->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    field->setText(QStringLiteral("2,5"));
+    EXPECT_EQ(window->readEntry(field), 2.5);
+    field->setText(QStringLiteral("1.000,5"));
+    EXPECT_EQ(window->readEntry(field), std::nullopt);
+    EXPECT_EQ(field->text(), QString());
+
+    window->validatorFloat->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    field->setText(QStringLiteral("1,000.5"));
+    EXPECT_EQ(window->readEntry(field), std::nullopt);
+    EXPECT_EQ(field->text(), QString());
+}
+
+TEST_F(MainWindowTest, SetsTheWavelengthFromItsField) {
+    type(window->wlBox, "800");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    EXPECT_EQ(window->cavity.wl_mm, 0.0008);
+    EXPECT_EQ(window->wlLabel->text(), QStringLiteral("λ = 800.0 nm"));
+
+    type(window->wlBox, "489");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    EXPECT_EQ(window->wlLabel->text(), QStringLiteral("λ = 488.99999999999994 nm"));
+
+    // An exponent passes the field's own validator but not the entry rule.
+    type(window->wlBox, "1e3");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    EXPECT_EQ(window->cavity.wl_mm, 0.000489);
+    EXPECT_EQ(window->wlBox->styleSheet(),
+              QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
+
+    // The same wavelength again leaves the label alone.
+    window->wlLabel->setText(QStringLiteral("unchanged"));
+    type(window->wlBox, "489");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    EXPECT_EQ(window->wlLabel->text(), "unchanged");
+}
+
+TEST_F(MainWindowTest, ColoursTheStatusBarByTheKindOfMessage) {
+    window->bottomBar->showMessage(QStringLiteral("Error: boom"), 80, MessageKind::error);
+    EXPECT_EQ(message(), "Error: boom");
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+    EXPECT_TRUE(window->wlLabel->isVisible());
+    EXPECT_TRUE(waitFor([this] { return message().isEmpty(); }));
+    EXPECT_EQ(bar()->styleSheet(), StatusBar::plainStyle);
+
+    window->bottomBar->showMessage(QStringLiteral("careful"), 5000, MessageKind::warning);
+    EXPECT_EQ(bar()->styleSheet(), warningStyle);
+    // A later message of another kind recolours at once; time 0 keeps it.
+    window->bottomBar->showMessage(QStringLiteral("stays"), 0);
+    EXPECT_EQ(bar()->styleSheet(), infoStyle);
+    QTest::qWait(100);
+    EXPECT_EQ(message(), "stays");
+
+    EXPECT_EQ(StatusBar::wavelengthText(0.0006328), QStringLiteral("λ = 632.8 nm"));
+    EXPECT_EQ(StatusBar::wavelengthText(0.0), QStringLiteral("λ = 0.0 nm"));
+}
+
+TEST_F(MainWindowTest, ReportsActionsOutsideTheTablesOnlyOnTheConsole) {
+    addSimpleCavity();
+    for (const char* text : {"Edit", "Calculator", "Something else"}) {
+        QAction action(QString::fromUtf8(text));
+        window->handle_toolbar_actions(&action);
+    }
+    QAction solutionsBox(QStringLiteral("Calculate solutions Box"));
+    window->handle_viewMenu_actions(&solutionsBox);
+    EXPECT_EQ(window->cavity.numberOfElements, 3);
+    EXPECT_EQ(message(), QString());
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, TheViewMenuHidesAndShowsTheToolbar) {
+    window->actionToolbar->trigger();
+    EXPECT_FALSE(window->toolBar->isVisible());
+    window->actionToolbar->trigger();
+    EXPECT_TRUE(window->toolBar->isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Element rows and schematic
+
+struct ButtonCase {
+    Button button;
+    const char* type;
+    const char* entry1;
+    const char* placeholder1;
+    bool enabled1;
+    const char* entry2;
+    const char* placeholder2;
+    bool enabled2;
+    bool lengthBearing;
+    const char* icon;
+};
+
+TEST_F(MainWindowTest, EachElementButtonAddsItsRowAndIcon) {
+    const ButtonCase cases[] = {
+        {&MyApp::button_flatMirror, "Flat Mirror", "0", "mm", false, "0", "", false, false,
+         "icon_flat_mirror"},
+        {&MyApp::button_curvedMirror, "Curved Mirror", "", "mm", true, "0", "", true, false,
+         "icon_curved_mirror"},
+        {&MyApp::button_thinLens, "Thin Lens", "", "mm", true, "0", "", true, false, "icon_thin_lens"},
+        {&MyApp::button_distance, "Distance", "", "mm", true, "1", "", true, true, "icon_distance"},
+        {&MyApp::button_block, "Block", "", "mm", true, "", "n", true, true, "icon_block"},
+        {&MyApp::button_brewsterPlate, "Brewster Plate", "", "mm", true, "", "n", true, true,
+         "icon_brewster_plate"},
+        {&MyApp::button_brewsterCrystal, "Brewster Crystal", "", "mm", true, "", "n", true, true,
+         "icon_brewster_crystal"},
+        {&MyApp::button_flatInterface, "Flat Interface", "0", "mm", false, "", "n2", true, false,
+         "icon_flat_interface"},
+        {&MyApp::button_curvedInterface, "Curved Interface", "", "mm", true, "", "n2", true, false,
+         "icon_curved_interface"},
+        {&MyApp::button_customElement, "Custom Element", "", "mm", true, "0", "", true, false,
+         "icon_custom_element"},
+    };
+    int order = 0;
+    for (const ButtonCase& c : cases) {
+        SCOPED_TRACE(c.type);
+        ElementWidget* row = add(c.button);
+        ASSERT_NE(row, nullptr);
+        const ElementRecord& record = window->cavity.elementList.back();
+        EXPECT_EQ(record.Type, c.type);
+        EXPECT_EQ(record.Order, order);
+        EXPECT_EQ(record.isVector, c.lengthBearing);
+        EXPECT_EQ(row->label_number->text(), QString::number(order));
+        EXPECT_EQ(row->label_name->text(), c.type);
+        EXPECT_EQ(row->entry1->text(), c.entry1);
+        EXPECT_EQ(row->entry1->placeholderText(), c.placeholder1);
+        EXPECT_EQ(row->entry1->isEnabled(), c.enabled1);
+        EXPECT_EQ(row->entry2->text(), c.entry2);
+        EXPECT_EQ(row->entry2->placeholderText(), c.placeholder2);
+        EXPECT_EQ(row->entry2->isEnabled(), c.enabled2);
+        EXPECT_EQ(row->entry1->validator(), window->validatorFloat);
+
+        auto* icon = dynamic_cast<IconWidget*>(record.Icon);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->toolTip(), c.type);
+        EXPECT_EQ(window->cavityIconsLayout->indexOf(icon), order);
+        EXPECT_FALSE(icon->icon->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_TRUE(QFile::exists(QStringLiteral(":/Icons/%1.png").arg(c.icon)));
+        EXPECT_EQ(window->cavity.numberOfElements, ++order);
+    }
+}
+
+TEST_F(MainWindowTest, FillsTheElementListsAndEnablesTheDesignerForAClosedCavity) {
+    add(&MyApp::button_brewsterCrystal);
+    EXPECT_EQ(comboItems(window->stability_comboBox), QStringList{"0 Brewster Crystal"});
+    EXPECT_EQ(comboItems(window->beamsize_comboBox_var), QStringList{"0 Brewster Crystal"});
+    EXPECT_EQ(window->beamsize_comboBox_watch->count(), 0);
+
+    window->fileNew();
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance);
+    EXPECT_FALSE(window->tabWidget_controls->isTabEnabled(1));
+    add(&MyApp::button_curvedMirror);
+    EXPECT_TRUE(window->tabWidget_controls->isTabEnabled(1));
+    EXPECT_EQ(comboItems(window->beamsize_comboBox_watch), (QStringList{"0 Flat Mirror", "2 Curved Mirror"}));
+    EXPECT_EQ(comboItems(window->stability_comboBox),
+              (QStringList{"0 Flat Mirror", "1 Distance", "2 Curved Mirror"}));
+
+    window->fileNew();
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance);
+    add(&MyApp::button_thinLens);
+    EXPECT_FALSE(window->tabWidget_controls->isTabEnabled(1));
+}
+
+TEST_F(MainWindowTest, ScrollsANewElementIntoView) {
+    addZFold();
+    addZFold();
+    ElementWidget* last = window->elementRow(17);
+    QWidget* lastIcon = dynamic_cast<IconWidget*>(window->cavity.elementList.back().Icon);
+    EXPECT_TRUE(
+        waitFor([&] { return !last->visibleRegion().isEmpty() && !lastIcon->visibleRegion().isEmpty(); }));
+    EXPECT_TRUE(window->elementRow(0)->visibleRegion().isEmpty());
+}
+
+TEST_F(MainWindowTest, ShowsLoadedValuesInTheRows) {
+    window->handle_button_addElement("Distance", 100.0, 1.0);
+    window->handle_button_addElement("Distance", 250.5, 0.0);
+    window->handle_button_addElement("Distance", std::nullopt, std::nullopt);
+    window->handle_button_addElement("Flat Mirror", 3.0, 4.0);
+    window->handle_button_addElement("custom   ELEMENT", 2e-05, std::nullopt);
+    const QStringList expected[] = {
+        {"100.0", "1.0"}, {"250.5", "1"}, {"", "1"}, {"3.0", "4.0"}, {"2e-05", "0"}};
+    for (int order = 0; order < 5; ++order) {
+        ElementWidget* row = window->elementRow(order);
+        EXPECT_EQ(row->entry1->text(), expected[order][0]);
+        EXPECT_EQ(row->entry2->text(), expected[order][1]);
+    }
+    EXPECT_FALSE(window->elementRow(3)->entry1->isEnabled());
+    EXPECT_EQ(types().back(), "Custom Element");
+    EXPECT_EQ(window->elementRow(4)->readEntry("entry1"), std::nullopt);
+    EXPECT_EQ(window->elementRow(4)->entry1->styleSheet(),
+              QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
+}
+
+TEST_F(MainWindowTest, ReturnInAnEntryCalculatesThenFocusesTheFirstEmptyEntry) {
+    add(&MyApp::button_flatMirror);
+    ElementWidget* distance = add(&MyApp::button_distance);
+    ElementWidget* mirror = add(&MyApp::button_curvedMirror, "12");
+    QTest::keyClick(mirror->entry1, Qt::Key_Return);
+    EXPECT_EQ(message(), "Error: construct a proper cavity first...");
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+    EXPECT_EQ(window->focusWidget(), distance->entry1);
+
+    type(distance->entry1, "100");
+    type(mirror->entry1, "200");
+    QTest::keyClick(mirror->entry1, Qt::Key_Return);
+    EXPECT_EQ(message(), "Done");
+    EXPECT_EQ(window->focusWidget(), distance->entry1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection, moving, deleting
+
+class ElementListTest : public MainWindowTest {
+protected:
+    // W, X, Y, Z: Flat Mirror, Distance, Block, Curved Mirror.
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        add(&MyApp::button_flatMirror);
+        add(&MyApp::button_distance, "100");
+        add(&MyApp::button_block, "10", "1.5");
+        add(&MyApp::button_curvedMirror, "200");
+        W = window->elementRow(0)->elementID();
+        X = window->elementRow(1)->elementID();
+        Y = window->elementRow(2)->elementID();
+        Z = window->elementRow(3)->elementID();
+    }
+
+    std::vector<int> orderOfIDs() const {
+        std::vector<int> ids;
+        for (const ElementRecord& record : window->cavity.elementList)
+            ids.push_back(record.ID);
+        return ids;
+    }
+    std::vector<int> highlighted() const {
+        std::vector<int> ids;
+        for (const ElementRecord& record : window->cavity.elementList)
+            if (dynamic_cast<ElementWidget*>(record.Widget)->isSelected())
+                ids.push_back(record.ID);
+        return ids;
+    }
+    // The invariants: Orders 0..n-1 in list order, rows and icons laid out in that order, labels.
+    void expectConsistentLayout() const {
+        const auto& list = window->cavity.elementList;
+        ASSERT_EQ(window->cavity.numberOfElements, static_cast<int>(list.size()));
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            auto* row = dynamic_cast<ElementWidget*>(list[i].Widget);
+            EXPECT_EQ(list[i].Order, static_cast<int>(i));
+            EXPECT_EQ(row->label_number->text(), QString::number(i));
+            EXPECT_EQ(window->elementListLayout->indexOf(row), static_cast<int>(i));
+            EXPECT_EQ(window->cavityIconsLayout->indexOf(dynamic_cast<IconWidget*>(list[i].Icon)),
+                      static_cast<int>(i));
+        }
+    }
+
+    int W = 0, X = 0, Y = 0, Z = 0;
+};
+
+TEST_F(ElementListTest, SelectsRowsWithTheKeyboardModifiers) {
+    pressRow(1);
+    pressRow(3, Qt::ShiftModifier);
+    EXPECT_EQ(window->elementFocus, (std::vector<int>{X, Z}));
+    EXPECT_EQ(highlighted(), (std::vector<int>{X, Z}));
+    EXPECT_EQ(window->focusWidget(), window->elementRow(3));
+
+    pressRow(3, Qt::ShiftModifier);
+    EXPECT_EQ(window->elementFocus, (std::vector<int>{X, Z}));
+
+    pressRow(1, Qt::ControlModifier);
+    EXPECT_EQ(window->elementFocus, (std::vector<int>{Z}));
+    pressRow(0, Qt::ControlModifier);
+    EXPECT_EQ(window->elementFocus, (std::vector<int>{Z}));
+    EXPECT_EQ(highlighted(), (std::vector<int>{Z}));
+
+    pressRow(0, Qt::ShiftModifier);
+    pressRow(2, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(window->elementFocus, (std::vector<int>{Y}));
+    EXPECT_EQ(highlighted(), (std::vector<int>{Y}));
+
+    // Adding keeps the selection; the new row comes last.
+    add(&MyApp::button_flatMirror);
+    EXPECT_EQ(window->elementFocus, (std::vector<int>{Y}));
+    EXPECT_EQ(window->cavity.elementList.back().Order, 4);
+}
+
+TEST_F(ElementListTest, MovesTheSelectedRowsUpAndDown) {
+    pressRow(1);
+    pressRow(2, Qt::ShiftModifier);
+    click(&MyApp::button_moveUp);
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{X, Y, W, Z}));
+    EXPECT_EQ(highlighted(), (std::vector<int>{X, Y}));
+    expectConsistentLayout();
+    EXPECT_EQ(comboItems(window->stability_comboBox),
+              (QStringList{"0 Distance", "1 Block", "2 Flat Mirror", "3 Curved Mirror"}));
+
+    click(&MyApp::button_moveDown);
+    click(&MyApp::button_moveDown);
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Z, X, Y}));
+    expectConsistentLayout();
+
+    // Y is last and cannot move down; the lists are refilled all the same.
+    window->stability_comboBox->setCurrentIndex(2);
+    pressRow(3);
+    click(&MyApp::button_moveDown);
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Z, X, Y}));
+    EXPECT_EQ(window->stability_comboBox->currentIndex(), 0);
+
+    // W cannot move up, X passes it.
+    pressRow(0);
+    pressRow(2, Qt::ShiftModifier);
+    click(&MyApp::button_moveUp);
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, X, Z, Y}));
+    click(&MyApp::button_moveUp);
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{X, W, Z, Y}));
+    expectConsistentLayout();
+}
+
+TEST_F(ElementListTest, TheRowMenuMovesOneRow) {
+    QStringList menuEntries;
+    const auto chooseFromMenu = [&menuEntries](const QString& choice) {
+        return [&menuEntries, choice](QWidget* shown) {
+            auto* menu = qobject_cast<QMenu*>(shown);
+            if (!menu)
+                return true;
+            menuEntries.clear();
+            for (QAction* action : menu->actions())
+                menuEntries << action->text();
+            for (QAction* action : menu->actions())
+                if (action->text() == choice)
+                    menu->setActiveAction(action);
+            QTest::keyClick(menu, choice.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+            return false;
+        };
+    };
+    pressRow(2);
+    {
+        DialogWatcher watcher(chooseFromMenu(QStringLiteral("Move down")));
+        QTest::mouseClick(window->elementRow(1)->label_name, Qt::RightButton);
+    }
+    EXPECT_EQ(menuEntries, (QStringList{"Move up", "Move down"}));
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Y, X, Z}));
+    EXPECT_EQ(window->elementFocus, (std::vector<int>{Y}));
+    expectConsistentLayout();
+    EXPECT_EQ(comboItems(window->stability_comboBox).at(1), "1 Block");
+
+    {
+        DialogWatcher watcher(chooseFromMenu(QStringLiteral("Move up")));
+        QTest::mouseClick(window->elementRow(0)->label_name, Qt::RightButton);
+    }
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Y, X, Z}));
+
+    // The last element is no mirror any more: the designer page goes off.
+    {
+        DialogWatcher watcher(chooseFromMenu(QStringLiteral("Move up")));
+        QTest::mouseClick(window->elementRow(3)->label_name, Qt::RightButton);
+    }
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Y, Z, X}));
+    EXPECT_FALSE(window->tabWidget_controls->isTabEnabled(1));
+
+    {
+        DialogWatcher watcher(chooseFromMenu(QString()));
+        QTest::mouseClick(window->elementRow(1)->label_name, Qt::RightButton);
+    }
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Y, Z, X}));
+}
+
+TEST_F(ElementListTest, DeletesTheSelectedRows) {
+    QPointer<QWidget> xRow = window->elementRow(1);
+    QPointer<QWidget> xIcon = dynamic_cast<IconWidget*>(window->cavity.elementList[1].Icon);
+    pressRow(1);
+    pressRow(3, Qt::ShiftModifier);
+    click(&MyApp::button_delete);
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Y}));
+    EXPECT_TRUE(window->elementFocus.empty());
+    EXPECT_FALSE(window->tabWidget_controls->isTabEnabled(1));
+    expectConsistentLayout();
+    EXPECT_EQ(comboItems(window->stability_comboBox), (QStringList{"0 Flat Mirror", "1 Block"}));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(xRow.isNull());
+    EXPECT_TRUE(xIcon.isNull());
+    EXPECT_EQ(rowNumbers(), (QStringList{"0 Flat Mirror", "1 Block"}));
+
+    click(&MyApp::button_delete);
+    EXPECT_EQ(window->cavity.numberOfElements, 2);
+
+    pressRow(0);
+    pressRow(1, Qt::ShiftModifier);
+    click(&MyApp::button_delete);
+    EXPECT_TRUE(window->cavity.elementList.empty());
+    EXPECT_EQ(window->cavity.numberOfElements, 0);
+    EXPECT_EQ(window->stability_comboBox->count(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calculating the cavity, sweeps, cross-section
+
+TEST_F(MainWindowTest, CalculatesAndPlotsTheCavity) {
+    addSimpleCavity();
+    window->tabWidget_plots->setCurrentIndex(2);
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(message(), "Done");
+    EXPECT_EQ(bar()->styleSheet(), infoStyle);
+    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 0);
+
+    const PlotSummary plot = window->cavityPlot->summary();
+    EXPECT_EQ(plot.title, QStringLiteral("λ = 1000.0 nm"));
+    ASSERT_EQ(plot.curves.size(), 2u);
+    EXPECT_EQ(plot.curves[0].name, "Tangential");
+    EXPECT_EQ(plot.curves[1].name, "Saggital");
+    const double waist = flatMirrorWaist_um(100.0, 200.0, 0.001);
+    EXPECT_NEAR(plot.curves[0].y.front(), waist, 1e-6);
+    EXPECT_NEAR(plot.curves[1].y.front(), waist, 1e-6);
+    // At the curved mirror, one Rayleigh length (100 mm) from the waist: sqrt(2) times wider.
+    EXPECT_NEAR(plot.curves[0].y.back(), waist * std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(plot.curves[0].x.back(), 100.0, 1e-9);
+    EXPECT_EQ(plot.yMin, 0.0);
+    ASSERT_EQ(plot.markers.size(), 3u);
+    EXPECT_EQ(plot.markers[1].x, 100.0);
+    QStringList labels;
+    for (const PlotLabelInfo& label : plot.labels)
+        labels << label.text;
+    EXPECT_EQ(labels, (QStringList{"Flat Mirror", "Curved Mirror"}));
+
+    // The cross-section shows the first point, on axes of 1.1 times the largest radius.
+    EXPECT_EQ(window->crossSectionBox->text(), "0.0");
+    EXPECT_EQ(window->crossSectionSlider->maximum(), 99);
+    const PlotSummary section = window->crossSectionPlot->summary();
+    ASSERT_TRUE(section.ellipse.has_value());
+    EXPECT_NEAR(section.ellipse->semiAxisX, waist, 1e-6);
+    EXPECT_NEAR(section.ellipse->semiAxisY, waist, 1e-6);
+    EXPECT_NEAR(section.xMax, 1.1 * waist * std::sqrt(2.0), 1e-6);
+
+    // Nothing changed: the second click does nothing at all.
+    window->bottomBar->showMessage(QStringLiteral("sentinel"), 0);
+    window->tabWidget_plots->setCurrentIndex(1);
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(message(), "sentinel");
+    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, CalculatesTheZFoldCavity) {
+    addZFold();
+    type(window->wlBox, "800");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    click(&MyApp::button_calcCavity);
+    ASSERT_EQ(message(), "Done");
+    const PlotSummary plot = window->cavityPlot->summary();
+    EXPECT_EQ(plot.curves.size(), 10u); // five length-bearing elements, two planes
+    EXPECT_EQ(plot.markers.size(), 9u);
+    EXPECT_EQ(plot.title, QStringLiteral("λ = 800.0 nm"));
+    EXPECT_EQ(window->crossSectionSlider->maximum(), 499);
+    EXPECT_EQ(window->crossSectionSlider->tickInterval(), 50);
+}
+
+TEST_F(MainWindowTest, ReportsCavitiesThatCannotBeCalculated) {
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance, "100");
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(message(), "Error: construct a proper cavity first...");
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+    window->bottomBar->showMessage(QStringLiteral("sentinel"), 0);
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(message(), "sentinel");
+
+    add(&MyApp::button_curvedMirror, "200");
+    click(&MyApp::button_calcCavity);
+    ASSERT_EQ(message(), "Done");
+    const std::vector<double> stableCurve = window->cavityPlot->summary().curves[0].y;
+
+    // L = 300 > R: unstable; the plots keep the last stable cavity.
+    type(window->elementRow(1)->entry1, "300");
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(message(), "Error calculating the cavity: Not stable!");
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+    EXPECT_EQ(window->cavityPlot->summary().curves[0].y, stableCurve);
+}
+
+TEST_F(MainWindowTest, AsksForTheCustomMatrixInFourDialogs) {
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_customElement, "1");
+    add(&MyApp::button_distance, "100");
+    add(&MyApp::button_curvedMirror, "200");
+
+    QStringList prompts;
+    std::vector<double> answers = {1.0, 0.0, -0.002, 1.0};
+    {
+        DialogWatcher watcher([&](QWidget* shown) {
+            auto* dialog = qobject_cast<QInputDialog*>(shown);
+            if (!dialog)
+                return true;
+            prompts << dialog->windowTitle() + QStringLiteral(": ") + dialog->labelText();
+            EXPECT_EQ(dialog->inputMode(), QInputDialog::DoubleInput);
+            EXPECT_GE(dialog->doubleDecimals(), 10);
+            EXPECT_LE(dialog->doubleMinimum(), -1e300);
+            EXPECT_GE(dialog->doubleMaximum(), 1e300);
+            dialog->setDoubleValue(answers[static_cast<std::size_t>(prompts.size() - 1)]);
+            dialog->accept();
+            return prompts.size() < 4;
+        });
+        click(&MyApp::button_calcCavity);
+    }
+    EXPECT_EQ(prompts, (QStringList{"Custom ABCD element: Element A", "Custom ABCD element: Element B",
+                                    "Custom ABCD element: Element C", "Custom ABCD element: Element D"}));
+    ASSERT_EQ(message(), "Done");
+    ASSERT_TRUE(window->cavity.elementList[1].matrix.has_value());
+    EXPECT_EQ((*window->cavity.elementList[1].matrix)[Tangential].C, -0.002);
+
+    // Cancelling a dialog names the element.
+    type(window->elementRow(1)->entry1, "2");
+    {
+        DialogWatcher watcher([](QWidget* shown) {
+            if (auto* dialog = qobject_cast<QInputDialog*>(shown)) {
+                dialog->reject();
+                return false;
+            }
+            return true;
+        });
+        click(&MyApp::button_calcCavity);
+    }
+    EXPECT_EQ(message(), "Error: element 1 Custom Element has no matrix: its input was cancelled.");
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+}
+
+TEST_F(MainWindowTest, SweepsTheStability) {
+    click(&MyApp::button_calcStability);
+    EXPECT_EQ(message(), "Error: Please add some optical elements.");
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance, "100");
+    click(&MyApp::button_calcStability);
+    EXPECT_EQ(message(), "Please enter a variation range.");
+    EXPECT_EQ(bar()->styleSheet(), warningStyle);
+    EXPECT_EQ(window->stability_xstart->styleSheet(),
+              QStringLiteral("QLineEdit { background-color: %1 }").arg(intermediateColour));
+
+    type(window->stability_xstart, "0");
+    type(window->stability_xend, "200");
+    click(&MyApp::button_calcStability);
+    EXPECT_EQ(message(), "Error: Please calculate a stable cavity first.");
+
+    add(&MyApp::button_curvedMirror, "200");
+    window->stability_comboBox->setCurrentIndex(1);
+    window->bottomBar->showMessage(QStringLiteral("sentinel"), 0);
+    click(&MyApp::button_calcStability);
+    EXPECT_EQ(message(), "sentinel");
+    const PlotSummary plot = window->stabilityPlot->summary();
+    EXPECT_EQ(plot.xLabel, "Variation of element 1 (mm)");
+    EXPECT_EQ(plot.yLabel, "Stability (norm.)");
+    EXPECT_EQ(plot.yMin, 0.0);
+    EXPECT_EQ(plot.yMax, 1.0);
+    ASSERT_EQ(plot.curves.size(), 2u);
+    ASSERT_EQ(plot.curves[0].x.size(), 100u);
+    // Half trace of the round trip: m = 1 - 2 L / R; normalised stability 1 - m^2.
+    for (std::size_t i = 0; i < 100; i += 11) {
+        const double L = plot.curves[0].x[i];
+        const double m = 1.0 - 2.0 * L / 200.0;
+        const double expected = (m > -1.0 && m < 1.0) ? 1.0 - m * m : 0.0;
+        EXPECT_NEAR(plot.curves[0].y[i], expected, 1e-9) << "L = " << L;
+        EXPECT_NEAR(plot.curves[1].y[i], expected, 1e-9) << "L = " << L;
+    }
+}
+
+TEST_F(MainWindowTest, SweepsTheBeamSize) {
+    click(&MyApp::button_calcBeamsize);
+    EXPECT_EQ(message(), "Error: Please add some optical elements.");
+
+    addSimpleCavity();
+    window->beamsize_comboBox_watch->setCurrentIndex(0);
+    window->beamsize_comboBox_var->setCurrentIndex(1);
+    type(window->beamsize_xstart, "50");
+    click(&MyApp::button_calcBeamsize);
+    EXPECT_EQ(message(), "Please enter a variation range.");
+    EXPECT_EQ(bar()->styleSheet(), warningStyle);
+
+    type(window->beamsize_xend, "150");
+    click(&MyApp::button_calcBeamsize);
+    const PlotSummary plot = window->beamsizePlot->summary();
+    EXPECT_EQ(plot.xLabel, "Variation of element 1 (mm)");
+    EXPECT_EQ(plot.yLabel, "Beam size at element 0 (µm)");
+    ASSERT_EQ(plot.curves.size(), 2u);
+    for (std::size_t i = 0; i < 100; i += 9) {
+        const double L = plot.curves[0].x[i];
+        EXPECT_NEAR(plot.curves[0].y[i], flatMirrorWaist_um(L, 200.0, 0.001), 1e-6) << "L = " << L;
+    }
+
+    // The watched element is the number at the start of the chosen entry.
+    window->fileNew();
+    add(&MyApp::button_flatMirror);
+    for (int i = 0; i < 5; ++i) {
+        add(&MyApp::button_distance, "50");
+        add(&MyApp::button_thinLens, "1000");
+    }
+    add(&MyApp::button_curvedMirror, "2000");
+    window->beamsize_comboBox_watch->setCurrentText(QStringLiteral("11 Curved Mirror"));
+    window->beamsize_comboBox_var->setCurrentIndex(1);
+    type(window->beamsize_xstart, "40");
+    type(window->beamsize_xend, "60");
+    click(&MyApp::button_calcBeamsize);
+    EXPECT_EQ(window->beamsizePlot->summary().yLabel, "Beam size at element 11 (µm)");
+}
+
+TEST_F(MainWindowTest, ShowsTheCrossSectionAlongTheCavity) {
+    window->crossSectionSlider->setValue(5);
+    EXPECT_EQ(message(), "Error: Please calculate a stable cavity first.");
+    EXPECT_EQ(bar()->styleSheet(), warningStyle);
+    click(&MyApp::button_crossSectionUpdate);
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+    EXPECT_FALSE(window->crossSectionPlot->summary().ellipse.has_value());
+
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance, "100");
+    add(&MyApp::button_block, "50", "1.5");
+    add(&MyApp::button_distance, "50");
+    add(&MyApp::button_curvedMirror, "400");
+    click(&MyApp::button_calcCavity);
+    ASSERT_EQ(message(), "Done");
+    EXPECT_EQ(window->crossSectionSlider->maximum(), 299);
+    EXPECT_EQ(window->crossSectionSlider->tickInterval(), 30);
+
+    const orlenz::cavity& model = window->cavity;
+    window->crossSectionSlider->setValue(250);
+    EXPECT_EQ(window->crossSectionBox->text().toDouble(), std::nearbyint(model.z_tan[2][50] * 100.0) / 100.0);
+    PlotSummary section = window->crossSectionPlot->summary();
+    ASSERT_TRUE(section.ellipse.has_value());
+    EXPECT_DOUBLE_EQ(section.ellipse->semiAxisX, model.wz_tan[2][50] * 1000.0);
+    EXPECT_DOUBLE_EQ(section.ellipse->semiAxisY, model.wz_sag[2][50] * 1000.0);
+
+    // A radius that is not a number does not blow the axes up.
+    window->cavity.wz_sag[1][10] = std::nan("");
+    window->crossSectionSlider->setValue(20);
+    section = window->crossSectionPlot->summary();
+    EXPECT_TRUE(std::isfinite(section.xMax));
+    EXPECT_LT(section.xMax, 10000.0);
+
+    window->update_crossSectionBox(100.0 / 3.0);
+    EXPECT_EQ(window->crossSectionBox->text(), "33.33");
+    window->update_crossSectionBox(150.0);
+    EXPECT_EQ(window->crossSectionBox->text(), "150.0");
+
+    // A value past the solution is reported and draws nothing.
+    window->bottomBar->showMessage(QStringLiteral("sentinel"), 0);
+    EXPECT_FALSE(window->modified_crossSectionSlider(300));
+    EXPECT_EQ(message(), "Error: Please report this error.");
+    EXPECT_EQ(bar()->styleSheet(), infoStyle);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ABCD matrices window
+
+QStringList rowLabels(QFormLayout* layout) {
+    QStringList labels;
+    for (int row = 0; row < layout->rowCount(); ++row)
+        labels << qobject_cast<QLabel*>(layout->itemAt(row, QFormLayout::LabelRole)->widget())->text();
+    return labels;
+}
+
+QStringList matrixTexts(QFormLayout* layout, int row) {
+    QStringList texts;
+    auto* display = qobject_cast<MatrixWidget*>(layout->itemAt(row, QFormLayout::FieldRole)->widget());
+    for (QLabel* label : display->abcd)
+        texts << label->text();
+    return texts;
+}
+
+TEST_F(MainWindowTest, ShowsTheMatricesOfTheLastCalculation) {
+    window->actionABCD->trigger();
+    std::vector<MainWidget*> windows = window->matricesWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0]->labelTitle->text(), "ABCD Matrices");
+    EXPECT_TRUE(windows[0]->isVisible());
+    EXPECT_EQ(windows[0]->formLayout_tan->rowCount(), 0);
+    EXPECT_EQ(message(), "Error: No matrices calculated yet.");
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+
+    addSimpleCavity();
+    click(&MyApp::button_calcCavity);
+    add(&MyApp::button_flatMirror);
+    window->actionABCD->trigger();
+    windows = window->matricesWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    for (QFormLayout* layout : {windows[1]->formLayout_tan, windows[1]->formLayout_sag}) {
+        EXPECT_EQ(rowLabels(layout),
+                  (QStringList{"Cavity matrix", "0 Flat Mirror", "1 Distance", "2 Curved Mirror"}));
+        // The round trip from the flat mirror: [[0, 100], [-0.01, 0]].
+        EXPECT_EQ(matrixTexts(layout, 0), (QStringList{"0.0", "100.0", "-0.01", "0.0"}));
+        EXPECT_EQ(matrixTexts(layout, 2), (QStringList{"1.0", "100.0", "0.0", "1.0"}));
+    }
+    EXPECT_EQ(matrixValueText(0.12345678), "0.123457");
+    EXPECT_EQ(matrixValueText(-0.0000001), "-0.0");
+
+    // The windows close with the main window.
+    QPointer<MainWidget> first = windows[0];
+    window->fileNew();
+    window->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(window->matricesWindows().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+class DocumentTest : public MainWindowTest {
+protected:
+    QString path(const QString& name) const { return directory.filePath(name); }
+    QTemporaryDir directory;
+};
+
+TEST_F(DocumentTest, SavesAskingForAPathTheFirstTime) {
+    addSimpleCavity();
+    saveAnswer = path(QStringLiteral("first"));
+    window->actionSave->trigger();
+    EXPECT_EQ(dialogTitles, QStringList{"Save cavity | Orlenz files (*.oz)"});
+    EXPECT_EQ(window->saveFile, path(QStringLiteral("first.oz")));
+    EXPECT_EQ(message(), "Save successful");
+    QFile written(path(QStringLiteral("first.oz")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const std::optional<CavitySnapshot> snapshot = readCavityFile(written.readAll()).snapshot;
+    ASSERT_TRUE(snapshot.has_value());
+    EXPECT_EQ(*snapshot, constructSavingList(window->cavity).snapshot);
+
+    window->actionSave->trigger();
+    EXPECT_EQ(message(), "No changes to save.");
+    EXPECT_EQ(dialogTitles.size(), 1);
+
+    saveAnswer = path(QStringLiteral("second.OZ"));
+    window->actionSaveAs->trigger();
+    EXPECT_EQ(window->saveFile, path(QStringLiteral("second.OZ.oz")));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("second.OZ.oz"))));
+
+    saveAnswer.clear();
+    window->actionSaveAs->trigger();
+    EXPECT_EQ(window->saveFile, path(QStringLiteral("second.OZ.oz")));
+
+    saveAnswer = path(QStringLiteral("missing/dir/cavity.oz"));
+    type(window->elementRow(1)->entry1, "120");
+    window->actionSaveAs->trigger();
+    EXPECT_EQ(message(), "Error: could not save.");
+    EXPECT_EQ(window->saveFile, saveAnswer);
+    EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+}
+
+TEST_F(DocumentTest, OpensTheWorkedExampleFile) {
+    addSimpleCavity("50", "80");
+    openAnswer = fixtures + QStringLiteral("/cavity/workedExample.oz");
+    window->actionOpen->trigger();
+    EXPECT_EQ(dialogTitles, QStringList{"Load cavity | Orlenz files (*.oz);;All files (*.*)"});
+    EXPECT_EQ(types(), (std::vector<std::string>{"Flat Mirror", "Distance", "Curved Mirror"}));
+    EXPECT_EQ(rowNumbers(), (QStringList{"0 Flat Mirror", "1 Distance", "2 Curved Mirror"}));
+    EXPECT_EQ(window->elementRow(1)->entry1->text(), "150.0");
+    EXPECT_EQ(window->elementRow(1)->entry2->text(), "1");
+    EXPECT_EQ(window->elementRow(2)->entry1->text(), "300.0");
+    EXPECT_EQ(window->wlBox->text(), "1064.0");
+    EXPECT_EQ(window->cavity.wl_mm, 0.001064);
+    EXPECT_EQ(window->wlLabel->text(), QStringLiteral("λ = 1064.0 nm"));
+    EXPECT_EQ(window->saveFile, openAnswer);
+    EXPECT_EQ(message(), "Load successful");
+    EXPECT_EQ(window->cavityPlot->summary().title, QStringLiteral("λ = 1064.0 nm"));
+    // The file had no refractive index for the distance; the row shows 1, so it differs.
+    EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+}
+
+TEST_F(DocumentTest, RefusesUnreadableFilesAndKeepsTheCavity) {
+    addSimpleCavity();
+    openAnswer = fixtures + QStringLiteral("/cavity/truncated.oz");
+    window->actionOpen->trigger();
+    EXPECT_TRUE(message().startsWith(QStringLiteral("Error: could not open \"truncated.oz\"")));
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+    EXPECT_EQ(window->cavity.numberOfElements, 3);
+    EXPECT_FALSE(window->saveFile.has_value());
+
+    openAnswer = path(QStringLiteral("absent.oz"));
+    window->actionOpen->trigger();
+    EXPECT_TRUE(message().startsWith(QStringLiteral("Error: could not open \"absent.oz\"")));
+
+    openAnswer.clear();
+    window->actionOpen->trigger();
+    EXPECT_EQ(window->cavity.numberOfElements, 3);
+}
+
+TEST_F(DocumentTest, ASavedCavityOpensAsItWas) {
+    addZFold();
+    type(window->wlBox, "632.8");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    const CavitySnapshot before = constructSavingList(window->cavity).snapshot;
+    saveAnswer = path(QStringLiteral("zfold.oz"));
+    window->actionSave->trigger();
+    click(&MyApp::button_calcCavity);
+    const std::size_t curves = window->cavityPlot->summary().curves.size();
+
+    window->actionNew->trigger();
+    EXPECT_TRUE(window->cavity.elementList.empty());
+    EXPECT_FALSE(window->saveFile.has_value());
+    EXPECT_EQ(window->cavity.wl_mm, 0.0006328);
+    EXPECT_EQ(window->cavityPlot->summary().curves.size(), curves);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window->element_list_scroll->findChildren<ElementWidget*>().size(), 0);
+
+    type(window->wlBox, "1000");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    openAnswer = path(QStringLiteral("zfold.oz"));
+    window->actionOpen->trigger();
+    EXPECT_EQ(constructSavingList(window->cavity).snapshot, before);
+    EXPECT_EQ(window->wlBox->text(), "632.8");
+    EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+}
+
+class ClosePromptTest : public DocumentTest {
+protected:
+    // Closes the window answering the prompt with `button`; returns the box's texts, empty
+    // when no box was shown.
+    QStringList closeAnswering(QMessageBox::StandardButton button) {
+        QStringList texts;
+        DialogWatcher watcher([&texts, button](QWidget* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            if (!box)
+                return true;
+            texts << box->windowTitle() << box->text() << box->informativeText();
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Save));
+            box->button(button)->click();
+            return false;
+        });
+        window->close();
+        return texts;
+    }
+};
+
+TEST_F(ClosePromptTest, ClosesAnUnchangedWindowWithoutAQuestion) {
+    add(&MyApp::button_flatMirror);
+    pressRow(0);
+    click(&MyApp::button_delete);
+    type(window->wlBox, "800");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    window->actionQuit->trigger();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ClosePromptTest, AsksBeforeClosingAChangedWindow) {
+    addSimpleCavity();
+    EXPECT_EQ(closeAnswering(QMessageBox::Cancel),
+              (QStringList{"Save cavity?", "The document has been modified.",
+                           "Do you want to save your changes?"}));
+    EXPECT_TRUE(window->isVisible());
+
+    // Save for a cavity never saved asks for a path; cancelling it keeps the window open.
+    closeAnswering(QMessageBox::Save);
+    EXPECT_EQ(dialogTitles.size(), 1);
+    EXPECT_TRUE(window->isVisible());
+
+    saveAnswer = path(QStringLiteral("closing.oz"));
+    closeAnswering(QMessageBox::Save);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(QFile::exists(saveAnswer));
+}
+
+TEST_F(ClosePromptTest, DiscardCloses) {
+    addSimpleCavity();
+    EXPECT_FALSE(closeAnswering(QMessageBox::Discard).isEmpty());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ClosePromptTest, AfterNewTheEmptyCavityCountsAsSaved) {
+    addSimpleCavity();
+    saveAnswer = path(QStringLiteral("saved.oz"));
+    window->actionSave->trigger();
+    window->actionNew->trigger();
+    EXPECT_TRUE(closeAnswering(QMessageBox::Cancel).isEmpty());
+    EXPECT_FALSE(window->isVisible());
+
+    window->show();
+    add(&MyApp::button_flatMirror);
+    EXPECT_FALSE(closeAnswering(QMessageBox::Cancel).isEmpty());
+    EXPECT_TRUE(window->isVisible());
+}
+
+} // namespace
+} // namespace orlenz

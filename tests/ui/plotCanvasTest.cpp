@@ -1,0 +1,540 @@
+// Widget tests of the plot canvas and its navigation toolbar, on the offscreen platform.
+
+#include "ui/plotCanvas.h"
+#include "common/numberText.h"
+#include "ui/plotToolbar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using orlenz::PlotCanvas;
+using orlenz::PlotLabelInfo;
+using orlenz::PlotSummary;
+using orlenz::PlotToolbar;
+using Segments = PlotCanvas::Segments;
+
+namespace {
+
+const QString micro = QString::fromUtf8("\u00B5");
+const QString zLabel = "z (mm)";
+const QString wLabel = "w (" + micro + "m)";
+const QColor green("#008000");
+const QColor blue("#0000FF");
+
+// Waits for the redraw that a drawing call has requested.
+void waitForRedraw(PlotCanvas& canvas) {
+    QSignalSpy redrawn(&canvas, &PlotCanvas::redrawn);
+    ASSERT_TRUE(redrawn.wait(2000));
+}
+
+// The widget the canvas draws on, which receives the mouse.
+QWidget* plotArea(PlotCanvas& canvas) {
+    return canvas.findChild<QWidget*>();
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void drag(QWidget* widget, QPoint from, QPoint to) {
+    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        sendMouse(widget, QEvent::MouseMove, from + (to - from) * step / 4, Qt::LeftButton);
+    sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+QString readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// A cavity "Flat Mirror", "Distance" 100 mm, "Block" 10 mm, "Distance" 100 mm, "Curved Mirror":
+// three segments per plane with 100 points each. Tangential radii run from 300 to 400 µm and
+// sagittal ones from 250 to 350 µm, so the automatic y axis, with its margin of 5% of the
+// 150 µm span, runs from 242.5 to 407.5, and the x axis from -10.5 to 220.5.
+struct FiveElementCavity {
+    Segments zTan, wTan, zSag, wSag;
+    std::vector<double> limits{0, 100, 110, 210, 210};
+    QStringList names{"Flat Mirror", "", "Block", "", "Curved Mirror"};
+
+    FiveElementCavity() {
+        const double starts[] = {0, 100, 110};
+        const double ends[] = {100, 110, 210};
+        for (int i = 0; i < 3; ++i) {
+            const auto z = orlenz::linspace(starts[i], ends[i], 100);
+            zTan.push_back(z);
+            zSag.push_back(z);
+            wTan.push_back(orlenz::linspace(300 + 100 * starts[i] / 210, 300 + 100 * ends[i] / 210, 100));
+            wSag.push_back(orlenz::linspace(250 + 100 * starts[i] / 210, 250 + 100 * ends[i] / 210, 100));
+        }
+    }
+
+    void draw(PlotCanvas& canvas) const {
+        canvas.plotData("cavity", zTan, wTan, zSag, wSag);
+        canvas.plotVerticals(limits, names);
+    }
+};
+
+const PlotLabelInfo* findLabel(const PlotSummary& shown, const QString& text) {
+    for (const PlotLabelInfo& label : shown.labels)
+        if (label.text == text)
+            return &label;
+    return nullptr;
+}
+
+class PlotCanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        canvas.resize(600, 450);
+        canvas.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    }
+
+    PlotCanvas canvas{zLabel, wLabel};
+};
+
+TEST_F(PlotCanvasTest, ANewCanvasShowsItsLabelsAnEmptyTitleADashedGridAndYFromZero) {
+    const PlotSummary shown = canvas.summary();
+    EXPECT_EQ(shown.xLabel, zLabel);
+    EXPECT_EQ(shown.yLabel, wLabel);
+    EXPECT_EQ(shown.title, QString::fromUtf8("\u03BB = "));
+    EXPECT_TRUE(shown.dashedGrid);
+    EXPECT_EQ(shown.yMin, 0.0);
+    EXPECT_TRUE(shown.curves.empty());
+    EXPECT_FALSE(shown.legendVisible);
+    EXPECT_EQ(canvas.sizeHint(), QSize(500, 400));
+}
+
+TEST_F(PlotCanvasTest, PlotInitDrawsAtOnceWhilePlotDataAndMarkersWaitForOneRedraw) {
+    QSignalSpy redrawn(&canvas, &PlotCanvas::redrawn);
+    canvas.plot_init("a", "b");
+    EXPECT_EQ(redrawn.count(), 1);
+
+    FiveElementCavity().draw(canvas);
+    canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+    EXPECT_EQ(redrawn.count(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(redrawn.count(), 2);
+}
+
+TEST_F(PlotCanvasTest, ACavityIsDrawnAsOneLinePerSegmentWithOneLegendEntryPerPlane) {
+    const FiveElementCavity cavity;
+    EXPECT_TRUE(canvas.plotData("cavity", cavity.zTan, cavity.wTan, cavity.zSag, cavity.wSag));
+    const PlotSummary shown = canvas.summary();
+
+    ASSERT_EQ(shown.curves.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        const bool tangential = i < 3;
+        EXPECT_EQ(shown.curves[i].name, tangential ? "Tangential" : "Saggital");
+        EXPECT_EQ(shown.curves[i].color, tangential ? green : blue);
+        EXPECT_EQ(shown.curves[i].x, tangential ? cavity.zTan[i % 3] : cavity.zSag[i % 3]);
+        EXPECT_EQ(shown.curves[i].y, tangential ? cavity.wTan[i % 3] : cavity.wSag[i % 3]);
+    }
+    ASSERT_EQ(shown.legend.size(), 2u);
+    EXPECT_EQ(shown.legend[0].name, "Tangential");
+    EXPECT_EQ(shown.legend[0].color, green);
+    EXPECT_EQ(shown.legend[1].name, "Saggital");
+    EXPECT_EQ(shown.legend[1].color, blue);
+    EXPECT_TRUE(shown.legendVisible);
+    EXPECT_EQ(shown.legendAlignment, Qt::AlignTop | Qt::AlignLeft);
+    EXPECT_NEAR(shown.xMin, -10.5, 1e-9);
+    EXPECT_NEAR(shown.xMax, 220.5, 1e-9);
+    EXPECT_NEAR(shown.yMin, 242.5, 1e-9);
+    EXPECT_NEAR(shown.yMax, 407.5, 1e-9);
+    EXPECT_EQ(shown.xLabel, zLabel);
+    EXPECT_EQ(shown.yLabel, wLabel);
+}
+
+TEST_F(PlotCanvasTest, ACavityWithoutSegmentsIsOnePointAtTheOriginPerPlane) {
+    canvas.plotData("cavity", {}, {}, {}, {});
+    const PlotSummary shown = canvas.summary();
+    ASSERT_EQ(shown.curves.size(), 2u);
+    EXPECT_EQ(shown.curves[0].color, green);
+    EXPECT_EQ(shown.curves[1].color, blue);
+    for (const auto& curve : shown.curves) {
+        EXPECT_EQ(curve.x, std::vector<double>{0.0});
+        EXPECT_EQ(curve.y, std::vector<double>{0.0});
+    }
+    EXPECT_EQ(shown.legend.size(), 2u);
+    EXPECT_LT(shown.xMin, 0.0);
+    EXPECT_GT(shown.xMax, 0.0);
+}
+
+TEST_F(PlotCanvasTest, MarkersAndNamesOfAMirrorBlockMirrorCavity) {
+    FiveElementCavity().draw(canvas);
+    waitForRedraw(canvas);
+    const PlotSummary shown = canvas.summary();
+
+    ASSERT_EQ(shown.markers.size(), 5u);
+    const double positions[] = {0, 100, 110, 210, 210};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(shown.markers[i].x, positions[i]);
+        EXPECT_EQ(shown.markers[i].color.name(), "#ffa500");
+        EXPECT_NEAR(shown.markers[i].color.alphaF(), 0.7, 0.01);
+        EXPECT_DOUBLE_EQ(shown.markers[i].width, 0.7);
+    }
+    ASSERT_EQ(shown.labels.size(), 3u); // the distances have no name
+
+    // Mirrors: upright, plain, the text's right edge on the line, its bottom 5 µm above the axis.
+    for (const auto& [name, position] :
+         {std::pair<QString, double>{"Flat Mirror", 0}, {"Curved Mirror", 210}}) {
+        SCOPED_TRACE(name.toStdString());
+        const PlotLabelInfo* mirror = findLabel(shown, name);
+        ASSERT_NE(mirror, nullptr);
+        EXPECT_DOUBLE_EQ(mirror->anchor.x(), position);
+        EXPECT_DOUBLE_EQ(mirror->anchor.y(), 247.5);
+        EXPECT_EQ(mirror->rotation, 90.0);
+        EXPECT_EQ(mirror->textColor, QColor(Qt::black));
+        EXPECT_EQ(mirror->boxColor.alpha(), 0);
+        EXPECT_NEAR(mirror->pixelRect.right(), mirror->anchorPixel.x(), 1.0);
+        EXPECT_NEAR(mirror->pixelRect.bottom(), mirror->anchorPixel.y(), 1.0);
+        EXPECT_GT(mirror->pixelRect.height(), mirror->pixelRect.width()); // reads upwards
+    }
+
+    // The block: level, white on a dark box, centred over its stretch, hanging from 5 µm below the top.
+    const PlotLabelInfo* block = findLabel(shown, "Block");
+    ASSERT_NE(block, nullptr);
+    EXPECT_DOUBLE_EQ(block->anchor.x(), 105.0);
+    EXPECT_DOUBLE_EQ(block->anchor.y(), 402.5);
+    EXPECT_EQ(block->rotation, 0.0);
+    EXPECT_EQ(block->textColor, QColor(Qt::white));
+    EXPECT_EQ(block->boxColor.rgb(), QColor(Qt::black).rgb());
+    EXPECT_NEAR(block->boxColor.alphaF(), 0.65, 0.01);
+    EXPECT_EQ(block->edgeColor.alpha(), 0);
+    EXPECT_NEAR(block->pixelRect.center().x(), block->anchorPixel.x(), 1.0);
+    EXPECT_NEAR(block->pixelRect.top(), block->anchorPixel.y(), 1.0);
+    EXPECT_GT(block->pixelRect.width(), block->pixelRect.height());
+}
+
+// The placement rules for each kind of name, after a marker at 50 mm. The y axis runs from
+// 0 to 1000, so names at the bottom stand at 5 and names at the top at 995.
+TEST_F(PlotCanvasTest, NamesArePlacedByWhatTheyContain) {
+    enum Look { Plain, DarkBox, LightBox };
+    const struct {
+        QString name;
+        double position;
+        double anchorX;
+        double anchorY;
+        double rotation;
+        Look look;
+    } cases[] = {
+        {"Thin Lens", 80, 80, 5, 90, Plain},
+        {"Curved Mirror", 80, 80, 5, 90, Plain},
+        {"Block", 90, 70, 995, 0, DarkBox},
+        {"Brewster Plate", 80, 65, 995, 90, LightBox},
+        {"Brewster Crystal", 80, 65, 995, 90, LightBox},
+        {"Flat Interface", 50, 50, 995, 90, LightBox},
+        {"Custom Element", 50, 50, 995, 90, LightBox},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        canvas.plotData("cavity", {{0, 100}}, {{0, 1000}}, {}, {}, std::nullopt, std::nullopt, 0.0, 100.0,
+                        0.0, 1000.0);
+        canvas.plotVerticals({50, c.position}, {"", c.name});
+        const PlotSummary shown = canvas.summary();
+        ASSERT_EQ(shown.labels.size(), 1u);
+        const PlotLabelInfo& label = shown.labels[0];
+        EXPECT_DOUBLE_EQ(label.anchor.x(), c.anchorX);
+        EXPECT_DOUBLE_EQ(label.anchor.y(), c.anchorY);
+        EXPECT_EQ(label.rotation, c.rotation);
+        EXPECT_EQ(label.textColor, QColor(c.look == DarkBox ? Qt::white : Qt::black));
+        switch (c.look) {
+        case Plain:
+            EXPECT_EQ(label.boxColor.alpha(), 0);
+            EXPECT_EQ(label.edgeColor.alpha(), 0);
+            break;
+        case DarkBox:
+            EXPECT_EQ(label.boxColor.rgb(), QColor(Qt::black).rgb());
+            EXPECT_NEAR(label.boxColor.alphaF(), 0.65, 0.01);
+            EXPECT_EQ(label.edgeColor.alpha(), 0);
+            break;
+        case LightBox:
+            EXPECT_EQ(label.boxColor.rgb(), QColor(Qt::white).rgb());
+            EXPECT_NEAR(label.boxColor.alphaF(), 0.65, 0.01);
+            EXPECT_EQ(label.edgeColor.rgb(), QColor(Qt::black).rgb());
+            EXPECT_DOUBLE_EQ(label.edgeWidth, 0.5);
+            break;
+        }
+    }
+}
+
+TEST_F(PlotCanvasTest, TheFirstCentredNameStandsOnItsOwnLineAndEmptyNamesOnlyGetALine) {
+    canvas.plotData("cavity", {{0, 100}}, {{0, 1000}}, {}, {}, std::nullopt, std::nullopt, 0.0, 100.0, 0.0,
+                    1000.0);
+    canvas.plotVerticals({40, 60, 80}, {"Brewster Plate", "", "Thin Lens", "Flat Mirror"});
+    const PlotSummary shown = canvas.summary();
+    EXPECT_EQ(shown.markers.size(), 3u); // as far as the shorter list reaches
+    ASSERT_EQ(shown.labels.size(), 2u);
+    EXPECT_DOUBLE_EQ(shown.labels[0].anchor.x(), 40.0);
+    EXPECT_EQ(shown.labels[1].text, "Thin Lens");
+}
+
+TEST_F(PlotCanvasTest, ANewDrawingRemovesTheMarkersOfTheLastOne) {
+    FiveElementCavity().draw(canvas);
+    const FiveElementCavity cavity;
+    canvas.plotData("cavity", cavity.zTan, cavity.wTan, cavity.zSag, cavity.wSag);
+    const PlotSummary shown = canvas.summary();
+    EXPECT_TRUE(shown.markers.empty());
+    EXPECT_TRUE(shown.labels.empty());
+    EXPECT_EQ(shown.curves.size(), 6u);
+}
+
+// The title shows wl_mm * 1000000.0 by the shortest round-trip text; the references are
+// Python's repr of the same products.
+TEST_F(PlotCanvasTest, TheTitleShowsTheWavelengthInNanometres) {
+    const struct {
+        double wl_mm;
+        const char* title;
+    } cases[] = {
+        {0.001, "\u03BB = 1000.0 nm"},
+        {0.001064, "\u03BB = 1064.0 nm"},
+        {1.93 / 1000000.0, "\u03BB = 1.9299999999999997 nm"}, // typed as 1.93 nm
+        {489 / 1000000.0, "\u03BB = 488.99999999999994 nm"},
+    };
+    for (const auto& c : cases) {
+        canvas.setWavelength(c.wl_mm);
+        EXPECT_EQ(canvas.summary().title, QString::fromUtf8("\u03BB = ")); // only the next drawing shows it
+        canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+        EXPECT_EQ(canvas.summary().title, QString::fromUtf8(c.title));
+        canvas.plot_init(zLabel, wLabel);
+    }
+}
+
+TEST_F(PlotCanvasTest, LabelsCarryOverUnlessNewOnesAreGiven) {
+    PlotCanvas stability("Variation of element X (mm)", "Stability (norm.)");
+    const Segments x{{1, 2, 3}};
+    stability.plotData("stability", x, {{0.2, 0.5, 0.9}}, x, {{0.1, 0.4, 0.6}},
+                       QString("Variation of element 2 (mm)"), std::nullopt, std::nullopt, std::nullopt, 0.0,
+                       1.0);
+    PlotSummary shown = stability.summary();
+    EXPECT_EQ(shown.xLabel, "Variation of element 2 (mm)");
+    EXPECT_EQ(shown.yLabel, "Stability (norm.)");
+    EXPECT_EQ(shown.yMin, 0.0);
+    EXPECT_EQ(shown.yMax, 1.0);
+    EXPECT_NEAR(shown.xMin, 0.9, 1e-12);
+    EXPECT_NEAR(shown.xMax, 3.1, 1e-12);
+    ASSERT_EQ(shown.curves.size(), 2u);
+    EXPECT_EQ(shown.legend.size(), 2u);
+
+    stability.plotData("stability", x, x, x, x);
+    EXPECT_EQ(stability.summary().xLabel, "Variation of element 2 (mm)");
+    stability.plotData("beamsize", x, x, x, x, QString("Variation of element 3 (mm)"), QString());
+    shown = stability.summary();
+    EXPECT_EQ(shown.xLabel, "Variation of element 3 (mm)");
+    EXPECT_EQ(shown.yLabel, "");
+}
+
+TEST_F(PlotCanvasTest, PointsThatAreNotFiniteDoNotStretchTheAxes) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    canvas.plotData("beamsize", {{0, 1, 2, 3}}, {{100, nan, 200, inf}}, {{0, 1, 2, 3}},
+                    {{150, 150, nan, 150}});
+    const PlotSummary shown = canvas.summary();
+    EXPECT_NEAR(shown.yMin, 95.0, 1e-9);
+    EXPECT_NEAR(shown.yMax, 205.0, 1e-9);
+}
+
+// The cross-section: semi-axes equal to the radii, tangential along x, sagittal along y, and
+// axes of equal scale that still show the asked-for square from -330 to 330 µm.
+TEST_F(PlotCanvasTest, TheCrossSectionIsAnEllipseOfTheRadiiOnEqualAxes) {
+    PlotCanvas section("Tangential (" + micro + "m)", "Saggital (" + micro + "m)");
+    for (const QSize size : {QSize(800, 300), QSize(300, 700)}) {
+        SCOPED_TRACE(size.width());
+        section.resize(size);
+        section.show();
+        section.plotData("crossSection", {{0.0}}, {{300.0}}, {{0.0}}, {{150.0}}, std::nullopt, std::nullopt,
+                         -330.0, 330.0, -330.0, 330.0);
+        waitForRedraw(section);
+        const PlotSummary shown = section.summary();
+        ASSERT_TRUE(shown.ellipse.has_value());
+        EXPECT_EQ(shown.ellipse->centre, QPointF(0, 0));
+        EXPECT_DOUBLE_EQ(shown.ellipse->semiAxisX, 300.0);
+        EXPECT_DOUBLE_EQ(shown.ellipse->semiAxisY, 150.0);
+        EXPECT_FALSE(shown.ellipse->outlined);
+        EXPECT_TRUE(shown.curves.empty());
+        EXPECT_FALSE(shown.legendVisible);
+        EXPECT_TRUE(shown.equalAspect);
+        EXPECT_NEAR(shown.xPixelsPerUnit, shown.yPixelsPerUnit, 1e-9);
+        EXPECT_LE(shown.xMin, -330.0 + 1e-9);
+        EXPECT_GE(shown.xMax, 330.0 - 1e-9);
+        EXPECT_LE(shown.yMin, -330.0 + 1e-9);
+        EXPECT_GE(shown.yMax, 330.0 - 1e-9);
+        // One axis is widened, the other shows exactly the asked-for range.
+        EXPECT_TRUE(std::abs(shown.xMax - 330.0) < 1e-9 || std::abs(shown.yMax - 330.0) < 1e-9);
+        EXPECT_EQ(section.summary().xLabel, "Tangential (" + micro + "m)");
+    }
+}
+
+// A circle of radius 200 asks for -220..220 on both axes (the automatic 5% margin); each shape
+// of the widget widens only the longer axis, and a widening does not outlive its shape.
+TEST_F(PlotCanvasTest, AnEqualAspectFollowsTheShapeOfTheWidget) {
+    canvas.plotData("crossSection", {{0.0}}, {{200.0}}, {{0.0}}, {{200.0}});
+    waitForRedraw(canvas);
+    for (const QSize size : {QSize(900, 300), QSize(300, 900)}) {
+        SCOPED_TRACE(size.width());
+        canvas.resize(size); // a visible canvas redraws at once on a resize
+        const PlotSummary shown = canvas.summary();
+        const bool wide = size.width() > size.height();
+        EXPECT_NEAR(shown.xPixelsPerUnit, shown.yPixelsPerUnit, 1e-9);
+        EXPECT_NEAR(wide ? shown.yMin : shown.xMin, -220.0, 1e-9);
+        EXPECT_LT(wide ? shown.xMin : shown.yMin, -500.0);
+    }
+}
+
+TEST_F(PlotCanvasTest, ACrossSectionWithoutFiniteRadiiDrawsNoEllipse) {
+    canvas.plotData("crossSection", {{0.0}}, {{std::nan("")}}, {{0.0}}, {{100.0}}, std::nullopt, std::nullopt,
+                    -110.0, 110.0, -110.0, 110.0);
+    EXPECT_FALSE(canvas.summary().ellipse.has_value());
+    waitForRedraw(canvas);
+}
+
+TEST_F(PlotCanvasTest, PanAndZoomMoveTheViewAndResetViewBringsItBack) {
+    canvas.plotData("stability", {{0, 10}}, {{0, 10}}, {{0, 10}}, {{10, 0}}, std::nullopt, std::nullopt, 0.0,
+                    10.0, 0.0, 10.0);
+    waitForRedraw(canvas);
+    QWidget* area = plotArea(canvas);
+    const QPoint centre = area->rect().center();
+
+    canvas.setNavigation(PlotCanvas::Navigation::Pan);
+    drag(area, centre, centre + QPoint(60, 0));
+    PlotSummary shown = canvas.summary();
+    EXPECT_LT(shown.xMin, 0.0);
+    EXPECT_NEAR(shown.xMax - shown.xMin, 10.0, 1e-9);
+    EXPECT_NEAR(shown.xMin, -60 / shown.xPixelsPerUnit, 1e-6);
+
+    canvas.setNavigation(PlotCanvas::Navigation::Zoom);
+    drag(area, centre - QPoint(40, 40), centre + QPoint(40, 40));
+    shown = canvas.summary();
+    EXPECT_LT(shown.xMax - shown.xMin, 5.0);
+    EXPECT_LT(shown.yMax - shown.yMin, 5.0);
+
+    canvas.resetView();
+    shown = canvas.summary();
+    EXPECT_EQ(shown.xMin, 0.0);
+    EXPECT_EQ(shown.xMax, 10.0);
+    EXPECT_EQ(shown.yMin, 0.0);
+    EXPECT_EQ(shown.yMax, 10.0);
+}
+
+// CSV: two columns per curve, numbered when names repeat, empty cells below shorter curves.
+TEST_F(PlotCanvasTest, TheCsvExportHasTwoColumnsPerCurve) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cavity.csv");
+    canvas.plotData("cavity", {{0, 0.5, 1e-5}, {2}}, {{300, 301.25, 302}, {250}}, {{0, 2}}, {{0.1, 1e20}});
+    ASSERT_TRUE(canvas.exportCsv(path));
+    const QString t = "Tangential", s = "Saggital";
+    const QString expected = t + " 1: z (mm)," + t + " 1: " + wLabel + "," + t + " 2: z (mm)," + t +
+                             " 2: " + wLabel + "," + s + ": z (mm)," + s + ": " + wLabel + "\n" +
+                             "0.0,300.0,2.0,250.0,0.0,0.1\n"
+                             "0.5,301.25,,,2.0,1e+20\n"
+                             "1e-05,302.0,,,,\n";
+    EXPECT_EQ(readFile(path), expected);
+}
+
+TEST_F(PlotCanvasTest, TheCsvExportOfACrossSectionAndOfQuotedLabels) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("section.csv");
+    canvas.plotData("crossSection", {{1.5}}, {{300.0}}, {{-2.0}}, {{150.0}}, QString("a, \"b\""),
+                    QString("c"));
+    ASSERT_TRUE(canvas.exportCsv(path));
+    EXPECT_EQ(readFile(path), "\"Centre: a, \"\"b\"\"\",Centre: c,\"Semi-axis: a, \"\"b\"\"\",Semi-axis: c\n"
+                              "1.5,-2.0,300.0,150.0\n");
+}
+
+TEST_F(PlotCanvasTest, NothingPlottedOrAnUnwritablePathExportsNothing) {
+    QTemporaryDir dir;
+    EXPECT_FALSE(canvas.exportCsv(dir.filePath("empty.csv")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("empty.csv")));
+    canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+    EXPECT_FALSE(canvas.exportCsv(dir.filePath("missing/folder/data.csv")));
+    EXPECT_FALSE(canvas.saveImage(dir.filePath("missing/folder/plot.png")));
+}
+
+TEST_F(PlotCanvasTest, ImagesAreWrittenAsPngAtTwiceTheSizeOrAsPdf) {
+    QTemporaryDir dir;
+    FiveElementCavity().draw(canvas);
+    ASSERT_TRUE(canvas.saveImage(dir.filePath("plot.png")));
+    const QImage image(dir.filePath("plot.png"), "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), canvas.size() * 2);
+    ASSERT_TRUE(canvas.saveImage(dir.filePath("plot.PDF")));
+    EXPECT_TRUE(readFile(dir.filePath("plot.PDF")).startsWith("%PDF"));
+}
+
+class PlotToolbarTest : public PlotCanvasTest {
+protected:
+    QAction* action(const char* name) { return toolbar.findChild<QAction*>(QString("action_") + name); }
+
+    // Answers the next file dialog with `fileName` in `dir`.
+    static void answerFileDialog(const QString& path) {
+        QTimer::singleShot(0, [path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+    }
+
+    PlotToolbar toolbar{&canvas};
+};
+
+TEST_F(PlotToolbarTest, EveryToolHasAnIconAndPanAndZoomExcludeEachOther) {
+    for (const char* name : {"reset", "pan", "zoom", "image", "csv"}) {
+        ASSERT_NE(action(name), nullptr) << name;
+        EXPECT_FALSE(action(name)->icon().isNull()) << name;
+    }
+    action("pan")->trigger();
+    EXPECT_EQ(canvas.navigation(), PlotCanvas::Navigation::Pan);
+    action("zoom")->trigger();
+    EXPECT_FALSE(action("pan")->isChecked());
+    EXPECT_EQ(canvas.navigation(), PlotCanvas::Navigation::Zoom);
+    action("zoom")->trigger();
+    EXPECT_EQ(canvas.navigation(), PlotCanvas::Navigation::None);
+}
+
+TEST_F(PlotToolbarTest, ExportAsksForAFileAndAddsTheSuffix) {
+    QTemporaryDir dir;
+    QSignalSpy messages(&toolbar, &PlotToolbar::statusMessage);
+    action("csv")->trigger();
+    ASSERT_EQ(messages.count(), 1); // nothing plotted yet: no dialog
+    EXPECT_EQ(messages[0][1].toString(), "warning");
+
+    canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+    answerFileDialog(dir.filePath("sweep"));
+    action("csv")->trigger();
+    ASSERT_EQ(messages.count(), 2);
+    EXPECT_EQ(messages[1][0].toString(), "Saved " + dir.filePath("sweep.csv"));
+    EXPECT_EQ(messages[1][1].toString(), "info");
+    EXPECT_TRUE(readFile(dir.filePath("sweep.csv")).startsWith("Tangential: z (mm),"));
+}
+
+TEST(IconResources, EveryElementHasItsIconAtOneAndTwoTimesTheSize) {
+    const char* types[] = {
+        "Flat Mirror",    "Curved Mirror",    "Thin Lens",      "Distance",         "Block",
+        "Brewster Plate", "Brewster Crystal", "Flat Interface", "Curved Interface", "Custom Element"};
+    for (const char* type : types) {
+        const QString name = ":/Icons/icon_" + QString(type).toLower().replace(' ', '_');
+        EXPECT_EQ(QImage(name + ".png").size(), QSize(40, 40)) << type;
+        EXPECT_EQ(QImage(name + "@2x.png").size(), QSize(80, 80)) << type;
+    }
+    for (const char* action : {"t_new", "t_open", "t_save", "t_update", "t_quit", "t_edit", "t_calculator"})
+        EXPECT_EQ(QImage(QString(":/Icons/") + action + "@2x.png").size(), QSize(64, 64)) << action;
+}
+
+} // namespace
