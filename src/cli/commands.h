@@ -9,6 +9,8 @@ namespace orlenz::cli {
 
 enum ExitStatus { Success = 0, NotCalculated = 1, UsageError = 2, UnreadableInput = 3 };
 
+// How to call orlenz-cli.
+const char* usageText();
 // Prints "Error: <problem>" and the usage to standard error; returns UsageError.
 int usageError(const std::string& problem);
 

@@ -12,8 +12,7 @@ int main(int argc, char** argv) {
     if (!arguments)
         return usageError(error);
     if (arguments->has("--help")) {
-        std::cout << "Usage: see the README's command-line section, or run orlenz-cli without arguments.\n";
-        usageError("");
+        std::cout << usageText();
         return Success;
     }
     if (arguments->positional().empty())

@@ -4,11 +4,8 @@
 
 namespace orlenz::cli {
 
-int usageError(const std::string& problem) {
-    if (!problem.empty())
-        std::cerr << "Error: " << problem << "\n";
-    std::cerr
-        << "Usage:\n"
+const char* usageText() {
+    return "Usage:\n"
            "  orlenz-cli calc FILE [--json] [--custom A,B,C,D]...\n"
            "  orlenz-cli sweep stability FILE --element N --from X --to Y [--json] [--custom A,B,C,D]...\n"
            "  orlenz-cli sweep beamsize FILE --watch W --element N --from X --to Y [--json]"
@@ -18,6 +15,10 @@ int usageError(const std::string& problem) {
            "\"entry1_val\", \"entry2_val\" (a number or false) and \"wavelength\" (mm).\n"
            "--custom gives the matrix of the next Custom Element, in cavity order.\n"
            "Exit status: 0 calculated, 1 cannot be calculated, 2 usage error, 3 unreadable input.\n";
+}
+
+int usageError(const std::string& problem) {
+    std::cerr << "Error: " << problem << "\n" << usageText();
     return UsageError;
 }
 

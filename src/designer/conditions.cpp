@@ -1,0 +1,143 @@
+#include "designer/conditions.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orlenz {
+
+const std::vector<std::string>& allConditions() {
+    using namespace ConditionName;
+    static const std::vector<std::string> names = {Stability, W0, WElement, Waist, CavLength};
+    return names;
+}
+
+bool conditionNeedsElement(const std::string& conditionName) {
+    return conditionName == ConditionName::WElement || conditionName == ConditionName::Waist;
+}
+
+bool ConditionAnswer::operator==(const ConditionAnswer& other) const {
+    return values == other.values && isTotal == other.isTotal;
+}
+
+bool inRange(double value, double start, double end) {
+    return value >= start && value <= end;
+}
+
+std::optional<ConditionAnswer> pairInRange(const std::array<double, 2>& values, double start, double end) {
+    if (!inRange(values[Tangential], start, end) || !inRange(values[Sagittal], start, end))
+        return std::nullopt;
+    return ConditionAnswer{values, false};
+}
+
+std::optional<ConditionAnswer> totalInRange(double total, double start, double end) {
+    if (!inRange(total, start, end))
+        return std::nullopt;
+    return ConditionAnswer{{total, 0.0}, true};
+}
+
+double radiusMicrometres(Complex q, double wl, double n) {
+    return beamRadius(q, wl, n) * 1000.0;
+}
+
+double smallestRadius(const Segment& radii) {
+    double smallest = radii[0];
+    for (const double w : radii) {
+        if (std::isnan(w))
+            return w;
+        if (w < smallest)
+            smallest = w;
+    }
+    return smallest;
+}
+
+double indexInFrontOf(int order, const std::vector<ElementRecord>& elementList) {
+    double n = 1.0;
+    for (int k = 0; k < std::max(order, 1); ++k)
+        n = outsideIndexBehind(elementList[static_cast<std::size_t>(k)], n);
+    return n;
+}
+
+namespace {
+std::array<Complex, 2> eigenBeams(const MatrixPair& cavityMatrix) {
+    return {q_resonator(cavityMatrix[Tangential]), q_resonator(cavityMatrix[Sagittal])};
+}
+} // namespace
+
+std::optional<ConditionAnswer> cond_stability(const MatrixPair& cavityMatrix, double condStart,
+                                              double condEnd) {
+    std::array<double, 2> values{};
+    for (int p = 0; p < 2; ++p) {
+        const double m = (cavityMatrix[p].A + cavityMatrix[p].D) / 2.0;
+        values[p] = 1.0 - m * m;
+    }
+    return pairInRange(values, condStart, condEnd);
+}
+
+std::optional<ConditionAnswer> cond_w0_size(const MatrixPair& cavityMatrix, double condStart, double condEnd,
+                                            double wavelength) {
+    const std::array<Complex, 2> q0 = eigenBeams(cavityMatrix);
+    return pairInRange({radiusMicrometres(q0[Tangential], wavelength, 1.0),
+                        radiusMicrometres(q0[Sagittal], wavelength, 1.0)},
+                       condStart, condEnd);
+}
+
+std::optional<ConditionAnswer> cond_w_element(const MatrixPair& cavityMatrix,
+                                              const std::vector<ElementRecord>& elementList, int conditionAt,
+                                              double condStart, double condEnd, double wavelength) {
+    if (conditionAt < 0 || conditionAt >= static_cast<int>(elementList.size()))
+        return std::nullopt;
+    const ElementRecord& element = elementList[static_cast<std::size_t>(conditionAt)];
+    const double n = indexInFrontOf(conditionAt, elementList);
+    const std::array<Complex, 2> q = q_element(eigenBeams(cavityMatrix), element, elementList);
+    return pairInRange(
+        {radiusMicrometres(q[Tangential], wavelength, n), radiusMicrometres(q[Sagittal], wavelength, n)},
+        condStart, condEnd);
+}
+
+std::optional<ConditionAnswer> cond_waist(const MatrixPair& cavityMatrix,
+                                          const std::vector<ElementRecord>& elementList,
+                                          int conditionAtNumber, double condStart, double condEnd,
+                                          double wavelength) {
+    const std::array<Complex, 2> q0 = eigenBeams(cavityMatrix);
+    std::array<double, 2> waists{};
+    for (int p = 0; p < 2; ++p) {
+        const BeamTrace trace = propagation(elementList, q0[p], wavelength, static_cast<Plane>(p));
+        if (conditionAtNumber < 0 || conditionAtNumber >= static_cast<int>(trace.w.size()))
+            return std::nullopt;
+        waists[p] = smallestRadius(trace.w[static_cast<std::size_t>(conditionAtNumber)]) * 1000.0;
+    }
+    return pairInRange(waists, condStart, condEnd);
+}
+
+std::optional<ConditionAnswer> cond_cavDistance(const std::vector<ElementRecord>& elementList,
+                                                double condStart, double condEnd) {
+    double total = 0.0;
+    for (const ElementRecord& record : elementList)
+        if (isLengthBearing(record.Type))
+            total += record.distance.value_or(0.0);
+    return totalInRange(total, condStart, condEnd);
+}
+
+std::optional<ConditionAnswer>
+evalConditions(const MatrixPair& cavityMatrix, const std::vector<ElementRecord>& elementList,
+               const std::string& conditionName, std::optional<int> conditionAt,
+               std::optional<int> conditionAtNumber, double condStart, double condEnd, double wavelength) {
+    using namespace ConditionName;
+    if (conditionName == W0)
+        return cond_w0_size(cavityMatrix, condStart, condEnd, wavelength);
+    if (conditionName == WElement)
+        return conditionAt
+                   ? cond_w_element(cavityMatrix, elementList, *conditionAt, condStart, condEnd, wavelength)
+                   : std::nullopt;
+    if (conditionName == Waist)
+        return conditionAtNumber
+                   ? cond_waist(cavityMatrix, elementList, *conditionAtNumber, condStart, condEnd, wavelength)
+                   : std::nullopt;
+    if (conditionName == CavLength)
+        return cond_cavDistance(elementList, condStart, condEnd);
+    if (conditionName == Stability)
+        return cond_stability(cavityMatrix, condStart, condEnd);
+    return std::nullopt;
+}
+
+} // namespace orlenz

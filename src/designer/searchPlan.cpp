@@ -1,0 +1,233 @@
+#include "designer/searchPlan.h"
+
+#include "common/numberText.h"
+#include "optics/elementFeatures.h"
+
+#include <cmath>
+
+namespace orlenz {
+
+namespace {
+// Bounds that keep a search within memory: values of one element, precomputed element states
+// and combinations (whose index must fit in 64 bits).
+constexpr double maxValuesPerElement = 1e6;
+constexpr std::size_t maxElementStates = std::size_t{1} << 18;
+constexpr std::uint64_t maxCombinations = std::uint64_t{1} << 62;
+
+// The row's count cut toward zero; below 1 means no values.
+double valueCount(const DesignerElement& element) {
+    const double count = std::trunc(element.count.value_or(0.0));
+    return count >= 1.0 ? count : 0.0;
+}
+
+bool isMirror(const std::string& type) {
+    return type.find("Mirror") != std::string::npos;
+}
+
+bool searchable(const std::vector<DesignerElement>& elements) {
+    if (elements.size() < 3 || !isMirror(elements.front().Type) || !isMirror(elements.back().Type))
+        return false;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const DesignerElement& element = elements[k];
+        if (element.Order != static_cast<int>(k) || !isKnownType(element.Type))
+            return false;
+        if (element.Type == ElementType::CustomElement && !element.customMatrix)
+            return false;
+    }
+    return true;
+}
+
+bool hasFaces(const std::string& type) {
+    return isLengthBearing(type) && type != ElementType::Distance;
+}
+
+TraceKind traceKind(const std::string& type) {
+    if (type == ElementType::Distance)
+        return TraceKind::Distance;
+    return hasFaces(type) ? TraceKind::Faced : TraceKind::Thin;
+}
+
+// The element at `value`, built behind a medium of index `front`: the incoming index of an
+// interface, the outside index at the faces of a block or Brewster element.
+ElementState makeState(const DesignerElement& element, double value, double front) {
+    using namespace ElementType;
+    const bool first = sweptParameter(element.Type) == SweptParameter::entry1;
+    const ElementFragment fragment =
+        assign(element.Type, first ? value : element.oldEntry1, first ? element.oldEntry2 : value, front);
+
+    ElementState state;
+    state.matrix = element.Type == CustomElement ? *element.customMatrix : *fragment.matrix;
+    state.out = PairedMatrix::of(state.matrix[Tangential], state.matrix[Sagittal]);
+    state.back = PairedMatrix::of(state.matrix[Tangential].reversed(), state.matrix[Sagittal].reversed());
+    state.refr_index = fragment.refr_index;
+    state.distance = fragment.distance.value_or(0.0);
+    state.pathLength = state.distance;
+
+    const double n = state.refr_index;
+    if (element.Type == Block) {
+        state.entryFace = flat_interface(front, n);
+        state.exitFace = flat_interface(n, front);
+    } else if (element.Type == BrewsterPlate || element.Type == BrewsterCrystal) {
+        state.entryFace = flat_interface_br(front, n);
+        state.exitFace = flat_interface_br(n, front);
+        state.radiusDivisor[Tangential] = n;
+        if (element.Type == BrewsterPlate)
+            state.pathLength = brewsterPathLength(state.distance, front, n);
+    }
+    return state;
+}
+
+// The refractive index behind the element at each of its values.
+std::vector<double> indicesBehind(const DesignerElement& element, const std::vector<double>& values) {
+    std::vector<double> indices;
+    for (const double value : values)
+        indices.push_back(makeState(element, value, 1.0).refr_index);
+    return indices;
+}
+
+bool allEqual(const std::vector<double>& values) {
+    for (const double value : values)
+        if (value != values.front())
+            return false;
+    return true;
+}
+
+// The element whose index is in front of element k: for an interface the element just before it
+// (for element 0, the last element); for a faced element the last one before it that is not
+// faced, since the beam leaves a block or Brewster element into the medium it came from.
+int frontElement(const std::vector<DesignerElement>& elements, int k) {
+    const int n = static_cast<int>(elements.size());
+    if (!hasFaces(elements[static_cast<std::size_t>(k)].Type))
+        return k > 0 ? k - 1 : n - 1;
+    for (int j = k - 1; j >= 0; --j)
+        if (!hasFaces(elements[static_cast<std::size_t>(j)].Type))
+            return j;
+    return -1;
+}
+
+PlannedCondition planCondition(const DesignCondition& condition,
+                               const std::vector<DesignerElement>& elements) {
+    using namespace ConditionName;
+    PlannedCondition planned;
+    planned.start = condition.start.value_or(0.0);
+    planned.end = condition.end.value_or(0.0);
+    const std::string& name = condition.name;
+    if (name == Stability)
+        planned.kind = ConditionKind::Stability;
+    else if (name == W0)
+        planned.kind = ConditionKind::W0;
+    else if (name == CavLength)
+        planned.kind = ConditionKind::CavLength;
+    else if (conditionNeedsElement(name) && condition.element && *condition.element >= 0 &&
+             *condition.element < static_cast<int>(elements.size())) {
+        const bool waist = name == Waist;
+        if (!waist || isLengthBearing(elements[static_cast<std::size_t>(*condition.element)].Type)) {
+            planned.kind = waist ? ConditionKind::Waist : ConditionKind::WElement;
+            planned.element = *condition.element;
+        }
+    }
+    return planned;
+}
+
+// Builds every element's states; false when there would be too many.
+bool planStates(const std::vector<DesignerElement>& elements, SearchPlan& plan) {
+    std::vector<std::vector<double>> indices;
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        indices.push_back(indicesBehind(elements[k], plan.elements[k].values));
+
+    std::size_t stateCount = 0;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        PlannedElement& planned = plan.elements[k];
+        const int front = frontElement(elements, static_cast<int>(k));
+        const std::vector<double> fixedFront{front >= 0 && !indices[front].empty() ? indices[front][0] : 1.0};
+        const bool usesFront = isInterface(elements[k].Type) || hasFaces(elements[k].Type);
+        const bool frontVaries = usesFront && front >= 0 && !allEqual(indices[front]);
+        planned.context = frontVaries ? front : -1;
+        const std::vector<double>& fronts = frontVaries ? indices[front] : fixedFront;
+
+        stateCount += fronts.size() * planned.values.size();
+        if (stateCount > maxElementStates)
+            return false;
+        for (const double frontIndex : fronts)
+            for (const double value : planned.values)
+                planned.states.push_back(makeState(elements[k], value, frontIndex));
+    }
+    return true;
+}
+} // namespace
+
+PairedMatrix PairedMatrix::of(const Matrix2& tangential, const Matrix2& sagittal) {
+    return {PlanePair{tangential.A, sagittal.A}, PlanePair{tangential.B, sagittal.B},
+            PlanePair{tangential.C, sagittal.C}, PlanePair{tangential.D, sagittal.D}};
+}
+
+SweptParameter sweptParameter(const std::string& type) {
+    return type == ElementType::FlatInterface ? SweptParameter::entry2 : SweptParameter::entry1;
+}
+
+std::optional<std::uint64_t> combinationCount(const DesignRequest& request) {
+    std::uint64_t total = 1;
+    for (const DesignerElement& element : request.elements) {
+        const double count = valueCount(element);
+        if (count > maxValuesPerElement)
+            return std::nullopt;
+        if (count == 0.0)
+            total = 0;
+        else if (total > maxCombinations / static_cast<std::uint64_t>(count))
+            return std::nullopt;
+        else
+            total *= static_cast<std::uint64_t>(count);
+    }
+    return total;
+}
+
+std::vector<double> designerValues(const DesignerElement& element) {
+    return linspace(element.start.value_or(0.0), element.end.value_or(0.0),
+                    static_cast<int>(valueCount(element)));
+}
+
+std::vector<std::string> headerNames(const std::vector<DesignerElement>& elements,
+                                     const std::vector<std::vector<double>>& values) {
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < elements.size(); ++k)
+        if (values[k].size() > 1)
+            names.push_back(std::to_string(elements[k].Order) + " " + elements[k].Type);
+    if (names.empty())
+        for (const DesignerElement& element : elements)
+            names.push_back(element.Type);
+    return names;
+}
+
+PlanOutcome planSearch(const DesignRequest& request) {
+    const std::vector<DesignerElement>& elements = request.elements;
+    if (!searchable(elements))
+        return {std::nullopt, SearchStatus::InvalidCavity};
+    const std::optional<std::uint64_t> total = combinationCount(request);
+    if (!total)
+        return {std::nullopt, SearchStatus::TooLarge};
+
+    SearchPlan plan;
+    plan.total = *total;
+    plan.wl = request.wl_mm;
+    plan.keep = request.keep;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        PlannedElement planned;
+        planned.values = designerValues(elements[k]);
+        planned.trace = traceKind(elements[k].Type);
+        if (planned.values.size() > 1)
+            plan.varying.push_back(static_cast<int>(k));
+        if (isLengthBearing(elements[k].Type))
+            plan.lengthBearing.push_back(static_cast<int>(k));
+        plan.elements.push_back(std::move(planned));
+    }
+    if (!planStates(elements, plan))
+        return {std::nullopt, SearchStatus::TooLarge};
+    for (const DesignCondition& condition : request.conditions) {
+        plan.conditions.push_back(planCondition(condition, elements));
+        if (condition.name != ConditionName::Stability)
+            plan.conditions.back().slot = plan.answerSlots++;
+    }
+    return {std::move(plan), SearchStatus::Finished};
+}
+
+} // namespace orlenz

@@ -1,0 +1,97 @@
+#pragma once
+// What a search works from, computed once before any combination is examined: every element's
+// values and, for each value, everything a combination needs of the element.
+
+#include "designer/designSearch.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace orlenz {
+
+// The tangential and the sagittal value of one matrix entry, side by side in one register
+// (a GCC and Clang vector type; arithmetic on it is that of each double).
+using PlanePair = double __attribute__((vector_size(2 * sizeof(double))));
+
+// A matrix pair stored entry by entry, so that both planes are multiplied at once.
+struct PairedMatrix {
+    PlanePair A, B, C, D;
+
+    static PairedMatrix of(const Matrix2& tangential, const Matrix2& sagittal);
+    Matrix2 plane(int p) const { return {A[p], B[p], C[p], D[p]}; }
+};
+
+// One element at one of its values.
+struct ElementState {
+    MatrixPair matrix;
+    PairedMatrix out;  // the round trip's factor on the way out
+    PairedMatrix back; // on the way back: the reversed matrices
+    double refr_index = 1.0;
+    double distance = 0.0; // length-bearing types only
+    // How the beam trace passes a length-bearing element: its faces (blocks and Brewster
+    // elements), the length of its segment and what the sampled radii are divided by.
+    MatrixPair entryFace;
+    MatrixPair exitFace;
+    double pathLength = 0.0;
+    std::array<double, 2> radiusDivisor{1.0, 1.0};
+};
+
+// How the beam trace passes an element.
+enum class TraceKind {
+    Thin,     // its matrix acts on q
+    Distance, // a segment, no faces
+    Faced,    // entry face, segment, exit face
+};
+
+enum class ConditionKind { Stability, W0, WElement, Waist, CavLength, Never };
+
+struct PlannedCondition {
+    ConditionKind kind = ConditionKind::Never;
+    double start = 0.0;
+    double end = 0.0;
+    int element = -1; // the element measured by "w(element)" and "Waist"
+    int slot = -1;    // where a row stores the answer's values (none for "Stability")
+};
+
+struct PlannedElement {
+    std::vector<double> values;
+    TraceKind trace = TraceKind::Thin;
+    // The element whose value decides the refractive index this element is built with (the
+    // index in front of an interface, the index outside a faced element) when that index
+    // changes with the value; -1 when it is fixed.
+    int context = -1;
+    // The states of every value, for every value of the context element:
+    // states[contextValue * values.size() + value].
+    std::vector<ElementState> states;
+
+    int count() const { return static_cast<int>(values.size()); }
+};
+
+struct SearchPlan {
+    std::vector<PlannedElement> elements;
+    std::vector<int> varying;       // elements with more than one value, in element order
+    std::vector<int> lengthBearing; // in element order
+    std::vector<PlannedCondition> conditions;
+    int answerSlots = 0; // stored answers per row
+    double wl = 0.001;
+    KeepRule keep = KeepRule::AnyAnswer;
+    std::uint64_t total = 0; // number of combinations
+
+    std::size_t size() const { return elements.size(); }
+};
+
+// The plan of a request, or why it cannot be searched.
+struct PlanOutcome {
+    std::optional<SearchPlan> plan;
+    SearchStatus refusal = SearchStatus::Finished;
+};
+PlanOutcome planSearch(const DesignRequest& request);
+
+// The values of a row: count values evenly spaced from start to end.
+std::vector<double> designerValues(const DesignerElement& element);
+// The header names of a search over these value lists.
+std::vector<std::string> headerNames(const std::vector<DesignerElement>& elements,
+                                     const std::vector<std::vector<double>>& values);
+
+} // namespace orlenz

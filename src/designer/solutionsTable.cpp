@@ -1,0 +1,169 @@
+#include "designer/solutionsTable.h"
+
+#include "common/numberText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace orlenz {
+
+namespace {
+const char* planeName(Plane plane) {
+    return plane == Tangential ? "Tangential" : "Sagittal";
+}
+
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n\r") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// Ascending order with not-a-number last.
+bool before(double a, double b) {
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
+} // namespace
+
+SolutionsTable::SolutionsTable(DesignSolutions solutions) : solutions_(std::move(solutions)) {
+    for (std::size_t row = 0; row < solutions_.size(); ++row)
+        if (solutions_.answeredEvery(row))
+            order_.push_back(row);
+    addColumns();
+    addHeaders();
+}
+
+void SolutionsTable::addColumns() {
+    const std::size_t elementCount = solutions_.elementValues.size();
+    bool anyVaries = false;
+    for (std::size_t k = 0; k < elementCount; ++k)
+        anyVaries = anyVaries || solutions_.varies(k);
+    for (std::size_t k = 0; k < elementCount; ++k)
+        if (!anyVaries || solutions_.varies(k))
+            columns_.push_back({TableColumn::Kind::Element, k, Tangential, 1});
+
+    for (const Plane plane : {Tangential, Sagittal})
+        columns_.push_back({TableColumn::Kind::Stability, 0, plane, 1});
+
+    for (std::size_t c = 0; c < solutions_.conditionNames.size(); ++c) {
+        const std::string& name = solutions_.conditionNames[c];
+        if (name == ConditionName::Stability)
+            continue;
+        const bool total = name == ConditionName::CavLength;
+        columns_.push_back({TableColumn::Kind::Answer, c, Tangential, total ? 2 : 1});
+        columns_.push_back({TableColumn::Kind::Answer, c, Sagittal, total ? 0 : 1});
+    }
+}
+
+void SolutionsTable::addHeaders() {
+    const int elementColumns = static_cast<int>(solutions_.headerNames.size());
+    titles_ = {{"Varying elements", 0, elementColumns},
+               {"Stability", elementColumns, 2},
+               {"Conditions", elementColumns + 2, columnCount() - elementColumns - 2}};
+
+    for (int i = 0; i < elementColumns; ++i)
+        subtitles_.push_back({solutions_.headerNames[static_cast<std::size_t>(i)], i, 1});
+    subtitles_.push_back({"Tangential", elementColumns, 1});
+    subtitles_.push_back({"Sagittal", elementColumns + 1, 1});
+    for (int c = elementColumns + 2; c < columnCount(); c += 2)
+        subtitles_.push_back({solutions_.conditionNames[column(c).index], c, 2});
+}
+
+std::optional<double> SolutionsTable::cellValue(std::size_t row, int columnIndex) const {
+    const TableColumn& col = column(columnIndex);
+    const std::size_t found = order_[row];
+    switch (col.kind) {
+    case TableColumn::Kind::Element:
+        return solutions_.value(found, col.index);
+    case TableColumn::Kind::Stability:
+        return solutions_.stability(found)[col.plane];
+    case TableColumn::Kind::Answer:
+        if (col.span == 0)
+            return std::nullopt;
+        return solutions_.answer(found, col.index)->values[col.plane];
+    }
+    return std::nullopt;
+}
+
+std::string SolutionsTable::cellText(std::size_t row, int column) const {
+    const std::optional<double> value = cellValue(row, column);
+    return value ? formatNumber(roundHalfEven(*value, 2)) : std::string();
+}
+
+CellStyle SolutionsTable::cellStyle(std::size_t row, int columnIndex) const {
+    CellStyle style;
+    style.impar = row % 2 == 1;
+    const TableColumn::Kind kind = column(columnIndex).kind;
+    if (kind == TableColumn::Kind::Stability)
+        style.grupo = "stab";
+    else if (kind == TableColumn::Kind::Answer)
+        style.grupo = "solution";
+    return style;
+}
+
+void SolutionsTable::sortByColumn(int columnIndex, bool ascending) {
+    // The column under a total sorts by the total.
+    const int keyColumn = column(columnIndex).span == 0 ? columnIndex - 1 : columnIndex;
+    std::sort(order_.begin(), order_.end());
+    std::vector<std::pair<double, std::size_t>> keyed;
+    keyed.reserve(order_.size());
+    for (std::size_t row = 0; row < order_.size(); ++row)
+        keyed.emplace_back(*cellValue(row, keyColumn), order_[row]);
+    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? before(a.first, b.first) : before(b.first, a.first);
+    });
+    for (std::size_t row = 0; row < keyed.size(); ++row)
+        order_[row] = keyed[row].second;
+}
+
+std::string SolutionsTable::csvName(const TableColumn& col) const {
+    switch (col.kind) {
+    case TableColumn::Kind::Element: {
+        const auto position = static_cast<std::size_t>(&col - columns_.data());
+        return solutions_.headerNames[position];
+    }
+    case TableColumn::Kind::Stability:
+        return std::string("Stability ") + planeName(col.plane);
+    case TableColumn::Kind::Answer: {
+        const std::string& name = solutions_.conditionNames[col.index];
+        return col.span == 2 ? name : name + " " + planeName(col.plane);
+    }
+    }
+    return "";
+}
+
+std::string SolutionsTable::csvHeader() const {
+    std::string line;
+    for (const TableColumn& col : columns_) {
+        if (col.span == 0)
+            continue;
+        line += (line.empty() ? "" : ",") + csvField(csvName(col));
+    }
+    return line;
+}
+
+std::string SolutionsTable::csvRow(std::size_t row) const {
+    std::string line;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (column(c).span == 0)
+            continue;
+        if (c > 0)
+            line += ',';
+        line += formatNumber(*cellValue(row, c));
+    }
+    return line;
+}
+
+void SolutionsTable::writeCsv(std::ostream& out) const {
+    out << csvHeader() << '\n';
+    for (std::size_t row = 0; row < rowCount(); ++row)
+        out << csvRow(row) << '\n';
+}
+
+} // namespace orlenz

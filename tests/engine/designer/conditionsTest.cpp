@@ -1,0 +1,216 @@
+#include "designer/conditions.h"
+#include "designer/designSearch.h"
+
+#include "designerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace orlenz {
+namespace {
+
+using testing::calculatedCavity;
+
+constexpr double wl = 0.001; // mm
+constexpr double everything = 1e12;
+const double inf = std::numeric_limits<double>::infinity();
+
+// Closed-form two-mirror resonator: mirror radii R1, R2 (infinite for flat), length L; radii in µm.
+struct TwoMirror {
+    double R1, R2, L;
+    double g1() const { return 1 - L / R1; }
+    double g2() const { return 1 - L / R2; }
+    double stability() const { return 1 - std::pow(2 * g1() * g2() - 1, 2); }
+    double w1() const {
+        return 1000 * std::sqrt(wl * L / M_PI * std::sqrt(g2() / (g1() * (1 - g1() * g2()))));
+    }
+    double w2() const {
+        return 1000 * std::sqrt(wl * L / M_PI * std::sqrt(g1() / (g2() * (1 - g1() * g2()))));
+    }
+    double w0() const {
+        const double g = g1() * g2();
+        return 1000 * std::sqrt(wl * L / M_PI * std::sqrt(g * (1 - g) / std::pow(g1() + g2() - 2 * g, 2)));
+    }
+    double z0() const { return L * g2() * (1 - g1()) / (g1() + g2() - 2 * g1() * g2()); }
+    double w(double z) const {
+        const double zR = M_PI * std::pow(w0() / 1000, 2) / wl;
+        return w0() * std::sqrt(1 + std::pow((z - z0()) / zR, 2));
+    }
+    // The smallest radius at the 100 sample points along the distance.
+    double sampledWaist() const {
+        double smallest = inf;
+        for (int i = 0; i < samplesPerSegment; ++i)
+            smallest = std::min(smallest, w(L * i / (samplesPerSegment - 1)));
+        return smallest;
+    }
+};
+
+const char* mirror(double R) {
+    return std::isinf(R) ? "Flat Mirror" : "Curved Mirror";
+}
+
+class TwoMirrorConditions : public ::testing::TestWithParam<TwoMirror> {};
+
+TEST_P(TwoMirrorConditions, AnswerTheClosedForm) {
+    const TwoMirror t = GetParam();
+    const std::string R1 = std::to_string(t.R1), R2 = std::to_string(t.R2), L = std::to_string(t.L);
+    HeadlessCavity c = calculatedCavity({{mirror(t.R1), std::isinf(t.R1) ? "0" : R1.c_str(), "0"},
+                                         {"Distance", L.c_str(), "1"},
+                                         {mirror(t.R2), std::isinf(t.R2) ? "0" : R2.c_str(), "0"}});
+    const MatrixPair M = *c.model.cavityMatrix;
+    const auto& records = c.model.elementList;
+    const auto answer = [&](const std::string& name, std::optional<int> at, std::optional<int> position) {
+        const auto given = evalConditions(M, records, name, at, position, -everything, everything, wl);
+        EXPECT_TRUE(given) << name;
+        return given.value_or(ConditionAnswer{});
+    };
+
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_NEAR(answer("Stability", std::nullopt, std::nullopt).values[p], t.stability(), 1e-12);
+        EXPECT_NEAR(answer("w(0)", 0, 0).values[p], t.w1(), 1e-7 * t.w1());
+        EXPECT_NEAR(answer("w(element)", 0, 0).values[p], t.w1(), 1e-7 * t.w1());
+        EXPECT_NEAR(answer("w(element)", 1, 0).values[p], t.w1(), 1e-7 * t.w1());
+        EXPECT_NEAR(answer("w(element)", 2, 1).values[p], t.w2(), 1e-7 * t.w2());
+        EXPECT_NEAR(answer("Waist", 1, 0).values[p], t.sampledWaist(), 1e-7 * t.w0());
+    }
+    const ConditionAnswer length = answer("Cav. length", std::nullopt, std::nullopt);
+    EXPECT_TRUE(length.isTotal);
+    EXPECT_EQ(length.values[0], t.L);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoMirrorConditions,
+                         ::testing::Values(TwoMirror{inf, 200, 100}, TwoMirror{inf, 400, 100},
+                                           TwoMirror{200, inf, 100}, TwoMirror{100, 100, 150},
+                                           TwoMirror{100, 100, 30}, TwoMirror{500, 300, 250},
+                                           TwoMirror{-1000, 300, 250}));
+
+TEST(Conditions, CatalogueInRowOrder) {
+    EXPECT_EQ(allConditions(),
+              (std::vector<std::string>{"Stability", "w(0)", "w(element)", "Waist", "Cav. length"}));
+}
+
+struct RangeCase {
+    const char* name;
+    double start, end;
+    bool answers;
+};
+
+class RangeEnds : public ::testing::TestWithParam<RangeCase> {};
+
+// A half-confocal cavity: stability exactly 1 in both planes, length 100.
+TEST_P(RangeEnds, IncludeBothEndsAndNothingWhenReversed) {
+    HeadlessCavity c = calculatedCavity(
+        {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}});
+    const RangeCase r = GetParam();
+    const auto given = evalConditions(*c.model.cavityMatrix, c.model.elementList, r.name, std::nullopt,
+                                      std::nullopt, r.start, r.end, wl);
+    EXPECT_EQ(given.has_value(), r.answers) << r.name << " " << r.start << " " << r.end;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RangeEnds,
+    ::testing::Values(RangeCase{"Stability", 0, 1, true}, RangeCase{"Stability", 1, 1, true},
+                      RangeCase{"Stability", 0, 0.999, false}, RangeCase{"Stability", 1, 0, false},
+                      RangeCase{"Cav. length", 100, 100, true}, RangeCase{"Cav. length", 100, 99, false},
+                      RangeCase{"Cav. length", 0, 0, false},
+                      RangeCase{"Unknown", -everything, everything, false}));
+
+TEST(Conditions, PairAnswersOnlyWhenBothPlanesAreInRange) {
+    // The tilted mirror makes the tangential and sagittal radii differ.
+    HeadlessCavity c = calculatedCavity(
+        {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "30"}});
+    const MatrixPair M = *c.model.cavityMatrix;
+    const auto w0 = *cond_w0_size(M, 0, everything, wl);
+    ASSERT_NE(w0.values[0], w0.values[1]);
+    const double low = std::min(w0.values[0], w0.values[1]);
+    const double high = std::max(w0.values[0], w0.values[1]);
+    EXPECT_FALSE(cond_w0_size(M, low, low, wl));
+    EXPECT_FALSE(cond_w0_size(M, high, high, wl));
+    EXPECT_TRUE(cond_w0_size(M, low, high, wl));
+}
+
+TEST(Conditions, BeamAtAnInterfaceIsMeasuredInTheMediumInFrontOfIt) {
+    // Equivalent to an air-filled flat-curved cavity of length 100 + 100/1.5 and mirror radius
+    // 300/1.5; the interface sits 100 mm from the flat mirror, in air.
+    HeadlessCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                         {"Distance", "100", "1"},
+                                         {"Flat Interface", "0", "1.5"},
+                                         {"Distance", "100", "1.5"},
+                                         {"Curved Mirror", "300", "0"}});
+    const double L = 100 + 100 / 1.5;
+    const double zR = std::sqrt(L * (200 - L));
+    const double wAir = 1000 * std::sqrt(wl * zR / M_PI) * std::sqrt(1 + std::pow(100 / zR, 2));
+
+    const auto given = cond_w_element(*c.model.cavityMatrix, c.model.elementList, 2, 0, everything, wl);
+    ASSERT_TRUE(given);
+    const auto sweep = c.model.calcBeamsize(2, 1, 100, 100);
+    ASSERT_TRUE(sweep);
+    DesignRequest request = testing::requestFor(
+        c.model, {}, {{"Stability", 0.0, 1.0, std::nullopt}, {"w(element)", 0.0, everything, 2}});
+    const DesignSolutions searched = calcSolutions(request);
+    ASSERT_EQ(searched.size(), 1u);
+    const std::array<double, 2> fast = searched.answer(0, 1)->values;
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_NEAR(given->values[p], wAir, 1e-7 * wAir);
+        EXPECT_NEAR(fast[p], wAir, 1e-7 * wAir);
+    }
+    EXPECT_NEAR(sweep->tangential.front(), wAir, 1e-7 * wAir);
+    EXPECT_NEAR(sweep->sagittal.front(), wAir, 1e-7 * wAir);
+}
+
+TEST(Conditions, BeamBehindABlockIsMeasuredInTheMediumAroundIt) {
+    // A block lets the beam out into the medium it came from: a lens right behind a block in a
+    // medium of index 1.3 sees the beam in that medium, as the beam-size sweep does.
+    HeadlessCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                         {"Flat Interface", "0", "1.3"},
+                                         {"Distance", "80", "1.3"},
+                                         {"Block", "10", "1.6"},
+                                         {"Thin Lens", "400", "0"},
+                                         {"Distance", "60", "1.3"},
+                                         {"Curved Mirror", "300", "0"}});
+    const auto given = cond_w_element(*c.model.cavityMatrix, c.model.elementList, 4, 0, everything, wl);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(indexInFrontOf(4, c.model.elementList), 1.3);
+    const auto sweep = c.model.calcBeamsize(4, 2, 80, 80);
+    ASSERT_TRUE(sweep);
+    EXPECT_NEAR(given->values[0], sweep->tangential.front(), 1e-9 * given->values[0]);
+    EXPECT_NEAR(given->values[1], sweep->sagittal.front(), 1e-9 * given->values[1]);
+}
+
+TEST(Conditions, CavityLengthAddsTheEnteredLengths) {
+    HeadlessCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                         {"Block", "10", "1.5"},
+                                         {"Distance", "90", "1"},
+                                         {"Curved Mirror", "300", "0"}});
+    const auto given = cond_cavDistance(c.model.elementList, 50, 150);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->values[0], 100.0);
+    EXPECT_TRUE(given->isTotal);
+    EXPECT_FALSE(cond_cavDistance(c.model.elementList, 0, 99));
+}
+
+TEST(Conditions, ElementOutsideTheCavityOrMissingNeverAnswers) {
+    HeadlessCavity c = calculatedCavity(
+        {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}});
+    const MatrixPair M = *c.model.cavityMatrix;
+    const auto& records = c.model.elementList;
+    EXPECT_FALSE(evalConditions(M, records, "w(element)", 3, std::nullopt, 0, everything, wl));
+    EXPECT_FALSE(evalConditions(M, records, "w(element)", std::nullopt, std::nullopt, 0, everything, wl));
+    EXPECT_FALSE(evalConditions(M, records, "Waist", 1, 1, 0, everything, wl));
+    EXPECT_FALSE(evalConditions(M, records, "Waist", 1, std::nullopt, 0, everything, wl));
+    EXPECT_TRUE(evalConditions(M, records, "Waist", 1, 0, 0, everything, wl));
+}
+
+TEST(Conditions, SmallestRadiusIsNotANumberWhenAnySampleIs) {
+    Segment radii{};
+    radii.fill(2.0);
+    radii[40] = 1.5;
+    EXPECT_EQ(smallestRadius(radii), 1.5);
+    radii[70] = std::nan("");
+    EXPECT_TRUE(std::isnan(smallestRadius(radii)));
+}
+
+} // namespace
+} // namespace orlenz

@@ -1,0 +1,330 @@
+#include "designer/designSearch.h"
+
+#include "designerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace orlenz {
+namespace {
+
+using testing::calculatedCavity;
+using testing::ElementRows;
+using testing::referenceSearch;
+using testing::requestFor;
+using testing::Vary;
+
+constexpr double everything = 1e12;
+
+const ElementRows zFold = {
+    {"Flat Mirror", "0", "0"},      {"Distance", "500", "1"},           {"Curved Mirror", "400", "10"},
+    {"Distance", "220", "1"},       {"Brewster Crystal", "10", "1.76"}, {"Distance", "215", "1"},
+    {"Curved Mirror", "400", "10"}, {"Distance", "800", "1"},           {"Flat Mirror", "0", "0"}};
+
+// Interfaces, faces and a lens; the flat interfaces are swept through their index, which changes
+// the curved interface and the block behind them.
+const ElementRows withInterfaces = {
+    {"Curved Mirror", "300", "0"},   {"Distance", "60", "1"},           {"Flat Interface", "0", "1.4"},
+    {"Block", "10", "1.5"},          {"Curved Interface", "150", "1"},  {"Distance", "40", "1"},
+    {"Brewster Plate", "3", "1.45"}, {"Thin Lens", "200", "5"},         {"Distance", "50", "1"},
+    {"Flat Interface", "0", "1.2"},  {"Curved Interface", "-200", "1"}, {"Distance", "30", "1"},
+    {"Curved Mirror", "250", "3"}};
+
+const ElementRows withCustom = {{"Flat Mirror", "0", "0"},
+                                {"Distance", "50", "1"},
+                                {"Custom Element", "0", "1"},
+                                {"Distance", "60", "1"},
+                                {"Curved Mirror", "300", "0"}};
+const Matrix2 customLens{1, 0, -0.005, 1};
+
+// Thirteen elements: a condition on element 12 must not be read as element 1.
+const ElementRows thirteen = {
+    {"Curved Mirror", "500", "0"}, {"Distance", "20", "1"},    {"Thin Lens", "1000", "0"},
+    {"Distance", "20", "1"},       {"Thin Lens", "1000", "0"}, {"Distance", "20", "1"},
+    {"Thin Lens", "1000", "0"},    {"Distance", "20", "1"},    {"Thin Lens", "1000", "0"},
+    {"Distance", "20", "1"},       {"Thin Lens", "1000", "0"}, {"Distance", "20", "1"},
+    {"Curved Mirror", "800", "0"}};
+
+DesignCondition condition(const std::string& name, double start, double end,
+                          std::optional<int> element = {}) {
+    return {name, start, end, element};
+}
+
+const DesignCondition firstRow = condition("Stability", 0, 1);
+
+std::vector<std::uint64_t> combinationsOf(const DesignSolutions& solutions) {
+    std::vector<std::uint64_t> combinations;
+    for (std::size_t row = 0; row < solutions.size(); ++row)
+        combinations.push_back(solutions.combinationIndex(row));
+    return combinations;
+}
+
+void expectSameSolutions(const DesignSolutions& found, const DesignSolutions& expected) {
+    ASSERT_EQ(combinationsOf(found), combinationsOf(expected));
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+        ASSERT_EQ(found.stability(row), expected.stability(row));
+        for (std::size_t c = 0; c < expected.conditionNames.size(); ++c)
+            ASSERT_EQ(found.answer(row, c), expected.answer(row, c));
+    }
+}
+
+struct SearchCase {
+    const char* title;
+    const ElementRows* rows;
+    std::vector<Vary> ranges;
+    std::vector<DesignCondition> conditions;
+};
+
+std::vector<SearchCase> searchCases() {
+    return {
+        {"z-fold, every kind",
+         &zFold,
+         {{1, 400, 600, 3}, {2, 380, 420, 3}, {3, 200, 240, 5}, {5, 195, 235, 5}},
+         {firstRow, condition("Waist", 0, everything, 4), condition("w(element)", 0, everything, 8),
+          condition("w(0)", 0, everything), condition("Cav. length", 0, everything)}},
+        {"z-fold, ranges that cut",
+         &zFold,
+         {{3, 180, 260, 9}, {5, 180, 250, 8}, {7, 600, 1000, 3}},
+         {firstRow, condition("Stability", 0.3, 0.9), condition("Waist", 80, 150, 4),
+          condition("Waist", 100, 300, 3), condition("w(element)", 600, 900, 0),
+          condition("Cav. length", 1700, 1800), condition("w(element)", 0, everything),
+          condition("Waist", 0, everything, 2), condition("Other", 0, 1)}},
+        {"interfaces, blocks and Brewster plate",
+         &withInterfaces,
+         {{2, 1.2, 1.6, 3}, {5, 30, 50, 3}, {8, 40, 70, 4}, {9, 1.0, 1.5, 3}, {10, -250, -150, 2}},
+         {firstRow, condition("Waist", 0, everything, 3), condition("Waist", 0, everything, 6),
+          condition("Waist", 0, everything, 11), condition("w(element)", 0, everything, 10),
+          condition("w(element)", 0, everything, 2), condition("Cav. length", 0, everything)}},
+        {"custom element keeps its matrix",
+         &withCustom,
+         {{2, 0, 5, 2}, {3, 20, 120, 6}},
+         {firstRow, condition("w(element)", 0, everything, 2), condition("Waist", 0, everything, 3)}},
+        {"element 12 of 13, end mirrors varying",
+         &thirteen,
+         {{0, 400, 600, 3}, {1, 10, 30, 3}, {11, 10, 30, 3}, {12, 700, 900, 2}},
+         {firstRow, condition("w(element)", 0, everything, 12), condition("w(element)", 0, everything, 1)}},
+    };
+}
+
+TEST(CalcSolutions, GivesWhatThePlainSearchGives) {
+    for (const SearchCase& c : searchCases()) {
+        SCOPED_TRACE(c.title);
+        HeadlessCavity cavity = calculatedCavity(*c.rows, customLens);
+        const DesignRequest request = requestFor(cavity.model, c.ranges, c.conditions);
+        const auto reference = referenceSearch(cavity.model, request);
+        EXPECT_FALSE(reference.empty());
+        const DesignSolutions found = calcSolutions(request);
+        EXPECT_EQ(found.status, SearchStatus::Finished);
+        EXPECT_EQ(found.combinationsExamined, found.combinationsTotal);
+        testing::expectSameRows(found, reference);
+    }
+}
+
+TEST(CalcSolutions, UnstableCombinationsAreDroppedWhateverTheConditions) {
+    HeadlessCavity cavity = calculatedCavity(
+        {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}});
+    // Lengths 0, 100, 200 and 300: only 100 is stable (0 and 200 lie on the edges).
+    const DesignSolutions found = calcSolutions(
+        requestFor(cavity.model, {{1, 0, 300, 4}}, {firstRow, condition("Cav. length", 0, everything)}));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.combinationsStable(), 1u);
+    EXPECT_EQ(found.combination(0), (std::vector<double>{0, 100, 200}));
+    EXPECT_EQ(found.answers(0).size(), 2u);
+}
+
+TEST(CalcSolutions, LastElementChangesFastest) {
+    HeadlessCavity cavity =
+        calculatedCavity({{"Flat Mirror", "0", "0"}, {"Distance", "40", "1"}, {"Curved Mirror", "200", "0"}});
+    const DesignSolutions found =
+        calcSolutions(requestFor(cavity.model, {{1, 40, 60, 3}, {2, 200, 300, 2}}, {firstRow}));
+    const std::vector<std::vector<double>> expected = {{0, 40, 200}, {0, 40, 300}, {0, 50, 200},
+                                                       {0, 50, 300}, {0, 60, 200}, {0, 60, 300}};
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t row = 0; row < expected.size(); ++row)
+        EXPECT_EQ(found.combination(row), expected[row]);
+    EXPECT_EQ(found.headerNames, (std::vector<std::string>{"1 Distance", "2 Curved Mirror"}));
+}
+
+struct ValuesCase {
+    EntryValue start, end, count;
+    std::vector<double> values;
+};
+
+TEST(CalcSolutions, ValueListsOfARow) {
+    const std::vector<ValuesCase> cases = {
+        {100.0, 200.0, 3.0, {100, 150, 200}},
+        {200.0, 100.0, 3.0, {200, 150, 100}},
+        {120.0, 120.0, 2.0, {120, 120}},
+        {100.0, 200.0, 2.7, {100, 200}},
+        {100.0, 200.0, 1.0, {100}},
+        {100.0, 200.0, 0.0, {}},
+        {100.0, 200.0, -3.0, {}},
+        {100.0, 200.0, std::nullopt, {}},
+        {std::nullopt, 200.0, 3.0, {0, 100, 200}},
+    };
+    HeadlessCavity cavity = calculatedCavity(
+        {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "1000", "0"}});
+    for (const ValuesCase& c : cases) {
+        DesignRequest request = requestFor(cavity.model, {}, {firstRow});
+        request.elements[1].start = c.start;
+        request.elements[1].end = c.end;
+        request.elements[1].count = c.count;
+        const DesignSolutions found = calcSolutions(request);
+        EXPECT_EQ(found.elementValues[1], c.values);
+        EXPECT_EQ(found.combinationsTotal, c.values.size());
+        const std::vector<std::string> varying{"1 Distance"};
+        const std::vector<std::string> bare{"Flat Mirror", "Distance", "Curved Mirror"};
+        EXPECT_EQ(found.headerNames, c.values.size() > 1 ? varying : bare);
+    }
+}
+
+TEST(CalcSolutions, AllCountsOneGiveTheCurrentCavity) {
+    HeadlessCavity cavity = calculatedCavity(zFold);
+    const DesignSolutions found = calcSolutions(requestFor(cavity.model, {}, {firstRow}));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.combination(0), (std::vector<double>{0, 500, 400, 220, 10, 215, 400, 800, 0}));
+    EXPECT_EQ(found.headerNames.size(), zFold.size());
+    EXPECT_EQ(found.stability(0), cavity::stabilityValue(*cavity.model.cavityMatrix));
+}
+
+TEST(CalcSolutions, SameRowsWhateverTheThreadsAndBlocks) {
+    HeadlessCavity cavity = calculatedCavity(zFold);
+    DesignRequest request = requestFor(cavity.model, {{1, 300, 700, 5}, {3, 180, 260, 9}, {5, 180, 250, 8}},
+                                       {firstRow, condition("Waist", 20, 200, 4)});
+    request.threads = 1;
+    request.combinationsPerBlock = 1u << 20;
+    const DesignSolutions single = calcSolutions(request);
+    ASSERT_GT(single.size(), 10u);
+    for (const int threads : {2, 3, 5})
+        for (const std::uint64_t block : {1, 7, 64, 0}) {
+            request.threads = threads;
+            request.combinationsPerBlock = block;
+            SCOPED_TRACE(std::to_string(threads) + " threads, blocks of " + std::to_string(block));
+            expectSameSolutions(calcSolutions(request), single);
+        }
+}
+
+TEST(CalcSolutions, EveryAnswerKeepsTheRowsThatAnsweredAll) {
+    HeadlessCavity cavity = calculatedCavity(zFold);
+    DesignRequest request =
+        requestFor(cavity.model, {{3, 180, 260, 9}, {5, 180, 250, 8}},
+                   {firstRow, condition("Waist", 80, 150, 4), condition("Stability", 0.3, 0.9)});
+    const DesignSolutions any = calcSolutions(request);
+    request.keep = KeepRule::EveryAnswer;
+    const DesignSolutions every = calcSolutions(request);
+    std::vector<std::uint64_t> complete;
+    for (std::size_t row = 0; row < any.size(); ++row)
+        if (any.answeredEvery(row))
+            complete.push_back(any.combinationIndex(row));
+    EXPECT_LT(complete.size(), any.size());
+    EXPECT_FALSE(complete.empty());
+    EXPECT_EQ(combinationsOf(every), complete);
+    // The first row answers for every stable combination.
+    EXPECT_EQ(every.combinationsStable(), any.size());
+    EXPECT_EQ(any.combinationsStable(), any.size());
+}
+
+TEST(CalcSolutions, EmptyRangeEntriesMeanZero) {
+    HeadlessCavity cavity = calculatedCavity(zFold);
+    const DesignRequest request = requestFor(
+        cavity.model, {},
+        {firstRow, {"Stability", std::nullopt, std::nullopt, {}}, {"Cav. length", 0.0, std::nullopt, {}}});
+    const DesignSolutions found = calcSolutions(request);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found.answer(0, 0));
+    EXPECT_FALSE(found.answer(0, 1));
+    EXPECT_FALSE(found.answer(0, 2));
+}
+
+TEST(CalcSolutions, EmptyProductExaminesNothingButNamesTheHeaders) {
+    HeadlessCavity cavity = calculatedCavity(zFold);
+    const DesignSolutions found =
+        calcSolutions(requestFor(cavity.model, {{3, 180, 260, 9}, {5, 0, 0, 0}}, {firstRow}));
+    EXPECT_EQ(found.status, SearchStatus::Finished);
+    EXPECT_EQ(found.combinationsTotal, 0u);
+    EXPECT_EQ(found.size(), 0u);
+    EXPECT_EQ(found.headerNames, std::vector<std::string>{"3 Distance"});
+}
+
+TEST(CalcSolutions, ReportsProgressAndStopsWhenCancelled) {
+    HeadlessCavity cavity = calculatedCavity(zFold);
+    DesignRequest request =
+        requestFor(cavity.model, {{1, 300, 700, 40}, {3, 180, 260, 40}, {5, 180, 250, 40}}, {firstRow});
+    request.combinationsPerBlock = 500;
+    request.threads = 2;
+
+    SearchProgress finished;
+    const DesignSolutions all = calcSolutions(request, &finished);
+    EXPECT_EQ(finished.total.load(), 64000u);
+    EXPECT_EQ(finished.examined.load(), 64000u);
+
+    SearchProgress beforeStart;
+    beforeStart.cancelRequested = true;
+    const DesignSolutions none = calcSolutions(request, &beforeStart);
+    EXPECT_EQ(none.status, SearchStatus::Cancelled);
+    EXPECT_EQ(none.combinationsExamined, 0u);
+    EXPECT_EQ(none.size(), 0u);
+
+    SearchProgress midway;
+    std::thread watcher([&midway] {
+        while (midway.examined.load() == 0)
+            std::this_thread::yield();
+        midway.cancelRequested = true;
+    });
+    const DesignSolutions part = calcSolutions(request, &midway);
+    watcher.join();
+    const std::uint64_t examined = part.combinationsExamined;
+    EXPECT_EQ(part.status,
+              examined < all.combinationsTotal ? SearchStatus::Cancelled : SearchStatus::Finished);
+    EXPECT_EQ(examined % 500, 0u);
+    // What was kept is what the whole search keeps among the combinations examined.
+    std::vector<std::uint64_t> prefix;
+    for (const std::uint64_t combination : combinationsOf(all))
+        if (combination < examined)
+            prefix.push_back(combination);
+    EXPECT_EQ(combinationsOf(part), prefix);
+}
+
+TEST(CalcSolutions, RefusesWhatItCannotSearch) {
+    HeadlessCavity cavity = calculatedCavity(withCustom, customLens);
+    DesignRequest noMatrix = requestFor(cavity.model, {}, {firstRow});
+    noMatrix.elements[2].customMatrix.reset();
+    EXPECT_EQ(calcSolutions(noMatrix).status, SearchStatus::InvalidCavity);
+
+    DesignRequest open = requestFor(cavity.model, {}, {firstRow});
+    open.elements.back().Type = "Thin Lens";
+    EXPECT_EQ(calcSolutions(open).status, SearchStatus::InvalidCavity);
+    EXPECT_EQ(searchFailureMessage(SearchStatus::InvalidCavity), "Error: construct a proper cavity first...");
+
+    DesignRequest tooMany = requestFor(
+        cavity.model, {{1, 1, 2, 1e5}, {2, 1, 2, 1e5}, {3, 1, 2, 1e5}, {4, 1, 2, 1e5}}, {firstRow});
+    EXPECT_FALSE(combinationCount(tooMany));
+    EXPECT_EQ(calcSolutions(tooMany).status, SearchStatus::TooLarge);
+}
+
+TEST(DesignerElements, OpenWithTheSweptParameter) {
+    HeadlessCavity cavity = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                              {"Distance", "100", "1"},
+                                              {"Flat Interface", "0", "1.5"},
+                                              {"Custom Element", "0", "1.5"},
+                                              {"Distance", "50", "1.5"},
+                                              {"Curved Mirror", "300", "0"}},
+                                             Matrix2{1, 0, 0, 1});
+    const std::vector<DesignerElement> elements = designerElements(cavity.model);
+    ASSERT_EQ(elements.size(), 6u);
+    EXPECT_EQ(elements[0].start, 0.0);
+    EXPECT_EQ(elements[1].start, 100.0);
+    EXPECT_EQ(elements[1].end, 100.0);
+    EXPECT_EQ(elements[1].count, 1.0);
+    EXPECT_EQ(elements[1].oldEntry2, 1.0);
+    EXPECT_EQ(elements[2].start, 1.5);
+    EXPECT_FALSE(elements[3].start); // a first parameter of 0 leaves the range empty
+    EXPECT_EQ(elements[3].customMatrix->at(Sagittal), (Matrix2{1, 0, 0, 1}));
+    EXPECT_EQ(elements[5].start, 300.0);
+    EXPECT_EQ(sweptParameter("Flat Interface"), SweptParameter::entry2);
+    EXPECT_EQ(sweptParameter("Curved Interface"), SweptParameter::entry1);
+}
+
+} // namespace
+} // namespace orlenz

@@ -1,0 +1,147 @@
+#include "designerTestSupport.h"
+
+#include "common/numberText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orlenz {
+void PrintTo(const ConditionAnswer& answer, std::ostream* out) {
+    *out << "(" << formatNumber(answer.values[0]);
+    if (!answer.isTotal)
+        *out << ", " << formatNumber(answer.values[1]);
+    *out << ")";
+}
+} // namespace orlenz
+
+namespace orlenz::testing {
+
+HeadlessCavity calculatedCavity(const ElementRows& rows, const Matrix2& custom) {
+    HeadlessCavity c;
+    for (const auto& row : rows)
+        c.addTyped(row[0], row[1], row[2]);
+    c.model.customEntryPrompt = [custom](char letter) -> std::optional<double> {
+        switch (letter) {
+        case 'A':
+            return custom.A;
+        case 'B':
+            return custom.B;
+        case 'C':
+            return custom.C;
+        default:
+            return custom.D;
+        }
+    };
+    EXPECT_TRUE(c.model.calcCavity()) << "the test cavity must be stable";
+    return c;
+}
+
+DesignRequest requestFor(const cavity& model, const std::vector<Vary>& ranges,
+                         const std::vector<DesignCondition>& conditions) {
+    DesignRequest request;
+    request.elements = designerElements(model);
+    for (const Vary& range : ranges) {
+        DesignerElement& element = request.elements[static_cast<std::size_t>(range.order)];
+        element.start = range.start;
+        element.end = range.end;
+        element.count = range.count;
+    }
+    request.conditions = conditions;
+    request.wl_mm = model.wl_mm;
+    return request;
+}
+
+namespace {
+struct Reference {
+    const cavity& model;
+    const DesignRequest& request;
+    std::vector<std::vector<double>> values;
+    std::vector<ElementRecord> records;
+    std::vector<double> chosen;
+    std::vector<ReferenceRow> rows;
+
+    void walk(std::size_t k) {
+        if (k == records.size()) {
+            examine();
+            return;
+        }
+        for (const double value : values[k]) {
+            chosen[k] = value;
+            walk(k + 1);
+        }
+    }
+
+    void rebuild() {
+        const std::size_t n = records.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            ElementRecord& record = records[k];
+            if (record.Type == ElementType::CustomElement)
+                continue; // keeps the matrix of the cavity's calculation
+            const ElementRecord& original = model.elementList[k];
+            const bool interface = record.Type == ElementType::FlatInterface;
+            const double entry1 = interface ? *original.entry1 : chosen[k];
+            const double entry2 = interface ? chosen[k] : *original.entry2;
+            const double incoming = records[k > 0 ? k - 1 : n - 1].refr_index.value_or(1.0);
+            record.merge(assign(record.Type, entry1, entry2, incoming));
+        }
+    }
+
+    std::optional<int> lengthBearingPosition(int element) const {
+        if (element < 0 || element >= static_cast<int>(records.size()) ||
+            !isLengthBearing(records[static_cast<std::size_t>(element)].Type))
+            return std::nullopt;
+        int position = 0;
+        for (int k = 0; k < element; ++k)
+            position += isLengthBearing(records[static_cast<std::size_t>(k)].Type) ? 1 : 0;
+        return position;
+    }
+
+    void examine() {
+        rebuild();
+        const MatrixPair roundTrip{cavity::calcCavityMatrix(records, Tangential),
+                                   cavity::calcCavityMatrix(records, Sagittal)};
+        const std::array<double, 2> stability = cavity::stabilityValue(roundTrip);
+        if (stability[0] == 0.0 || stability[1] == 0.0)
+            return;
+        ReferenceRow row{chosen, stability, {}};
+        bool any = false;
+        for (const DesignCondition& condition : request.conditions) {
+            const bool needsElement = conditionNeedsElement(condition.name);
+            const std::optional<int> at = needsElement ? condition.element : std::nullopt;
+            const std::optional<int> position =
+                needsElement && condition.element ? lengthBearingPosition(*condition.element) : std::nullopt;
+            row.answers.push_back(evalConditions(roundTrip, records, condition.name, at, position,
+                                                 condition.start.value_or(0.0), condition.end.value_or(0.0),
+                                                 request.wl_mm));
+            any = any || row.answers.back();
+        }
+        if (any)
+            rows.push_back(row);
+    }
+};
+} // namespace
+
+std::vector<ReferenceRow> referenceSearch(const cavity& model, const DesignRequest& request) {
+    Reference reference{model, request, {}, model.elementList, {}, {}};
+    for (const DesignerElement& element : request.elements) {
+        const int count = static_cast<int>(std::trunc(element.count.value_or(0.0)));
+        reference.values.push_back(linspace(element.start.value_or(0.0), element.end.value_or(0.0), count));
+    }
+    reference.chosen.resize(model.elementList.size());
+    reference.walk(0);
+    return reference.rows;
+}
+
+void expectSameRows(const DesignSolutions& found, const std::vector<ReferenceRow>& reference) {
+    ASSERT_EQ(found.size(), reference.size());
+    for (std::size_t row = 0; row < reference.size(); ++row) {
+        const ReferenceRow& expected = reference[row];
+        ASSERT_EQ(found.combination(row), expected.combination) << "row " << row;
+        ASSERT_EQ(found.stability(row), expected.stability) << "row " << row;
+        for (std::size_t c = 0; c < expected.answers.size(); ++c)
+            ASSERT_EQ(found.answer(row, c), expected.answers[c]) << "row " << row << ", condition " << c;
+    }
+}
+
+} // namespace orlenz::testing

@@ -1,0 +1,49 @@
+#pragma once
+// Cavities, requests and a plain reference search shared by the designer's tests.
+
+#include "designer/designSearch.h"
+#include "optics/headlessCavity.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace orlenz {
+void PrintTo(const ConditionAnswer& answer, std::ostream* out);
+} // namespace orlenz
+
+namespace orlenz::testing {
+
+using ElementRows = std::vector<std::array<const char*, 3>>; // type, entry1, entry2 as typed
+
+// Builds a cavity from typed rows and calculates it; a custom element gets `custom`.
+HeadlessCavity calculatedCavity(const ElementRows& rows, const Matrix2& custom = Matrix2{});
+
+struct Vary {
+    int order;
+    double start;
+    double end;
+    double count;
+};
+
+// The designer rows of the calculated cavity with the given ranges changed.
+DesignRequest requestFor(const cavity& model, const std::vector<Vary>& ranges,
+                         const std::vector<DesignCondition>& conditions);
+
+struct ReferenceRow {
+    std::vector<double> combination;
+    std::array<double, 2> stability;
+    std::vector<std::optional<ConditionAnswer>> answers;
+};
+
+// The search done the plain way, one combination after the other in nested loops: each
+// combination's records rebuilt by `assign` behind the record in front, the round trip by the
+// cavity's calcCavityMatrix, the answers by evalConditions. Keeps the combinations with an answer.
+std::vector<ReferenceRow> referenceSearch(const cavity& model, const DesignRequest& request);
+
+// Expects the search's rows to be the reference rows, value for value.
+void expectSameRows(const DesignSolutions& found, const std::vector<ReferenceRow>& reference);
+
+} // namespace orlenz::testing
