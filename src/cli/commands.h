@@ -7,7 +7,7 @@
 
 namespace orlenz::cli {
 
-enum ExitStatus { Success = 0, NotCalculated = 1, UsageError = 2, UnreadableInput = 3 };
+enum ExitStatus { Success = 0, NotCalculated = 1, UsageError = 2, UnreadableInput = 3, NotWritten = 4 };
 
 // How to call orlenz-cli.
 const char* usageText();
@@ -16,5 +16,6 @@ int usageError(const std::string& problem);
 
 int runCalc(const Arguments& arguments);
 int runSweep(const Arguments& arguments);
+int runConvert(const Arguments& arguments);
 
 } // namespace orlenz::cli

@@ -22,5 +22,7 @@ int main(int argc, char** argv) {
         return runCalc(*arguments);
     if (command == "sweep")
         return runSweep(*arguments);
+    if (command == "convert")
+        return runConvert(*arguments);
     return usageError("unknown command \"" + command + "\"");
 }

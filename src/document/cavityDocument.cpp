@@ -87,27 +87,30 @@ std::optional<std::string> validateCavityRecords(const CavitySnapshot& snapshot)
     return std::nullopt;
 }
 
-CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& fileName) {
-    std::optional<CavitySnapshot> snapshot;
-    std::string problem;
+namespace {
+CavityDocumentResult refusal(const QString& fileName, const std::string& problem) {
+    return {std::nullopt, "Error: could not open " + quoted(fileName.toStdString()) + ": " + problem + "."};
+}
+} // namespace
+
+CavityDocumentResult readCavityDocument(const QByteArray& bytes, const QString& fileName) {
     if (!bytes.isEmpty() && std::uint8_t(bytes[0]) == opcode::PROTO) {
         CavityFileResult read = readCavityFile(bytes);
-        snapshot = std::move(read.snapshot);
-        problem = std::move(read.problem);
-    } else {
-        CavityJsonResult read = readCavityJson(bytes);
-        snapshot = std::move(read.snapshot);
-        problem = std::move(read.problem);
+        return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}}
+                             : refusal(fileName, read.problem);
     }
-    if (snapshot) {
-        if (std::optional<std::string> invalid = validateCavityRecords(*snapshot)) {
-            snapshot.reset();
-            problem = std::move(*invalid);
-        }
+    CavityJsonResult read = readCavityJson(bytes);
+    return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}}
+                         : refusal(fileName, read.problem);
+}
+
+CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& fileName) {
+    CavityDocumentResult result = readCavityDocument(bytes, fileName);
+    if (result.snapshot) {
+        if (std::optional<std::string> invalid = validateCavityRecords(*result.snapshot))
+            return refusal(fileName, *invalid);
     }
-    if (snapshot)
-        return {std::move(snapshot), {}};
-    return {std::nullopt, "Error: could not open " + quoted(fileName.toStdString()) + ": " + problem + "."};
+    return result;
 }
 
 std::string wavelengthFieldText(double wavelength_mm) {

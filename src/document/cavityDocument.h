@@ -19,7 +19,11 @@ struct CavityDocumentResult {
 };
 
 // Reads `bytes` as a cavity file when they start with the PROTO byte 0x80, as JSON otherwise,
-// and checks the records (validateCavityRecords). A document without records is an empty cavity.
+// taking the records as they stand.
+CavityDocumentResult readCavityDocument(const QByteArray& bytes, const QString& fileName);
+
+// Reads `bytes` as readCavityDocument does and checks the records (validateCavityRecords).
+// A document without records is an empty cavity.
 CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& fileName);
 
 // The first problem of a snapshot that an element list cannot be built from, or no value.

@@ -1,5 +1,6 @@
 #include "document/cavityFile.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -168,6 +169,49 @@ TEST_F(OrlenzCli, UnreadableInputNamesTheFile) {
     const CliRun missing = run({"calc", dir.filePath("nowhere.json")});
     EXPECT_EQ(missing.status, 3);
     EXPECT_NE(missing.err.find("nowhere.json"), std::string::npos);
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+const QString workedExample = QString(ORLENZ_FIXTURES) + "/cavity/workedExample.oz";
+
+TEST_F(OrlenzCli, ConvertRoundTripsBothWays) {
+    const QString json = dir.filePath("example.json");
+    const QString back = dir.filePath("back.oz");
+    ASSERT_EQ(run({"convert", workedExample, json}).status, 0);
+    EXPECT_EQ(
+        contentOf(json).toStdString(),
+        "[\n"
+        "{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, \"entry2_val\": 0.0, \"wavelength\": 0.001064},\n"
+        "{\"type\": \"Distance\", \"entry1_val\": 150.0, \"entry2_val\": false, \"wavelength\": 0.001064},\n"
+        "{\"type\": \"Curved Mirror\", \"entry1_val\": 300.0, \"entry2_val\": 0.0, \"wavelength\": "
+        "0.001064}\n"
+        "]\n");
+    ASSERT_EQ(run({"convert", json, back}).status, 0);
+    EXPECT_EQ(contentOf(back), contentOf(workedExample));
+    const QString again = dir.filePath("again.json");
+    ASSERT_EQ(run({"convert", back, again}).status, 0);
+    EXPECT_EQ(contentOf(again), contentOf(json));
+}
+
+TEST_F(OrlenzCli, ConvertReadsNewerProtocolsAndReportsFailures) {
+    const QString fromProtocol4 = dir.filePath("p4.json");
+    ASSERT_EQ(run({"convert", QString(ORLENZ_FIXTURES) + "/cavity/workedExample-protocol4.oz", fromProtocol4})
+                  .status,
+              0);
+    const QString fromProtocol3 = dir.filePath("p3.json");
+    ASSERT_EQ(run({"convert", workedExample, fromProtocol3}).status, 0);
+    EXPECT_EQ(contentOf(fromProtocol4), contentOf(fromProtocol3)); // the same records
+    const CliRun unreadable = run({"convert", write("broken.oz", "\x80\x05]"), dir.filePath("x.json")});
+    EXPECT_EQ(unreadable.status, 3);
+    EXPECT_NE(unreadable.err.find("broken.oz"), std::string::npos);
+    EXPECT_EQ(run({"convert", workedExample, dir.filePath("x.txt")}).status, 2);
+    EXPECT_EQ(run({"convert", workedExample}).status, 2);
+    EXPECT_EQ(run({"convert", workedExample, dir.filePath("missing/dir/x.oz")}).status, 4);
 }
 
 TEST_F(OrlenzCli, UsageErrors) {
