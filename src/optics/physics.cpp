@@ -380,11 +380,16 @@ std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<E
     return myList;
 }
 
+bool cavity::sweepSetup() {
+    if (basicSetup())
+        return true;
+    std::cout << "Basics FAIL" << std::endl;
+    return false;
+}
+
 std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xstart, double xend) {
-    if (!basicSetup()) {
-        std::cout << "Basics FAIL" << std::endl;
+    if (!sweepSetup())
         return std::nullopt;
-    }
     const ElementRecord* varied = findElement_byNumber(elementOrder);
     if (!varied)
         return std::nullopt;
@@ -404,10 +409,8 @@ std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xst
 
 std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
                                                   double xend) {
-    if (!basicSetup()) {
-        std::cout << "Basics FAIL" << std::endl;
+    if (!sweepSetup())
         return std::nullopt;
-    }
     const ElementRecord* watched = findElement_byNumber(watchElementOrder);
     const ElementRecord* varied = findElement_byNumber(varElementOrder);
     if (!watched || !varied)

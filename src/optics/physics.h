@@ -168,6 +168,8 @@ public:
 private:
     bool fail(SetupFault::Kind kind, int order = -1);
     std::optional<int> firstZeroLength() const;
+    // The set-up check that starts both sweeps; says "Basics FAIL" when it fails.
+    bool sweepSetup();
     bool refractiveIndices();
 
     std::optional<SetupFault> setupFault_;

@@ -1,4 +1,4 @@
-#include "optics/headlessCavity.h"
+#include "opticsTestCavities.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 
 namespace orlenz {
 namespace {
+
+using namespace testing_cavities;
 
 constexpr double wl = 0.001; // mm
 
@@ -67,10 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoMirrorCavity,
                                            TwoMirror{-1000, 300, 250}, TwoMirror{300, -1000, 250}));
 
 TEST(Beam, HalfConfocalWorkedExample) {
-    HeadlessCavity c;
-    c.add("Flat Mirror");
-    c.add("Distance", 100.0, 1.0);
-    c.add("Curved Mirror", 200.0, 0.0);
+    HeadlessCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     EXPECT_NEAR((*c.model.q0)[Tangential].imag(), 100.0, 1e-9);
     EXPECT_NEAR((*c.model.q0)[Tangential].real(), 0.0, 1e-9);
@@ -93,10 +92,7 @@ TEST(Beam, HalfConfocalWorkedExample) {
 }
 
 TEST(Beam, UnstableCalculationKeepsThePreviousBeam) {
-    HeadlessCavity c;
-    c.add("Flat Mirror");
-    c.add("Distance", 100.0, 1.0);
-    c.add("Curved Mirror", 200.0, 0.0);
+    HeadlessCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     const auto previous = c.model.wz_tan;
     c.row(2).setEntryText("entry1", "100");
@@ -121,29 +117,17 @@ TEST(Beam, CurvedFirstMirrorPutsTheWaistOnTheFlatMirror) {
 }
 
 TEST(Beam, QElementAtOrderZeroAndOneIsQ0) {
-    HeadlessCavity c;
-    c.add("Flat Mirror");
-    c.add("Distance", 100.0, 1.0);
-    c.add("Curved Mirror", 200.0, 0.0);
+    HeadlessCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     for (int order : {0, 1})
         EXPECT_EQ(q_element(*c.model.q0, c.model.elementList[order], c.model.elementList), *c.model.q0);
 }
 
 // A Z-fold: flat end mirrors, two folding mirrors at 10 degrees and a Brewster crystal.
-const std::vector<std::array<const char*, 3>> zFold = {
+const ElementTexts zFold = {
     {"Flat Mirror", "0", "0"},      {"Distance", "500", "1"},           {"Curved Mirror", "400", "10"},
     {"Distance", "220", "1"},       {"Brewster Crystal", "10", "1.76"}, {"Distance", "215", "1"},
     {"Curved Mirror", "400", "10"}, {"Distance", "800", "1"},           {"Flat Mirror", "0", "0"}};
-
-HeadlessCavity buildList(const std::vector<std::array<const char*, 3>>& elements, bool reversed) {
-    HeadlessCavity c;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const auto& e = elements[reversed ? elements.size() - 1 - i : i];
-        c.addTyped(e[0], e[1], e[2]);
-    }
-    return c;
-}
 
 void expectMirrored(const std::vector<Segment>& forward, const std::vector<Segment>& backward) {
     ASSERT_EQ(forward.size(), backward.size());
@@ -154,20 +138,20 @@ void expectMirrored(const std::vector<Segment>& forward, const std::vector<Segme
 }
 
 TEST(Beam, ReversedCavityGivesTheSameBeamMirroredInZ) {
-    const std::vector<std::vector<std::array<const char*, 3>>> cavities = {zFold,
-                                                                           {{"Curved Mirror", "300", "0"},
-                                                                            {"Distance", "40", "1"},
-                                                                            {"Block", "12", "1.5"},
-                                                                            {"Distance", "60", "1"},
-                                                                            {"Curved Mirror", "-800", "0"}},
-                                                                           {{"Curved Mirror", "500", "0"},
-                                                                            {"Distance", "100", "1"},
-                                                                            {"Thin Lens", "150", "0"},
-                                                                            {"Distance", "100", "1"},
-                                                                            {"Flat Mirror", "0", "0"}}};
+    const std::vector<ElementTexts> cavities = {zFold,
+                                                {{"Curved Mirror", "300", "0"},
+                                                 {"Distance", "40", "1"},
+                                                 {"Block", "12", "1.5"},
+                                                 {"Distance", "60", "1"},
+                                                 {"Curved Mirror", "-800", "0"}},
+                                                {{"Curved Mirror", "500", "0"},
+                                                 {"Distance", "100", "1"},
+                                                 {"Thin Lens", "150", "0"},
+                                                 {"Distance", "100", "1"},
+                                                 {"Flat Mirror", "0", "0"}}};
     for (const auto& elements : cavities) {
-        HeadlessCavity forward = buildList(elements, false);
-        HeadlessCavity backward = buildList(elements, true);
+        HeadlessCavity forward = fromTexts(elements, false);
+        HeadlessCavity backward = fromTexts(elements, true);
         ASSERT_TRUE(forward.model.calcCavity()) << elements[1][0];
         ASSERT_TRUE(backward.model.calcCavity());
         expectMirrored(forward.model.wz_tan, backward.model.wz_tan);
@@ -177,24 +161,24 @@ TEST(Beam, ReversedCavityGivesTheSameBeamMirroredInZ) {
 }
 
 TEST(Beam, RadiusIsContinuousAcrossFacesAndInterfaces) {
-    const std::vector<std::vector<std::array<const char*, 3>>> cavities = {zFold,
-                                                                           {{"Flat Mirror", "0", "0"},
-                                                                            {"Distance", "50", "1"},
-                                                                            {"Block", "20", "1.5"},
-                                                                            {"Distance", "50", "1"},
-                                                                            {"Curved Mirror", "200", "0"}},
-                                                                           {{"Flat Mirror", "0", "0"},
-                                                                            {"Distance", "60", "1"},
-                                                                            {"Brewster Plate", "5", "1.45"},
-                                                                            {"Distance", "60", "1"},
-                                                                            {"Curved Mirror", "200", "0"}},
-                                                                           {{"Flat Mirror", "0", "0"},
-                                                                            {"Distance", "100", "1"},
-                                                                            {"Curved Interface", "80", "1.5"},
-                                                                            {"Distance", "100", "1.5"},
-                                                                            {"Curved Mirror", "300", "0"}}};
+    const std::vector<ElementTexts> cavities = {zFold,
+                                                {{"Flat Mirror", "0", "0"},
+                                                 {"Distance", "50", "1"},
+                                                 {"Block", "20", "1.5"},
+                                                 {"Distance", "50", "1"},
+                                                 {"Curved Mirror", "200", "0"}},
+                                                {{"Flat Mirror", "0", "0"},
+                                                 {"Distance", "60", "1"},
+                                                 {"Brewster Plate", "5", "1.45"},
+                                                 {"Distance", "60", "1"},
+                                                 {"Curved Mirror", "200", "0"}},
+                                                {{"Flat Mirror", "0", "0"},
+                                                 {"Distance", "100", "1"},
+                                                 {"Curved Interface", "80", "1.5"},
+                                                 {"Distance", "100", "1.5"},
+                                                 {"Curved Mirror", "300", "0"}}};
     for (const auto& elements : cavities) {
-        HeadlessCavity c = buildList(elements, false);
+        HeadlessCavity c = fromTexts(elements, false);
         ASSERT_TRUE(c.model.calcCavity());
         for (const auto* w : {&c.model.wz_tan, &c.model.wz_sag})
             for (std::size_t s = 1; s < w->size(); ++s)

@@ -1,4 +1,4 @@
-#include "optics/headlessCavity.h"
+#include "opticsTestCavities.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +7,13 @@
 namespace orlenz {
 namespace {
 
+using namespace testing_cavities;
+
 void expectMatrix(const Matrix2& m, double A, double B, double C, double D, double tol = 1e-12) {
     EXPECT_NEAR(m.A, A, tol);
     EXPECT_NEAR(m.B, B, tol);
     EXPECT_NEAR(m.C, C, tol);
     EXPECT_NEAR(m.D, D, tol);
-}
-
-// Flat Mirror, Distance 100 (n = 1), Curved Mirror of radius R at angle theta.
-HeadlessCavity flatCurved(double R, double theta = 0.0) {
-    HeadlessCavity c;
-    c.add("Flat Mirror");
-    c.add("Distance", 100.0, 1.0);
-    c.add("Curved Mirror", R, theta);
-    return c;
 }
 
 MatrixPair roundTrip(cavity& model) {
@@ -30,7 +23,7 @@ MatrixPair roundTrip(cavity& model) {
 }
 
 TEST(RoundTrip, HalfConfocalIsCentreOfStability) {
-    HeadlessCavity c = flatCurved(200);
+    HeadlessCavity c = flatDistanceCurved(200);
     const MatrixPair m = roundTrip(c.model);
     for (const Matrix2& plane : m)
         expectMatrix(plane, 0, 100, -0.01, 0);
@@ -39,14 +32,14 @@ TEST(RoundTrip, HalfConfocalIsCentreOfStability) {
 }
 
 TEST(RoundTrip, LongerRadius) {
-    HeadlessCavity c = flatCurved(400);
+    HeadlessCavity c = flatDistanceCurved(400);
     const MatrixPair m = roundTrip(c.model);
     expectMatrix(m[Tangential], 0.5, 150, -0.005, 0.5);
     EXPECT_NEAR(cavity::stabilityValue(m)[Tangential], 0.75, 1e-12);
 }
 
 TEST(RoundTrip, EdgeOfStabilityIsUnstable) {
-    HeadlessCavity c = flatCurved(100);
+    HeadlessCavity c = flatDistanceCurved(100);
     const MatrixPair m = roundTrip(c.model);
     expectMatrix(m[Sagittal], -1, 0, -0.02, -1);
     EXPECT_FALSE(cavity::stabilityBool(m));
@@ -54,7 +47,7 @@ TEST(RoundTrip, EdgeOfStabilityIsUnstable) {
 }
 
 TEST(RoundTrip, TiltedMirrorSplitsThePlanes) {
-    HeadlessCavity c = flatCurved(200, 30);
+    HeadlessCavity c = flatDistanceCurved(200, 30);
     const MatrixPair m = roundTrip(c.model);
     // m = 1 + d C with C = -2 / (R cos(theta)) (tangential) and -2 cos(theta) / R (sagittal).
     const double cos30 = std::cos(M_PI / 6);

@@ -1,17 +1,11 @@
-#include "optics/headlessCavity.h"
+#include "opticsTestCavities.h"
 
 #include <gtest/gtest.h>
 
 namespace orlenz {
 namespace {
 
-HeadlessCavity flatDistanceCurved() {
-    HeadlessCavity c;
-    c.add("Flat Mirror");
-    c.add("Distance", 100.0, 1.0);
-    c.add("Curved Mirror", 200.0, 0.0);
-    return c;
-}
+using namespace testing_cavities;
 
 TEST(BasicSetup, RefusesFewerThanThreeElements) {
     HeadlessCavity c;

@@ -1,4 +1,4 @@
-#include "optics/headlessCavity.h"
+#include "opticsTestCavities.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +7,10 @@
 namespace orlenz {
 namespace {
 
-HeadlessCavity halfConfocal() {
-    HeadlessCavity c;
-    c.add("Flat Mirror");
-    c.add("Distance", 100.0, 1.0);
-    c.add("Curved Mirror", 200.0, 0.0);
-    return c;
-}
+using namespace testing_cavities;
 
 TEST(StabilitySweep, DistanceAcrossTheStableRange) {
-    HeadlessCavity c = halfConfocal();
+    HeadlessCavity c = flatDistanceCurved();
     const auto sweep = c.model.calcStability(1, 0, 400);
     ASSERT_TRUE(sweep.has_value());
     ASSERT_EQ(sweep->x.size(), 100u);
@@ -36,7 +30,7 @@ TEST(StabilitySweep, DistanceAcrossTheStableRange) {
 }
 
 TEST(StabilitySweep, EqualAndDescendingLimits) {
-    HeadlessCavity c = halfConfocal();
+    HeadlessCavity c = flatDistanceCurved();
     const auto flat = c.model.calcStability(1, 50, 50);
     ASSERT_TRUE(flat.has_value());
     EXPECT_EQ(std::count(flat->x.begin(), flat->x.end(), 50.0), 100);
@@ -48,7 +42,7 @@ TEST(StabilitySweep, EqualAndDescendingLimits) {
 }
 
 TEST(BeamsizeSweep, WatchedMirrorWhileVaryingTheDistance) {
-    HeadlessCavity c = halfConfocal();
+    HeadlessCavity c = flatDistanceCurved();
     const auto sweep = c.model.calcBeamsize(2, 1, 0, 198);
     ASSERT_TRUE(sweep.has_value());
     EXPECT_EQ(sweep->xLabel, "Variation of element 1 (mm)");
@@ -67,7 +61,7 @@ TEST(BeamsizeSweep, WatchedMirrorWhileVaryingTheDistance) {
 }
 
 TEST(BeamsizeSweep, WatchingTheFirstMirror) {
-    HeadlessCavity c = halfConfocal();
+    HeadlessCavity c = flatDistanceCurved();
     const auto sweep = c.model.calcBeamsize(0, 2, 150, 400);
     ASSERT_TRUE(sweep.has_value());
     // Flat mirror of a flat-curved cavity: w^2 = (wl / pi) sqrt(d (R - d)).
@@ -78,7 +72,7 @@ TEST(BeamsizeSweep, WatchingTheFirstMirror) {
 }
 
 TEST(Sweeps, LeaveTheCavityRecordsAsCalculated) {
-    HeadlessCavity c = halfConfocal();
+    HeadlessCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     const auto matrixBefore = c.model.elementList[1].matrix;
     const auto wBefore = c.model.wz_tan;
