@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan bench package clean
+.PHONY: run test deps build build-asan bench package screenshots clean
 
 deps:
 	./scripts/install-deps.sh
@@ -12,8 +12,13 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j$(JOBS)
 
+# At start Orlenz asks the project's web site for the published version; ORLENZ_VERSION_URL
+# overrides the address. `make run` points it at a closed port on this machine (the check then
+# reports a connection error at once) unless you set it yourself.
+ORLENZ_VERSION_URL ?= http://127.0.0.1:1/version
+
 run: build
-	./$(BUILD)/src/ui/orlenz
+	ORLENZ_VERSION_URL='$(ORLENZ_VERSION_URL)' ./$(BUILD)/src/ui/orlenz
 
 # The whole suite, then the engine's tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Widget tests run on the offscreen platform.
@@ -27,10 +32,18 @@ build-asan: deps
 
 bench: build
 	./$(BUILD)/bench/orlenz_bench
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/orlenz_ui_bench
 
 # The Debian package orlenz_<version>_<arch>.deb in $(BUILD), made by CPack from the install rules.
 package: build
 	cmake --build $(BUILD) --target package
+
+# The pictures of README.md and docs/user-guide.md, made from a real run of the main window
+# under Xvfb.
+screenshots: build
+	cmake --build $(BUILD) -j$(JOBS) --target ui_screenshots
+	mkdir -p docs/images
+	xvfb-run -a ./$(BUILD)/tests/ui/ui_screenshots docs/images
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -17,5 +17,6 @@ int usageError(const std::string& problem);
 int runCalc(const Arguments& arguments);
 int runSweep(const Arguments& arguments);
 int runConvert(const Arguments& arguments);
+int runDesign(const Arguments& arguments);
 
 } // namespace orlenz::cli

@@ -24,5 +24,7 @@ int main(int argc, char** argv) {
         return runSweep(*arguments);
     if (command == "convert")
         return runConvert(*arguments);
+    if (command == "design")
+        return runDesign(*arguments);
     return usageError("unknown command \"" + command + "\"");
 }

@@ -11,10 +11,17 @@ const char* usageText() {
            "  orlenz-cli sweep beamsize FILE --watch W --element N --from X --to Y [--json]"
            " [--custom A,B,C,D]...\n"
            "  orlenz-cli convert IN OUT        (OUT ending in .oz or .json gives that form)\n"
+           "  orlenz-cli design FILE [--vary ORDER:START:END:COUNT]... [--condition NAME:START:END[:ELEMENT]]...\n"
+           "             [--threads N] [--custom A,B,C,D]...\n"
            "\n"
            "FILE is a cavity file (.oz) or its JSON form: an array of records with \"type\",\n"
            "\"entry1_val\", \"entry2_val\" (a number or false) and \"wavelength\" (mm).\n"
            "--custom gives the matrix of the next Custom Element, in cavity order.\n"
+           "design searches every combination of the values of the varied elements (COUNT values from\n"
+           "START to END; the others keep their value) and writes the stable ones that meet every\n"
+           "condition as CSV. NAME is \"Stability\", \"w(0)\", \"w(element)\" (on the element ELEMENT,\n"
+           "not length-bearing), \"Waist\" (along the length-bearing element ELEMENT), in micrometres,\n"
+           "or \"Cav. length\" in mm. \"Stability:0:1\" is always the first condition.\n"
            "Exit status: 0 done, 1 cannot be calculated, 2 usage error, 3 unreadable input,\n"
            "4 output not written.\n";
 }

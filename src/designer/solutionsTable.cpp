@@ -122,12 +122,11 @@ void SolutionsTable::sortByColumn(int columnIndex, bool ascending) {
         order_[row] = keyed[row].second;
 }
 
-std::string SolutionsTable::csvName(const TableColumn& col) const {
+std::string SolutionsTable::columnName(int columnIndex) const {
+    const TableColumn& col = column(columnIndex);
     switch (col.kind) {
-    case TableColumn::Kind::Element: {
-        const auto position = static_cast<std::size_t>(&col - columns_.data());
-        return solutions_.headerNames[position];
-    }
+    case TableColumn::Kind::Element:
+        return solutions_.headerNames[static_cast<std::size_t>(columnIndex)];
     case TableColumn::Kind::Stability:
         return std::string("Stability ") + planeName(col.plane);
     case TableColumn::Kind::Answer: {
@@ -140,10 +139,10 @@ std::string SolutionsTable::csvName(const TableColumn& col) const {
 
 std::string SolutionsTable::csvHeader() const {
     std::string line;
-    for (const TableColumn& col : columns_) {
-        if (col.span == 0)
+    for (int c = 0; c < columnCount(); ++c) {
+        if (column(c).span == 0)
             continue;
-        line += (line.empty() ? "" : ",") + csvField(csvName(col));
+        line += (line.empty() ? "" : ",") + csvField(columnName(c));
     }
     return line;
 }

@@ -69,6 +69,10 @@ public:
     // Orders the rows by the values of a column; rows with equal values keep the search's order.
     void sortByColumn(int column, bool ascending);
 
+    // The name of a column in CSV and copied text: its header texts ("3 Distance", "Stability
+    // Tangential", "Waist Sagittal", "Cav. length" for a total).
+    std::string columnName(int column) const;
+
     // CSV: one column per value (a total takes one), named by its header texts; values written in
     // full by the number-to-text rule.
     std::string csvHeader() const;
@@ -78,7 +82,6 @@ public:
 private:
     void addColumns();
     void addHeaders();
-    std::string csvName(const TableColumn& column) const;
 
     DesignSolutions solutions_;
     std::vector<TableColumn> columns_;

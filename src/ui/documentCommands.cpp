@@ -31,6 +31,7 @@ void MyApp::fileNew() {
     }
     saveFile.reset();
     digests.savedMD5 = constructSavingList(cavity).digest;
+    refreshWindowTitle();
 }
 
 void MyApp::openCavity() {
@@ -40,8 +41,15 @@ void MyApp::openCavity() {
         std::cout << "Nothing selected" << std::endl;
         return;
     }
-    if (fileOpen(path))
+    openCavityFile(path);
+}
+
+void MyApp::openCavityFile(const QString& path) {
+    if (fileOpen(path)) {
         saveFile = path;
+        recentFiles.add(path);
+    }
+    refreshWindowTitle();
 }
 
 bool MyApp::fileOpen(const QString& path) {
@@ -92,6 +100,7 @@ bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
         if (!path.endsWith(QLatin1String(".oz")))
             path += QLatin1String(".oz");
         saveFile = path;
+        refreshWindowTitle();
     }
     std::cout << "Saving in " << saveFile->toStdString() << std::endl;
 
@@ -105,6 +114,8 @@ bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
         return false;
     }
     digests.savedMD5 = written.digest;
+    recentFiles.add(*saveFile);
+    refreshWindowTitle();
     bottomBar->showMessage(QStringLiteral("Save successful"), 5000);
     return true;
 }

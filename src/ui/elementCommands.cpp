@@ -37,6 +37,7 @@ void MyApp::handle_button_addElement(const std::string& typeName, const EntryVal
     populateComboBoxes();
     ++cavity.numberOfElements;
     toggleDesigner();
+    refreshWindowTitle();
 }
 
 void MyApp::updateElementList() {
@@ -49,6 +50,7 @@ void MyApp::updateElementList() {
         cavityIconsLayout->addWidget(iconOf(record));
     }
     toggleDesigner();
+    refreshWindowTitle();
 }
 
 ElementWidget* MyApp::elementRow(int order) {

@@ -71,6 +71,7 @@ ElementWidget::ElementWidget(MyApp& mainWindow, int position, const std::string&
     for (QLineEdit* field : {entry1, entry2}) {
         connect(field, &QLineEdit::returnPressed, mainWindow.button_calcCavity, &QPushButton::click);
         connect(field, &QLineEdit::returnPressed, this, &ElementWidget::entry_onReturn);
+        connect(field, &QLineEdit::textChanged, &mainWindow, &MyApp::refreshWindowTitle);
     }
 
     QPalette rowPalette = palette();
@@ -99,6 +100,13 @@ EntryValue ElementWidget::readEntry(const std::string& key) {
     if (!field)
         return std::nullopt;
     return readNumericEntry(*field, *mainWindow.validatorFloat);
+}
+
+EntryValue ElementWidget::peekEntry(const std::string& key) const {
+    const QLineEdit* field = entry(key);
+    if (!field)
+        return std::nullopt;
+    return peekNumericEntry(*field, *mainWindow.validatorFloat);
 }
 
 void ElementWidget::setNumberLabel(const std::string& text) {

@@ -26,6 +26,8 @@ public:
     int originalOrder() const override { return order; }
     // Reads "entry1" or "entry2" by the numeric-entry rule.
     EntryValue readEntry(const std::string& key) override;
+    // The value readEntry would give, leaving the entry as it is.
+    EntryValue peekEntry(const std::string& key) const;
     void setNumberLabel(const std::string& text) override;
 
     // The entry under "entry1" or "entry2".

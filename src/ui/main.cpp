@@ -1,3 +1,4 @@
+#include "ui/application.h"
 #include "ui/myApp.h"
 #include "ui/resourcePath.h"
 
@@ -6,16 +7,17 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    orlenz::setApplicationAttributes();
     QApplication app(argc, argv);
+    orlenz::describeApplication();
     orlenz::initResources();
     if (!orlenz::readResourceText(QStringLiteral("style_main.css"))) {
         std::cerr << "Cannot read " << orlenz::resource_path(QStringLiteral("style_main.css")).toStdString()
                   << std::endl;
         return 1;
     }
-    orlenz::MyApp window;
-    window.show();
+    const orlenz::StartUp started = orlenz::startOrlenz(QApplication::arguments());
+    if (!started.window)
+        return started.exitStatus;
     return app.exec();
 }

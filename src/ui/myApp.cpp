@@ -8,6 +8,7 @@
 #include "ui/resourcePath.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QIntValidator>
@@ -78,10 +79,14 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     askSaveFileName = [this](const QString& title, const QString& filter) {
         return QFileDialog::getSaveFileName(this, title, QString(), filter);
     };
+    applicationDir = QCoreApplication::applicationDirPath();
+    endProgram = [] { QCoreApplication::exit(0); };
     connectSignals();
     followNewElements();
     digests.savedMD5 = constructSavingList(cavity).digest;
+    checkupdates();
     wlLabel = bottomBar->init_statusBar(cavity.wl_mm);
+    desktop_setup();
 }
 
 MyApp::~MyApp() {
@@ -182,6 +187,7 @@ void MyApp::connectSignals() {
         connect(button, &QPushButton::clicked, this, [this, type] { handle_button_addElement(type); });
     }
     connect(tabWidget_controls, &QTabWidget::currentChanged, this, &MyApp::handle_controlTab_changed);
+    connectDesigner();
     connect(toolBar, &QToolBar::actionTriggered, this, &MyApp::handle_toolbar_actions);
     connect(wlBox, &QLineEdit::editingFinished, this, &MyApp::setWavelength);
     connect(wlBox, &QLineEdit::returnPressed, this, &MyApp::setWavelength);
@@ -222,11 +228,8 @@ void MyApp::toggleDesigner() {
 void MyApp::handle_controlTab_changed(int index) {
     if (index == 1 && !tab_designer_creation())
         tabWidget_controls->setCurrentIndex(0);
-}
-
-// The designer's page is not part of the program yet, so entering it is refused.
-bool MyApp::tab_designer_creation() {
-    return false;
+    else if (index == 0)
+        tab_designer_destruction();
 }
 
 void MyApp::handle_toolbar_actions(QAction* action) {
@@ -237,8 +240,10 @@ void MyApp::handle_toolbar_actions(QAction* action) {
         openCavity();
     else if (text == QLatin1String("Save"))
         fileSave();
+    else if (text == QLatin1String("Update"))
+        updateOrlenz();
     else if (text == QLatin1String("Edit") || text == QLatin1String("Calculator") ||
-             text == QLatin1String("Update") || text == QLatin1String("Quit"))
+             text == QLatin1String("Quit"))
         return;
     else
         std::cout << "Button not recognized" << std::endl << text.toStdString() << std::endl;
@@ -277,6 +282,7 @@ void MyApp::setWavelength() {
         return;
     cavity.wl_mm = millimetres;
     StatusBar::showWavelength(wlLabel, millimetres);
+    refreshWindowTitle();
 }
 
 std::optional<double> MyApp::askCustomEntry(char entry) {

@@ -5,7 +5,10 @@
 
 #include "document/changeDigests.h"
 #include "optics/physics.h"
+#include "ui/designerWidget.h"
+#include "ui/recentFiles.h"
 #include "ui/statusBar.h"
+#include "updates/versionCheck.h"
 
 #include "ui_gui.h"
 
@@ -28,6 +31,7 @@ class ElementWidget;
 class MainWidget;
 class PlotCanvas;
 class PlotToolbar;
+class SolutionsTab;
 
 class MyApp : public QMainWindow, public Ui::MainWindow {
     Q_OBJECT
@@ -46,6 +50,17 @@ public:
     void setWavelength();
     // Enters the designer page; false refuses it.
     bool tab_designer_creation();
+
+    // Designer page: range rows, condition rows and the search for solutions.
+    bool tab_designer_destruction();
+    void handle_button_conditionAdd(bool disableWidget = false);
+    void handle_button_conditionDel();
+    // A left press on the condition row `conditionID` with the keyboard `modifiers`.
+    void selectCondition(int conditionID, Qt::KeyboardModifiers modifiers);
+    void handle_button_calcSolutions();
+    void presentResults(SolutionsTab* table, DesignSolutions solutions);
+    // Empties the layout; its widgets are hidden and deleted once the current command is done.
+    void clearLayout(QLayout* layout);
 
     // Element rows, selection, reordering and deletion.
     // `typeName` is normalised ("brewster  PLATE" adds a "Brewster Plate").
@@ -77,6 +92,9 @@ public:
     // Save, or Save as with `saveAs`. The close prompt hands over `closing`, the snapshot it took,
     // which is then written without comparing it with the saved digest.
     bool fileSave(bool saveAs = false, const SavingList* closing = nullptr);
+    // The Open command once it has a path (also a file named on the command line or chosen
+    // from the recent files): opens it and makes it the document's file.
+    void openCavityFile(const QString& path);
 
     // The file dialogs, given their title and filter; an empty answer is a cancel. Tests
     // replace them.
@@ -87,10 +105,29 @@ public:
     orlenz::cavity cavity;
     std::vector<int> elementFocus;
     std::vector<int> conditionFocus;
+    // The designer's records, one per element, made when the designer page is entered.
+    std::vector<DesignerRecord> designerElements;
+    // The table of the last search.
+    QPointer<SolutionsTab> solutionsBox;
     // The calculated digest (cavityMD5) and the saved digest (savedMD5).
     ChangeDigests digests;
     // The document's file; none until a file was opened or saved.
     std::optional<QString> saveFile;
+
+    // Version check and the Update action.
+    UpdateStatus checkupdates();
+    void inform_updating(UpdateStatus status, const std::string& publishedVersion);
+    void updateOrlenz();
+    // The folder of the running program, which holds the updater. Tests give their own.
+    QString applicationDir;
+    // Ends the program once the updater has started. Tests replace it.
+    std::function<void()> endProgram;
+
+    // The window title (the file's name, and a mark for unsaved changes) and the recent files.
+    void refreshWindowTitle();
+    void openRecentFile(const QString& path);
+    RecentFiles recentFiles;
+    QMenu* menuRecent = nullptr;
 
     std::unique_ptr<StatusBar> bottomBar;
     QLabel* wlLabel = nullptr;
@@ -129,11 +166,19 @@ private:
     void followNewElements();
     void plotCavity();
     std::optional<double> askCustomEntry(char entry);
+    void connectDesigner();
+    // Reads every designer row and condition row once, for a search.
+    DesignRequest readDesignRequest();
+    // True while a search runs; another click on the search button is ignored meanwhile.
+    bool searchRunning = false;
 
     std::vector<QPointer<MainWidget>> matrixWindows;
     // The row and icon added last, scrolled into view once the list has grown around them.
     QPointer<QWidget> newestRow;
     QPointer<QWidget> newestIcon;
+
+    void desktop_setup();
+    void refreshRecentFilesMenu();
 };
 
 } // namespace orlenz

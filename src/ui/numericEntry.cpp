@@ -5,26 +5,44 @@
 
 namespace orlenz {
 
-EntryValue readNumericEntry(QLineEdit& field, const QValidator& validator) {
-    QString text = field.text();
-    int position = 0;
+namespace {
+
+// What the numeric-entry rule makes of a text: its value, the background colour the field
+// takes (empty for its normal background), and whether the field is emptied.
+struct Reading {
     EntryValue value;
     QString colour;
-    switch (validator.validate(text, position)) {
-    case QValidator::Acceptable:
-        value = parsePlainDecimal(field.text().toStdString());
-        if (!value)
-            field.clear();
-        break;
+    bool emptied = false;
+};
+
+Reading judge(const QString& text, const QValidator& validator) {
+    QString judged = text;
+    int position = 0;
+    switch (validator.validate(judged, position)) {
+    case QValidator::Acceptable: {
+        const EntryValue value = parsePlainDecimal(text.toStdString());
+        return {value, QString(), !value};
+    }
     case QValidator::Intermediate:
-        colour = intermediateColour;
-        break;
+        return {std::nullopt, QString::fromLatin1(intermediateColour)};
     case QValidator::Invalid:
-        colour = invalidColour;
         break;
     }
-    field.setStyleSheet(QStringLiteral("QLineEdit { background-color: %1 }").arg(colour));
-    return value;
+    return {std::nullopt, QString::fromLatin1(invalidColour)};
+}
+
+} // namespace
+
+EntryValue readNumericEntry(QLineEdit& field, const QValidator& validator) {
+    const Reading reading = judge(field.text(), validator);
+    if (reading.emptied)
+        field.clear();
+    field.setStyleSheet(QStringLiteral("QLineEdit { background-color: %1 }").arg(reading.colour));
+    return reading.value;
+}
+
+EntryValue peekNumericEntry(const QLineEdit& field, const QValidator& validator) {
+    return judge(field.text(), validator).value;
 }
 
 } // namespace orlenz

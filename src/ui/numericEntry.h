@@ -18,4 +18,7 @@ inline constexpr const char* invalidColour = "#f6989d";
 // the outcome until it is read again.
 EntryValue readNumericEntry(QLineEdit& field, const QValidator& validator);
 
+// The value readNumericEntry would give, without colouring or emptying the field.
+EntryValue peekNumericEntry(const QLineEdit& field, const QValidator& validator);
+
 } // namespace orlenz

@@ -349,6 +349,8 @@ void PlotCanvas::keepEqualAspect() {
     m_plot->xAxis->setRange((view.xLower + view.xUpper) / 2, unitsPerPixel * rect.width(), Qt::AlignCenter);
     m_plot->yAxis->setRange((view.yLower + view.yUpper) / 2, unitsPerPixel * rect.height(), Qt::AlignCenter);
     m_fittingAspect = false;
+    // The ticks were laid out for the requested view; lay them out again for the widened one.
+    m_plot->axisRect()->update(QCPLayoutElement::upPreparation);
 }
 
 void PlotCanvas::setNavigation(Navigation mode) {

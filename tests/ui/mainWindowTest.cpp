@@ -8,6 +8,7 @@
 #include "ui/myApp.h"
 #include "ui/numericEntry.h"
 #include "ui/plotCanvas.h"
+#include "widgetTestHelpers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,39 +52,6 @@ const QString errorStyle =
 const QString fixtures = QStringLiteral(ORLENZ_FIXTURES);
 
 using Button = QPushButton* MyApp::*;
-
-// Calls `answer` with every modal dialog (or popup menu) that shows up while the test waits,
-// until `answer` returns false or the watcher is destroyed.
-class DialogWatcher {
-public:
-    explicit DialogWatcher(std::function<bool(QWidget*)> answer) : answer(std::move(answer)) {
-        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
-        timer.start(5);
-    }
-
-private:
-    void poll() {
-        QWidget* shown = QApplication::activePopupWidget();
-        if (!shown)
-            shown = QApplication::activeModalWidget();
-        // A dialog made later may take the address of one answered before: mark the answered.
-        if (!shown || shown->property("answered").toBool())
-            return;
-        shown->setProperty("answered", true);
-        if (!answer(shown))
-            timer.stop();
-    }
-
-    std::function<bool(QWidget*)> answer;
-    QTimer timer;
-};
-
-// Lets the event loop run until `condition` holds or two seconds have passed.
-bool waitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 200 && !condition(); ++i)
-        QTest::qWait(10);
-    return condition();
-}
 
 // The radius (µm) at the flat mirror of the cavity flat mirror, distance L, curved mirror R at
 // the wavelength lambda (mm): w0^2 = lambda / pi * sqrt(L (R - L)).
@@ -227,7 +195,8 @@ TEST_F(MainWindowTest, StartsWithAnEmptyCavityAtOneMicron) {
     EXPECT_EQ(window->crossSectionPlot->summary().yLabel, "Saggital (µm)");
 }
 
-TEST_F(MainWindowTest, TheDesignerPageCannotBeEnteredYet) {
+// Two flat mirrors make no stable cavity: the designer page is refused.
+TEST_F(MainWindowTest, TheDesignerPageRefusesACavityThatIsNotStable) {
     add(&MyApp::button_flatMirror);
     add(&MyApp::button_distance);
     add(&MyApp::button_flatMirror);
@@ -325,6 +294,7 @@ TEST_F(MainWindowTest, ColoursTheStatusBarByTheKindOfMessage) {
 
 TEST_F(MainWindowTest, ReportsActionsOutsideTheTablesOnlyOnTheConsole) {
     addSimpleCavity();
+    const QString startMessage = message();
     for (const char* text : {"Edit", "Calculator", "Something else"}) {
         QAction action(QString::fromUtf8(text));
         window->handle_toolbar_actions(&action);
@@ -332,7 +302,7 @@ TEST_F(MainWindowTest, ReportsActionsOutsideTheTablesOnlyOnTheConsole) {
     QAction solutionsBox(QStringLiteral("Calculate solutions Box"));
     window->handle_viewMenu_actions(&solutionsBox);
     EXPECT_EQ(window->cavity.numberOfElements, 3);
-    EXPECT_EQ(message(), QString());
+    EXPECT_EQ(message(), startMessage);
     EXPECT_TRUE(window->isVisible());
 }
 

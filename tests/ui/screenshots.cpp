@@ -1,8 +1,12 @@
-// A tool for looking at the main window as a user sees it: it builds the window, enters a Z-fold
-// cavity through the element buttons and entries, runs every analysis command and writes a PNG
-// of every page into the directory given as its first argument. Run it under Xvfb
-// (xvfb-run -a) or on the offscreen platform; it is built only on request (target ui_screenshots).
+// Makes the pictures of the user guide and the README from a real run: it builds the main window,
+// enters a Z-fold cavity through the element buttons and entries, runs every analysis command and
+// writes a PNG of each view into the directory given as its first argument. `make screenshots`
+// runs it under Xvfb (xvfb-run -a); the offscreen platform works too. The version check goes to a
+// web site on 127.0.0.1 that the program serves itself, and settings go to a temporary folder.
+// Built only on request (target ui_screenshots).
 
+#include "loopbackServer.h"
+#include "ui/application.h"
 #include "ui/elementWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
@@ -10,8 +14,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -34,11 +44,25 @@ void settle() {
     }
 }
 
+void save(const QPixmap& picture, const QDir& directory, const QString& name) {
+    const QString path = directory.filePath(name + QStringLiteral(".png"));
+    if (!picture.save(path))
+        std::cerr << "could not write " << path.toStdString() << std::endl;
+}
+
 void save(QWidget* widget, const QDir& directory, const QString& name) {
     settle();
-    const QString path = directory.filePath(name + QStringLiteral(".png"));
-    if (!widget->grab().save(path))
-        std::cerr << "could not write " << path.toStdString() << std::endl;
+    save(widget->grab(), directory, name);
+}
+
+// The window with the open `menus` drawn over it where they stand on the screen.
+QPixmap withMenus(QWidget* window, std::initializer_list<QMenu*> menus) {
+    settle();
+    QPixmap picture = window->grab();
+    QPainter painter(&picture);
+    for (QMenu* menu : menus)
+        painter.drawPixmap(menu->pos() - window->mapToGlobal(QPoint(0, 0)), menu->grab());
+    return picture;
 }
 
 void type(QLineEdit* field, const char* text) {
@@ -49,9 +73,9 @@ void type(QLineEdit* field, const char* text) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-    QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    orlenz::setApplicationAttributes();
     QApplication app(argc, argv);
+    orlenz::describeApplication();
     if (argc < 2) {
         std::cerr << "usage: ui_screenshots <directory> [width height]" << std::endl;
         return 2;
@@ -60,15 +84,22 @@ int main(int argc, char* argv[]) {
     const int width = argc > 3 ? std::atoi(argv[2]) : 1280;
     const int height = argc > 3 ? std::atoi(argv[3]) : 800;
 
+    const QTemporaryDir scratch;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
+    const orlenz::testing::LoopbackServer site([](const std::string&) {
+        return orlenz::testing::Reply{orlenz::testing::Reply::answer,
+                                      orlenz::testing::httpResponse("200 OK", ORLENZ_VERSION)};
+    });
+    qputenv("ORLENZ_VERSION_URL", site.url("/version").c_str());
+
     MyApp window;
     window.resize(width, height);
     window.show();
-    save(&window, directory, QStringLiteral("0_start"));
 
     const ElementEntry zFold[] = {
         {&MyApp::button_flatMirror, nullptr, nullptr},  {&MyApp::button_distance, "500", nullptr},
         {&MyApp::button_curvedMirror, "400", "10"},     {&MyApp::button_distance, "220", nullptr},
-        {&MyApp::button_brewsterCrystal, "10", "1.76"}, {&MyApp::button_distance, "220", nullptr},
+        {&MyApp::button_brewsterCrystal, "10", "1.76"}, {&MyApp::button_distance, "215", nullptr},
         {&MyApp::button_curvedMirror, "400", "10"},     {&MyApp::button_distance, "800", nullptr},
         {&MyApp::button_flatMirror, nullptr, nullptr},
     };
@@ -84,14 +115,16 @@ int main(int argc, char* argv[]) {
     QTest::keyClick(window.wlBox, Qt::Key_Return);
     QTest::mouseClick(window.elementRow(4)->label_name, Qt::LeftButton);
     QTest::mouseClick(window.button_calcCavity, Qt::LeftButton);
-    save(&window, directory, QStringLiteral("1_cavity"));
+    settle();
+    window.scrollArea_elements->verticalScrollBar()->setValue(0);
+    save(&window, directory, QStringLiteral("main-window"));
 
     window.tabWidget_plots->setCurrentIndex(1);
     window.stability_comboBox->setCurrentIndex(3);
     type(window.stability_xstart, "150");
     type(window.stability_xend, "300");
     QTest::mouseClick(window.button_calcStability, Qt::LeftButton);
-    save(&window, directory, QStringLiteral("2_stability"));
+    save(&window, directory, QStringLiteral("stability-sweep"));
 
     window.tabWidget_plots->setCurrentIndex(2);
     window.beamsize_comboBox_watch->setCurrentIndex(0);
@@ -99,26 +132,36 @@ int main(int argc, char* argv[]) {
     type(window.beamsize_xstart, "200");
     type(window.beamsize_xend, "240");
     QTest::mouseClick(window.button_calcBeamsize, Qt::LeftButton);
-    save(&window, directory, QStringLiteral("3_beamsize"));
+    save(&window, directory, QStringLiteral("beam-size-sweep"));
 
     window.tabWidget_plots->setCurrentIndex(3);
-    window.crossSectionSlider->setValue(window.crossSectionSlider->maximum() / 2);
-    save(&window, directory, QStringLiteral("4_crossSection"));
-
-    window.tabWidget_plots->setCurrentIndex(4);
-    save(&window, directory, QStringLiteral("5_solutions"));
-    save(window.tabWidget_controls->widget(1), directory, QStringLiteral("6_designerPage"));
+    // Near the far end mirror, where the beam is clearly elliptical.
+    window.crossSectionSlider->setValue(window.crossSectionSlider->maximum() - 20);
+    save(&window, directory, QStringLiteral("cross-section"));
 
     window.showABCD();
     for (orlenz::MainWidget* matrices : window.matricesWindows())
-        save(matrices, directory, QStringLiteral("7_matrices"));
+        save(matrices, directory, QStringLiteral("matrices"));
 
-    // The close prompt, answered with Discard.
+    // Saved once, the file stands among the recent files of the File menu.
+    window.tabWidget_plots->setCurrentIndex(0);
+    const QString saved = QDir(scratch.path()).filePath(QStringLiteral("z-fold.oz"));
+    window.askSaveFileName = [&saved](const QString&, const QString&) { return saved; };
+    window.fileSave();
+    window.menuBar()->setActiveAction(window.menuFile->menuAction());
+    settle();
+    window.menuFile->setActiveAction(window.menuRecent->menuAction());
+    save(withMenus(&window, {window.menuFile, window.menuRecent}), directory, QStringLiteral("file-menu"));
+    window.menuRecent->close();
+    window.menuFile->close();
+
+    // The close prompt for a changed cavity, answered with Discard.
+    type(window.elementRow(1)->entry1, "510");
     QTimer prompt;
     QObject::connect(&prompt, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             prompt.stop();
-            save(box, directory, QStringLiteral("8_closePrompt"));
+            save(box, directory, QStringLiteral("close-prompt"));
             box->button(QMessageBox::Discard)->click();
         }
     });

@@ -1,0 +1,258 @@
+// orlenz-cli design: the designer's search over a grid of element values, with the rows that
+// answer every condition written as CSV.
+
+#include "cli/commandSupport.h"
+#include "cli/commands.h"
+
+#include "designer/designSearch.h"
+#include "designer/solutionsTable.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+namespace orlenz::cli {
+
+namespace {
+
+// A --vary option: element ORDER takes COUNT values from START to END.
+struct Variation {
+    int order = 0;
+    double start = 0.0;
+    double end = 0.0;
+    int count = 0;
+};
+
+// A --condition option; the element is checked against the cavity later.
+struct ConditionOption {
+    std::string name;
+    double start = 0.0;
+    double end = 0.0;
+    std::optional<int> element;
+};
+
+std::vector<std::string> splitFields(const std::string& text) {
+    std::vector<std::string> fields(1);
+    for (const char c : text) {
+        if (c == ':')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+std::optional<Variation> parseVariation(const std::string& text) {
+    const std::vector<std::string> fields = splitFields(text);
+    if (fields.size() != 4)
+        return std::nullopt;
+    const auto order = toInt(fields[0]);
+    const auto start = toDouble(fields[1]);
+    const auto end = toDouble(fields[2]);
+    const auto count = toInt(fields[3]);
+    if (!order || !start || !end || !count || *count < 0)
+        return std::nullopt;
+    return Variation{*order, *start, *end, *count};
+}
+
+bool isConditionName(const std::string& name) {
+    for (const std::string& known : allConditions())
+        if (name == known)
+            return true;
+    return false;
+}
+
+// NAME:START:END, or NAME:START:END:ELEMENT for the conditions on an element. Names hold blanks
+// and parentheses, so the fields are taken from the right.
+std::optional<ConditionOption> parseCondition(const std::string& text) {
+    const std::vector<std::string> fields = splitFields(text);
+    for (const std::size_t tail : {std::size_t{2}, std::size_t{3}}) {
+        if (fields.size() <= tail)
+            continue;
+        std::string name = fields[0];
+        for (std::size_t i = 1; i < fields.size() - tail; ++i)
+            name += ":" + fields[i];
+        if (!isConditionName(name) || conditionNeedsElement(name) != (tail == 3))
+            continue;
+        const std::size_t first = fields.size() - tail;
+        const auto start = toDouble(fields[first]);
+        const auto end = toDouble(fields[first + 1]);
+        if (!start || !end)
+            return std::nullopt;
+        ConditionOption condition{name, *start, *end, std::nullopt};
+        if (tail == 3) {
+            condition.element = toInt(fields[first + 2]);
+            if (!condition.element)
+                return std::nullopt;
+        }
+        return condition;
+    }
+    return std::nullopt;
+}
+
+struct DesignOptions {
+    std::vector<Variation> variations;
+    std::vector<ConditionOption> conditions;
+    int threads = 0;
+};
+
+// The options as written; on a malformed one `status` holds the usage error.
+std::optional<DesignOptions> parseOptions(const Arguments& arguments, int& status) {
+    DesignOptions options;
+    for (const std::string& text : arguments.values("--vary")) {
+        const auto variation = parseVariation(text);
+        if (!variation) {
+            status =
+                usageError("--vary takes ORDER:START:END:COUNT (a count of 0 or more), not \"" + text + "\"");
+            return std::nullopt;
+        }
+        options.variations.push_back(*variation);
+    }
+    for (const std::string& text : arguments.values("--condition")) {
+        const auto condition = parseCondition(text);
+        if (!condition) {
+            status =
+                usageError("--condition takes NAME:START:END, or NAME:START:END:ELEMENT for \"w(element)\" "
+                           "and \"Waist\", not \"" +
+                           text + "\"");
+            return std::nullopt;
+        }
+        options.conditions.push_back(*condition);
+    }
+    if (const auto text = arguments.value("--threads")) {
+        const auto threads = toInt(*text);
+        if (!threads || *threads < 1) {
+            status = usageError("--threads needs a whole number of at least 1");
+            return std::nullopt;
+        }
+        options.threads = *threads;
+    }
+    if (arguments.has("--json")) {
+        status = usageError("design writes CSV only");
+        return std::nullopt;
+    }
+    return options;
+}
+
+// Checks the element numbers against the cavity and builds the search; on a fault `status`
+// holds the usage error.
+std::optional<DesignRequest> designRequest(const cavity& model, const DesignOptions& options, int& status) {
+    DesignRequest request;
+    request.elements = designerElements(model);
+    const int elements = static_cast<int>(request.elements.size());
+    std::vector<bool> varied(request.elements.size(), false);
+    for (const Variation& variation : options.variations) {
+        if (variation.order < 0 || variation.order >= elements) {
+            status = usageError("--vary needs an element number from 0 to " + std::to_string(elements - 1));
+            return std::nullopt;
+        }
+        DesignerElement& element = request.elements[static_cast<std::size_t>(variation.order)];
+        if (element.Type == ElementType::FlatMirror) {
+            status = usageError("element " + std::to_string(variation.order) +
+                                " is a Flat Mirror: nothing to vary");
+            return std::nullopt;
+        }
+        if (varied[static_cast<std::size_t>(variation.order)]) {
+            status = usageError("element " + std::to_string(variation.order) + " is varied twice");
+            return std::nullopt;
+        }
+        varied[static_cast<std::size_t>(variation.order)] = true;
+        element.start = variation.start;
+        element.end = variation.end;
+        element.count = variation.count;
+    }
+
+    // The first condition is always there: every stable combination answers it.
+    request.conditions.push_back({ConditionName::Stability, 0.0, 1.0, std::nullopt});
+    for (const ConditionOption& option : options.conditions) {
+        if (option.element) {
+            const int k = *option.element;
+            const bool waist = option.name == ConditionName::Waist;
+            if (k < 0 || k >= elements ||
+                isLengthBearing(request.elements[static_cast<std::size_t>(k)].Type) != waist) {
+                status = usageError(
+                    "\"" + option.name + "\" needs the number of " +
+                    (waist ? "a length-bearing element" : "an element that is not length-bearing"));
+                return std::nullopt;
+            }
+        }
+        request.conditions.push_back({option.name, option.start, option.end, option.element});
+    }
+    request.wl_mm = model.wl_mm;
+    request.keep = KeepRule::EveryAnswer;
+    request.threads = options.threads;
+    return request;
+}
+
+// Runs the search; on a terminal, standard error shows how far it has come.
+DesignSolutions search(const DesignRequest& request) {
+    if (!isatty(STDERR_FILENO))
+        return calcSolutions(request);
+    SearchProgress progress;
+    DesignSolutions solutions;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        solutions = calcSolutions(request, &progress);
+        done = true;
+    });
+    bool shown = false;
+    while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::uint64_t total = progress.total;
+        if (done || total == 0)
+            continue;
+        const std::uint64_t examined = progress.examined;
+        std::cerr << "\rExamined " << examined << " of " << total << " combinations ("
+                  << 100 * examined / total << " %)" << std::flush;
+        shown = true;
+    }
+    worker.join();
+    if (shown)
+        std::cerr << "\n";
+    return solutions;
+}
+
+} // namespace
+
+int runDesign(const Arguments& arguments) {
+    int status = Success;
+    const auto options = parseOptions(arguments, status);
+    if (!options)
+        return status;
+    auto input = prepareCavity(arguments, 1, {"--vary", "--condition", "--threads"}, status);
+    if (!input)
+        return status;
+    cavity& model = input->cavity->model;
+
+    bool setUp = false;
+    bool calculated = false;
+    {
+        DiagnosticsToStderr diagnostics;
+        setUp = model.basicSetup();
+        calculated = setUp && model.calcCavity();
+    }
+    if (!setUp) {
+        std::cerr << setupFaultMessage(*model.lastSetupFault(), model.elementList) << "\n";
+        return NotCalculated;
+    }
+    if (!calculated) {
+        std::cerr << "Error calculating the cavity: Not stable!\n";
+        return NotCalculated;
+    }
+
+    const auto request = designRequest(model, *options, status);
+    if (!request)
+        return status;
+    DesignSolutions solutions = search(*request);
+    if (solutions.status != SearchStatus::Finished) {
+        std::cerr << searchFailureMessage(solutions.status) << "\n";
+        return solutions.status == SearchStatus::TooLarge ? UsageError : NotCalculated;
+    }
+    SolutionsTable(std::move(solutions)).writeCsv(std::cout);
+    return Success;
+}
+
+} // namespace orlenz::cli

@@ -1,0 +1,184 @@
+// The main window's designer commands: entering and leaving the designer page, adding, selecting
+// and deleting condition rows, and the search for solutions with its table.
+
+#include "designer/conditions.h"
+#include "ui/conditionWidget.h"
+#include "ui/designerWidget.h"
+#include "ui/myApp.h"
+#include "ui/searchRunner.h"
+#include "ui/solutionsView.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace orlenz {
+
+namespace {
+
+ConditionWidget* rowOf(const ConditionRecord& record) {
+    return dynamic_cast<ConditionWidget*>(record.Widget);
+}
+
+// Whether the model holds the results of a calculation of its current entries that succeeded:
+// the set-up passed, the cavity is stable in both planes and its beam was traced. A failed
+// attempt leaves a set-up fault or an unstable round trip behind.
+bool lastCalculationSucceeded(const orlenz::cavity& model) {
+    return !model.lastSetupFault() && model.cavityMatrix &&
+           orlenz::cavity::stabilityBool(*model.cavityMatrix) && model.hasSolution();
+}
+
+QString cancelledText(const DesignSolutions& solutions) {
+    return QStringLiteral("Search cancelled: the table shows the solutions among the first %1 of %2 "
+                          "combinations.")
+        .arg(solutions.combinationsExamined)
+        .arg(solutions.combinationsTotal);
+}
+
+} // namespace
+
+void MyApp::connectDesigner() {
+    connect(button_conditionAdd, &QPushButton::clicked, this, [this] { handle_button_conditionAdd(); });
+    connect(button_conditionDel, &QPushButton::clicked, this, &MyApp::handle_button_conditionDel);
+    connect(button_calcSolutions, &QPushButton::clicked, this, &MyApp::handle_button_calcSolutions);
+}
+
+bool MyApp::tab_designer_creation() {
+    if (digests.cavityChanges(cavity)) {
+        if (!cavity.calcCavity())
+            return false;
+    } else if (!lastCalculationSucceeded(cavity)) {
+        return false;
+    }
+    const std::vector<DesignerElement> elements = orlenz::designerElements(cavity);
+    designerElements.clear();
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const ElementRecord& record = cavity.elementList[k];
+        auto* row = new DesignerWidget(*this, record.Order, record.Type, record.entry1, record.entry2);
+        designerListLayout->addWidget(row);
+        designerElements.push_back({row->itemID, row, elements[k]});
+    }
+    handle_button_conditionAdd(true);
+    return true;
+}
+
+bool MyApp::tab_designer_destruction() {
+    clearLayout(designerListLayout);
+    clearLayout(designerConditionsLayout);
+    cavity.conditionList.clear();
+    return true;
+}
+
+void MyApp::clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void MyApp::handle_button_conditionAdd(bool disableWidget) {
+    auto* row = new ConditionWidget(*this);
+    row->setEnabled(!disableWidget);
+    designerConditionsLayout->addWidget(row);
+    cavity.addCondition(row);
+}
+
+void MyApp::handle_button_conditionDel() {
+    for (const int id : conditionFocus)
+        cavity.delCondition(id);
+}
+
+void MyApp::selectCondition(int conditionID, Qt::KeyboardModifiers modifiers) {
+    if (modifiers == Qt::ShiftModifier) {
+        conditionFocus.push_back(conditionID);
+    } else if (modifiers == Qt::ControlModifier) {
+        const auto found = std::find(conditionFocus.begin(), conditionFocus.end(), conditionID);
+        if (found != conditionFocus.end())
+            conditionFocus.erase(found);
+    } else {
+        conditionFocus = {conditionID};
+    }
+    for (const ConditionRecord& record : cavity.conditionList)
+        if (ConditionWidget* row = rowOf(record))
+            row->setSelected(std::find(conditionFocus.begin(), conditionFocus.end(), record.ID) !=
+                             conditionFocus.end());
+}
+
+DesignRequest MyApp::readDesignRequest() {
+    DesignRequest request;
+    for (DesignerRecord& record : designerElements) {
+        if (DesignerWidget* row = record.Widget) {
+            record.element.start = row->readEntry("entry1");
+            record.element.end = row->readEntry("entry2");
+            record.element.count = row->readEntry("entry3");
+        }
+        request.elements.push_back(record.element);
+    }
+    for (const ConditionRecord& record : cavity.conditionList) {
+        ConditionWidget* row = rowOf(record);
+        if (!row)
+            continue;
+        DesignCondition condition;
+        condition.name = row->condition->currentText().toStdString();
+        condition.start = row->readEntry("entry1");
+        condition.end = row->readEntry("entry2");
+        if (conditionNeedsElement(condition.name))
+            condition.element = elementNumberOf(row->onElement->currentText().toStdString());
+        request.conditions.push_back(std::move(condition));
+    }
+    request.wl_mm = cavity.wl_mm;
+    request.keep = KeepRule::EveryAnswer;
+    return request;
+}
+
+void MyApp::handle_button_calcSolutions() {
+    if (searchRunning)
+        return;
+    // The previous table goes at once, so that its rows make room for the next ones.
+    delete solutionsBox.data();
+    clearLayout(designerSolutionsLayout);
+    solutionsBox = new SolutionsTab;
+    solutionsBox->askSaveFileName = [this](const QString& title, const QString& filter) {
+        return askSaveFileName(title, filter);
+    };
+    connect(solutionsBox, &SolutionsTab::statusMessage, this, [this](const QString& text, MessageKind kind) {
+        bottomBar->showMessage(text, StatusBar::defaultTime, kind);
+    });
+    designerSolutionsLayout->addWidget(solutionsBox);
+    tabWidget_plots->setCurrentIndex(4);
+
+    std::cout << "Calculating solutions" << std::endl;
+    const DesignRequest request = readDesignRequest();
+    searchRunning = true;
+    DesignSolutions solutions = runSearchWithProgress(request, this);
+    searchRunning = false;
+    if (solutionsBox)
+        presentResults(solutionsBox, std::move(solutions));
+}
+
+void MyApp::presentResults(SolutionsTab* table, DesignSolutions solutions) {
+    const std::string failure = searchFailureMessage(solutions.status);
+    if (!failure.empty()) {
+        bottomBar->showMessage(QString::fromStdString(failure), StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    const bool cancelled = solutions.status == SearchStatus::Cancelled;
+    const QString cancelMessage = cancelled ? cancelledText(solutions) : QString();
+    // With the first condition row every stable combination answers a condition: those are the
+    // combinations the search kept, and without any the table stays without headers.
+    std::size_t shown = 0;
+    const bool kept = solutions.combinationsStable() > 0;
+    if (kept)
+        shown = table->setSolutions(std::move(solutions));
+    if (cancelled)
+        bottomBar->showMessage(cancelMessage, StatusBar::defaultTime, MessageKind::warning);
+    else if (kept && shown == 0)
+        bottomBar->showMessage(QStringLiteral("Attention: No valid results."), StatusBar::defaultTime,
+                               MessageKind::warning);
+    else if (kept)
+        bottomBar->showMessage(QStringLiteral("Calculations finished"));
+}
+
+} // namespace orlenz

@@ -1,0 +1,66 @@
+#include "ui/searchRunner.h"
+
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+namespace orlenz {
+
+namespace {
+
+constexpr int progressSteps = 1000;
+
+QString progressText(std::uint64_t examined, std::uint64_t total) {
+    return QStringLiteral("Examined %1 of %2 combinations").arg(examined).arg(total);
+}
+
+} // namespace
+
+DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* parent) {
+    SearchProgress progress;
+    DesignSolutions solutions;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        solutions = calcSolutions(request, &progress);
+        done = true;
+    });
+
+    QProgressDialog dialog(progressText(0, progress.total), QStringLiteral("Cancel"), 0, progressSteps,
+                           parent);
+    dialog.setWindowTitle(QStringLiteral("Calculating solutions"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setMinimumDuration(progressDialogDelay);
+    dialog.setValue(0);
+
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (done) {
+            loop.quit();
+            return;
+        }
+        if (dialog.wasCanceled())
+            progress.cancelRequested = true;
+        const std::uint64_t total = progress.total;
+        const std::uint64_t examined = progress.examined;
+        if (total == 0 || progress.cancelRequested)
+            return;
+        dialog.setLabelText(progressText(examined, total));
+        dialog.setValue(static_cast<int>(progressSteps * (static_cast<double>(examined) / total)));
+    });
+    poll.start(progressPollInterval);
+    if (!done)
+        loop.exec();
+    // The loop also ends when the application quits: the search then stops at once.
+    if (!done)
+        progress.cancelRequested = true;
+    worker.join();
+    return solutions;
+}
+
+} // namespace orlenz

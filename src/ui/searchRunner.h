@@ -1,0 +1,20 @@
+#pragma once
+// Runs a designer search on a worker thread while the window's event loop goes on. When the
+// search takes longer than half a second a modal progress dialog shows how far it has come; its
+// Cancel button stops the search, which then returns what it kept so far.
+
+#include "designer/designSearch.h"
+
+class QWidget;
+
+namespace orlenz {
+
+// The search waits this long before the progress dialog shows, and polls this often (ms).
+inline constexpr int progressDialogDelay = 500;
+inline constexpr int progressPollInterval = 50;
+
+// Runs calcSolutions(request) and returns its result once the search has ended. The dialog is
+// modal to `parent`'s window.
+DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* parent);
+
+} // namespace orlenz

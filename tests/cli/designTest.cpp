@@ -1,0 +1,212 @@
+// orlenz-cli design, run as a user would: its CSV checked against the closed-form flat-curved
+// cavity, its usage errors and its exit statuses.
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace orlenz {
+namespace {
+
+constexpr double wl = 0.001; // mm
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+using Row = std::vector<double>;
+
+// The CSV's header line and its rows of numbers.
+struct Csv {
+    std::string header;
+    std::vector<Row> rows;
+};
+
+Csv parseCsv(const std::string& text) {
+    Csv csv;
+    std::istringstream lines(text);
+    std::getline(lines, csv.header);
+    for (std::string line; std::getline(lines, line);) {
+        Row row;
+        std::istringstream fields(line);
+        for (std::string field; std::getline(fields, field, ',');)
+            row.push_back(std::stod(field));
+        csv.rows.push_back(row);
+    }
+    return csv;
+}
+
+// Flat mirror, distance L, curved mirror R at normal incidence: g = 1 - L/R, the round trip's
+// half trace is 2g - 1, and the beam radius on the curved mirror (µm) is
+// sqrt(wl L / pi * sqrt(1 / (g (1 - g)))).
+double stability(double L, double R) {
+    return 1 - std::pow(1 - 2 * L / R, 2);
+}
+double radiusOnCurvedMirror(double L, double R) {
+    const double g = 1 - L / R;
+    return 1000 * std::sqrt(wl * L / M_PI * std::sqrt(1 / (g * (1 - g))));
+}
+
+class OrlenzCliDesign : public ::testing::Test {
+protected:
+    CliRun run(const QStringList& arguments) {
+        QProcess process;
+        process.start(ORLENZ_CLI, arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+    QString write(const QString& name, const std::string& content) {
+        const QString path = dir.filePath(name);
+        std::ofstream(path.toStdString(), std::ios::binary) << content;
+        return path;
+    }
+
+    static std::string element(const char* type, double entry1, double entry2) {
+        std::ostringstream text;
+        text.precision(17);
+        text << "{\"type\": \"" << type << "\", \"entry1_val\": " << entry1 << ", \"entry2_val\": " << entry2
+             << ", \"wavelength\": 0.001}";
+        return text.str();
+    }
+
+    // Flat Mirror, Distance L, Curved Mirror R.
+    QString flatCurved(double L, double R) {
+        return write("flatCurved.json", "[" + element("Flat Mirror", 0, 0) + "," + element("Distance", L, 1) +
+                                            "," + element("Curved Mirror", R, 0) + "]");
+    }
+
+    QString zFold() {
+        return write("zfold.json",
+                     "[" + element("Flat Mirror", 0, 0) + "," + element("Distance", 500, 1) + "," +
+                         element("Curved Mirror", 400, 10) + "," + element("Distance", 220, 1) + "," +
+                         element("Brewster Crystal", 10, 1.76) + "," + element("Distance", 215, 1) + "," +
+                         element("Curved Mirror", 400, 10) + "," + element("Distance", 800, 1) + "," +
+                         element("Flat Mirror", 0, 0) + "]");
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(OrlenzCliDesign, ListsTheStableLengthsWithTheirStability) {
+    // Lengths 0, 25, ..., 250: 0 and 200 are on the edge of stability, above 200 it is unstable.
+    const CliRun r = run({"design", flatCurved(100, 200), "--vary", "1:0:250:11"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, ""); // no progress line when standard error is not a terminal
+    const Csv csv = parseCsv(r.out);
+    EXPECT_EQ(csv.header, "1 Distance,Stability Tangential,Stability Sagittal");
+    ASSERT_EQ(csv.rows.size(), 7u);
+    for (std::size_t i = 0; i < csv.rows.size(); ++i) {
+        const double L = 25.0 * double(i + 1);
+        ASSERT_EQ(csv.rows[i].size(), 3u);
+        EXPECT_EQ(csv.rows[i][0], L);
+        EXPECT_NEAR(csv.rows[i][1], stability(L, 200), 1e-12);
+        EXPECT_NEAR(csv.rows[i][2], stability(L, 200), 1e-12);
+    }
+}
+
+TEST_F(OrlenzCliDesign, KeepsTheRowsThatMeetEveryCondition) {
+    const double R = 200;
+    const CliRun r = run({"design", flatCurved(100, R), "--vary", "1:10:190:19", "--vary", "2:150:250:3",
+                          "--condition", "w(element):0:300:2", "--condition", "Cav. length:50:160"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Csv csv = parseCsv(r.out);
+    EXPECT_EQ(csv.header, "1 Distance,2 Curved Mirror,Stability Tangential,Stability Sagittal,"
+                          "w(element) Tangential,w(element) Sagittal,Cav. length");
+    std::vector<Row> expected;
+    for (int i = 0; i < 19; ++i)
+        for (const double radius : {150.0, 200.0, 250.0}) {
+            const double L = 10.0 + 10.0 * i;
+            if (L >= radius || L < 50 || L > 160)
+                continue;
+            const double w = radiusOnCurvedMirror(L, radius);
+            if (w <= 300)
+                expected.push_back({L, radius, stability(L, radius), stability(L, radius), w, w, L});
+        }
+    ASSERT_EQ(csv.rows.size(), expected.size()) << r.out;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        for (std::size_t c = 0; c < expected[i].size(); ++c)
+            EXPECT_NEAR(csv.rows[i][c], expected[i][c], 1e-9 * std::max(1.0, std::fabs(expected[i][c])))
+                << "row " << i << " column " << c;
+}
+
+TEST_F(OrlenzCliDesign, WithoutVariationsListsTheCavityAsItIs) {
+    const CliRun r = run({"design", flatCurved(100, 200)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Flat Mirror,Distance,Curved Mirror,Stability Tangential,Stability Sagittal\n"
+                     "0.0,100.0,200.0,1.0,1.0\n");
+}
+
+// 288000 combinations: several blocks of the search, shared among the threads.
+TEST_F(OrlenzCliDesign, GivesTheSameRowsOnAnyNumberOfThreads) {
+    const QStringList search = {"design",      zFold(),          "--vary",      "1:400:600:80",
+                                "--vary",      "3:200:240:60",   "--vary",      "5:195:235:60",
+                                "--condition", "Waist:0:1000:4", "--condition", "w(element):0:2000:8"};
+    const CliRun one = run(search + QStringList{"--threads", "1"});
+    const CliRun all = run(search);
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_GT(parseCsv(one.out).rows.size(), 100u);
+    EXPECT_EQ(one.out, all.out);
+}
+
+TEST_F(OrlenzCliDesign, MalformedOptionsAreUsageErrors) {
+    const QString cavity = flatCurved(100, 200);
+    const std::vector<QStringList> cases = {
+        {"--vary", "1:10:20"},
+        {"--vary", "1:a:20:3"},
+        {"--vary", "1:10:20:-1"},
+        {"--vary", "3:10:20:3"},
+        {"--vary", "0:10:20:3"},
+        {"--vary", "1:10:20:2", "--vary", "1:30:40:2"},
+        {"--condition", "Waist:1:2"},
+        {"--condition", "Waist:1:2:0"},
+        {"--condition", "w(element):1:2:1"},
+        {"--condition", "w(0):1:2:0"},
+        {"--condition", "Focus:1:2"},
+        {"--condition", "Cav. length:1:x"},
+        {"--threads", "0"},
+        {"--json"},
+        {"--bogus", "1"},
+    };
+    for (const QStringList& options : cases) {
+        const CliRun r = run(QStringList{"design", cavity} + options);
+        EXPECT_EQ(r.status, 2) << options.join(' ').toStdString();
+        EXPECT_EQ(r.err.rfind("Error: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+    // Condition names hold blanks and parentheses: they are read up to the last fields.
+    EXPECT_EQ(
+        run({"design", cavity, "--condition", "Cav. length:0:1000", "--condition", "w(0):0:1000"}).status, 0);
+}
+
+TEST_F(OrlenzCliDesign, ReportsCavitiesItCannotSearch) {
+    const CliRun unstable = run({"design", flatCurved(300, 200), "--vary", "1:50:150:3"});
+    EXPECT_EQ(unstable.status, 1);
+    EXPECT_NE(unstable.err.find("Error calculating the cavity: Not stable!\n"), std::string::npos);
+    EXPECT_EQ(unstable.out, "");
+
+    const CliRun missing = run({"design", dir.filePath("missing.json")});
+    EXPECT_EQ(missing.status, 3);
+    EXPECT_NE(missing.err.find("missing.json"), std::string::npos);
+
+    const CliRun tooMany =
+        run({"design", zFold(), "--vary", "1:1:2:1000000", "--vary", "3:1:2:1000000", "--vary",
+             "5:1:2:1000000", "--vary", "7:1:2:1000000", "--vary", "2:1:2:1000000"});
+    EXPECT_EQ(tooMany.status, 2);
+    EXPECT_EQ(tooMany.err, "Error: too many combinations to search.\n");
+}
+
+} // namespace
+} // namespace orlenz

@@ -1,0 +1,677 @@
+// Widget tests of the designer page: entering and leaving it, the range and condition rows, the
+// selection of conditions, and searches with their solutions table (headers, cells, styles,
+// sorting, copying, CSV export, progress dialog and cancel), checked against closed-form optics.
+
+#include "ui/conditionWidget.h"
+#include "ui/designerWidget.h"
+#include "ui/elementWidget.h"
+#include "ui/myApp.h"
+#include "ui/solutionsModel.h"
+#include "ui/solutionsView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
+namespace orlenz {
+namespace {
+
+using Button = QPushButton* MyApp::*;
+constexpr double wl = 0.001; // mm
+
+// Flat mirror, distance L, curved mirror R at normal incidence, in closed form with g = 1 - L/R.
+struct FlatCurved {
+    double L, R;
+    double g() const { return 1 - L / R; }
+    // The round trip's half trace is 2g - 1.
+    double stability() const { return 1 - std::pow(2 * g() - 1, 2); }
+    // The beam radius on the curved mirror (µm).
+    double wCurved() const { return 1000 * std::sqrt(wl * L / M_PI * std::sqrt(1 / (g() * (1 - g())))); }
+};
+
+// Watches the top-level widgets while the test waits: calls `seen` with every visible progress
+// dialog.
+class ProgressWatcher {
+public:
+    explicit ProgressWatcher(std::function<void(QProgressDialog*)> seen) : seen(std::move(seen)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        timer.start(10);
+    }
+    int polls = 0;
+
+private:
+    void poll() {
+        ++polls;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible())
+                seen(dialog);
+    }
+    std::function<void(QProgressDialog*)> seen;
+    QTimer timer;
+};
+
+// Answers every number dialog that shows up while the test waits.
+class DialogAnswerer {
+public:
+    explicit DialogAnswerer(std::function<void(QInputDialog*)> answer) : answer(std::move(answer)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (dialog && dialog->isVisible() && !dialog->property("answered").toBool()) {
+                dialog->setProperty("answered", true);
+                this->answer(dialog);
+            }
+        });
+        timer.start(5);
+    }
+
+private:
+    std::function<void(QInputDialog*)> answer;
+    QTimer timer;
+};
+
+// Captures what is written to standard output while it lives.
+class CapturedOutput {
+public:
+    CapturedOutput() : saved(std::cout.rdbuf(text.rdbuf())) {}
+    ~CapturedOutput() { std::cout.rdbuf(saved); }
+    std::string str() const { return text.str(); }
+
+private:
+    std::ostringstream text;
+    std::streambuf* saved;
+};
+
+double number(const QString& text) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    EXPECT_TRUE(ok) << text.toStdString();
+    return value;
+}
+
+class DesignerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<MyApp>();
+        window->resize(1280, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
+    }
+
+    void TearDown() override {
+        window.reset();
+        QApplication::processEvents();
+    }
+
+    static void type(QLineEdit* field, const QString& text) {
+        field->clear();
+        QTest::keyClicks(field, text);
+    }
+
+    void add(Button button, const char* entry1 = nullptr, const char* entry2 = nullptr) {
+        QTest::mouseClick((*window).*button, Qt::LeftButton);
+        QApplication::processEvents();
+        ElementWidget* row = window->elementRow(window->cavity.numberOfElements - 1);
+        if (entry1)
+            type(row->entry1, entry1);
+        if (entry2)
+            type(row->entry2, entry2);
+    }
+
+    void addFlatCurved(const char* L = "100", const char* R = "200") {
+        add(&MyApp::button_flatMirror);
+        add(&MyApp::button_distance, L);
+        add(&MyApp::button_curvedMirror, R);
+    }
+
+    void addZFold() {
+        add(&MyApp::button_flatMirror);
+        add(&MyApp::button_distance, "500");
+        add(&MyApp::button_curvedMirror, "400", "10");
+        add(&MyApp::button_distance, "220");
+        add(&MyApp::button_brewsterCrystal, "10", "1.76");
+        add(&MyApp::button_distance, "215");
+        add(&MyApp::button_curvedMirror, "400", "10");
+        add(&MyApp::button_distance, "800");
+        add(&MyApp::button_flatMirror);
+    }
+
+    bool enterDesigner() {
+        window->tabWidget_controls->setCurrentIndex(1);
+        QApplication::processEvents();
+        return window->tabWidget_controls->currentIndex() == 1;
+    }
+
+    void leaveDesigner() {
+        window->tabWidget_controls->setCurrentIndex(0);
+        // The rows are deleted by the event loop.
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    DesignerWidget* rangeRow(int order) const { return window->designerElements[std::size_t(order)].Widget; }
+
+    void setRange(int order, const char* start, const char* end, const char* count) {
+        DesignerWidget* row = rangeRow(order);
+        type(row->entry1, start);
+        type(row->entry2, end);
+        type(row->entry3, count);
+    }
+
+    ConditionWidget* conditionRow(int index) const {
+        return dynamic_cast<ConditionWidget*>(window->cavity.conditionList[std::size_t(index)].Widget);
+    }
+
+    // Adds a condition row with the button and fills it in.
+    ConditionWidget* addCondition(const char* name, const char* element, const char* start, const char* end) {
+        QTest::mouseClick(window->button_conditionAdd, Qt::LeftButton);
+        ConditionWidget* row = conditionRow(int(window->cavity.conditionList.size()) - 1);
+        row->condition->setCurrentText(QString::fromUtf8(name));
+        if (element)
+            row->onElement->setCurrentText(QString::fromUtf8(element));
+        type(row->entry1, start);
+        type(row->entry2, end);
+        return row;
+    }
+
+    void search() { QTest::mouseClick(window->button_calcSolutions, Qt::LeftButton); }
+
+    SolutionsTab* table() const { return window->solutionsBox; }
+    SolutionsModel* model() const { return window->solutionsBox->model(); }
+    QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
+    QVariant role(int row, int column, int role) const { return model()->index(row, column).data(role); }
+    QString message() const { return window->Ui::MainWindow::statusBar->currentMessage(); }
+
+    QStringList comboItems(QComboBox* box) const {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    }
+
+    QStringList subtitleTexts() const {
+        QStringList texts;
+        for (const HeaderCell& cell : model()->table().subtitles())
+            texts << QString::fromStdString(cell.text) +
+                         QStringLiteral("@%1+%2").arg(cell.column).arg(cell.span);
+        return texts;
+    }
+
+    std::unique_ptr<MyApp> window;
+    QString saveAnswer;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Entering and leaving the page
+
+TEST_F(DesignerTest, OpensOnlyForACavityThatWasCalculatedSuccessfully) {
+    addFlatCurved("100", "200");
+    ASSERT_TRUE(window->tabWidget_controls->isTabEnabled(1));
+    ASSERT_TRUE(enterDesigner()); // calculated on entry
+    EXPECT_EQ(window->designerListLayout->count(), 3);
+    ASSERT_EQ(window->cavity.conditionList.size(), 1u);
+    leaveDesigner();
+    EXPECT_EQ(window->designerListLayout->count(), 0);
+    EXPECT_EQ(window->designerConditionsLayout->count(), 0);
+    EXPECT_TRUE(window->cavity.conditionList.empty());
+
+    // L > R: unstable, refused with nothing built and no message.
+    type(window->elementRow(1)->entry1, "300");
+    window->bottomBar->showMessage(QStringLiteral("sentinel"));
+    EXPECT_FALSE(enterDesigner());
+    EXPECT_EQ(window->tabWidget_controls->currentIndex(), 0);
+    EXPECT_EQ(window->designerListLayout->count(), 0);
+    EXPECT_EQ(message(), "sentinel");
+    // Nothing changed since that attempt: still refused, although the model holds the beam of
+    // the earlier stable cavity.
+    EXPECT_TRUE(window->cavity.hasSolution());
+    EXPECT_FALSE(enterDesigner());
+
+    // An empty entry stops the calculation; the calculated digest then matches the cavity.
+    type(window->elementRow(1)->entry1, "150");
+    ASSERT_TRUE(enterDesigner());
+    leaveDesigner();
+    window->elementRow(2)->entry1->clear();
+    QTest::mouseClick(window->button_calcCavity, Qt::LeftButton);
+    EXPECT_FALSE(enterDesigner());
+
+    type(window->elementRow(2)->entry1, "200");
+    ASSERT_TRUE(enterDesigner());
+    EXPECT_EQ(rangeRow(1)->entry1->text(), "150.0");
+}
+
+TEST_F(DesignerTest, RangeRowsOpenWithTheCalculatedParameters) {
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance, "250");
+    add(&MyApp::button_flatInterface, nullptr, "1.5");
+    add(&MyApp::button_distance, "100", "1.5");
+    add(&MyApp::button_curvedMirror, "1000", "0");
+    ASSERT_TRUE(enterDesigner());
+    ASSERT_EQ(window->designerElements.size(), 5u);
+
+    struct Expected {
+        const char* number;
+        const char* name;
+        const char* start;
+        const char* placeholder;
+        bool enabled;
+    };
+    const Expected expected[] = {{"0", "Flat Mirror", "0", "mm", false},
+                                 {"1", "Distance", "250.0", "mm", true},
+                                 {"2", "Flat Interface", "1.5", "n2", true},
+                                 {"3", "Distance", "100.0", "mm", true},
+                                 {"4", "Curved Mirror", "1000.0", "mm", true}};
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const DesignerWidget* row = rangeRow(k);
+        EXPECT_EQ(window->designerElements[std::size_t(k)].ID, row->itemID);
+        EXPECT_EQ(row->label_number->text(), expected[k].number);
+        EXPECT_EQ(row->label_name->text(), expected[k].name);
+        EXPECT_EQ(row->entry1->text(), expected[k].start);
+        EXPECT_EQ(row->entry2->text(), expected[k].start);
+        EXPECT_EQ(row->entry3->text(), "1");
+        EXPECT_EQ(row->entry1->placeholderText(), expected[k].placeholder);
+        for (const QLineEdit* field : {row->entry1, row->entry2, row->entry3})
+            EXPECT_EQ(field->isEnabled(), expected[k].enabled);
+    }
+    EXPECT_EQ(window->designerElements[3].element.oldEntry2, 1.5);
+
+    // The first condition row: "Stability" from 0 to 1, disabled.
+    const ConditionWidget* first = conditionRow(0);
+    EXPECT_FALSE(first->isEnabled());
+    EXPECT_EQ(first->condition->currentText(), "Stability");
+    EXPECT_EQ(first->entry1->text(), "0");
+    EXPECT_EQ(first->entry2->text(), "1");
+    EXPECT_EQ(comboItems(first->condition),
+              (QStringList{"Stability", "w(0)", "w(element)", "Waist", "Cav. length"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Condition rows
+
+TEST_F(DesignerTest, ConditionRowsOfferTheElementsOfTheirKind) {
+    add(&MyApp::button_curvedMirror, "200");
+    add(&MyApp::button_distance, "50");
+    add(&MyApp::button_thinLens, "500");
+    add(&MyApp::button_distance, "50");
+    add(&MyApp::button_curvedMirror, "200");
+    ASSERT_TRUE(enterDesigner());
+    QTest::mouseClick(window->button_conditionAdd, Qt::LeftButton);
+    ASSERT_EQ(window->cavity.conditionList.size(), 2u);
+    ConditionWidget* row = conditionRow(1);
+    EXPECT_TRUE(row->isEnabled());
+    EXPECT_EQ(row->condition->currentText(), "Stability");
+    EXPECT_EQ(row->entry1->text(), "0");
+    EXPECT_EQ(row->entry2->text(), "1");
+
+    struct Case {
+        const char* name;
+        QStringList elements;
+        bool enabled;
+        const char* placeholder;
+    };
+    const Case cases[] = {
+        {"w(element)", {"0 Curved Mirror", "2 Thin Lens", "4 Curved Mirror"}, true, "µm"},
+        {"Waist", {"1 Distance", "3 Distance"}, true, "µm"},
+        {"w(0)", {"0 Curved Mirror"}, false, "µm"},
+        {"Cav. length", {}, false, "mm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(row->entry1, "5");
+        row->condition->setCurrentText(QString::fromUtf8(c.name));
+        EXPECT_EQ(comboItems(row->onElement), c.elements);
+        EXPECT_EQ(row->onElement->isEnabled(), c.enabled);
+        EXPECT_EQ(row->entry1->text(), "");
+        EXPECT_EQ(row->entry2->placeholderText(), QString::fromUtf8(c.placeholder));
+    }
+    row->condition->setCurrentText(QStringLiteral("Stability"));
+    EXPECT_EQ(row->entry1->text(), "0");
+    EXPECT_EQ(row->entry2->text(), "1");
+    EXPECT_EQ(row->onElement->count(), 0);
+}
+
+TEST_F(DesignerTest, SelectsAndDeletesConditionRows) {
+    addFlatCurved();
+    ASSERT_TRUE(enterDesigner());
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(window->button_conditionAdd, Qt::LeftButton);
+    ConditionWidget* first = conditionRow(0);
+    ConditionWidget* a = conditionRow(1);
+    ConditionWidget* b = conditionRow(2);
+    ConditionWidget* c = conditionRow(3);
+    const auto press = [](ConditionWidget* row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        // On the row's margin, outside its drop-downs and entries.
+        QTest::mouseClick(row, Qt::LeftButton, modifiers, QPoint(1, 1));
+    };
+    using Ids = std::vector<int>;
+
+    // Deleting without a selection does nothing.
+    QTest::mouseClick(window->button_conditionDel, Qt::LeftButton);
+    EXPECT_EQ(window->cavity.conditionList.size(), 4u);
+
+    press(a);
+    EXPECT_EQ(window->conditionFocus, Ids{a->conditionID()});
+    EXPECT_TRUE(a->isSelected());
+    press(b, Qt::ShiftModifier);
+    press(b, Qt::ShiftModifier);
+    EXPECT_EQ(window->conditionFocus, (Ids{a->conditionID(), b->conditionID(), b->conditionID()}));
+    press(b, Qt::ControlModifier);
+    EXPECT_EQ(window->conditionFocus, (Ids{a->conditionID(), b->conditionID()}));
+    EXPECT_TRUE(b->isSelected());
+    EXPECT_EQ(b->backgroundRole(), QPalette::AlternateBase);
+    EXPECT_FALSE(c->isSelected());
+    EXPECT_EQ(c->backgroundRole(), QPalette::Base);
+
+    // The disabled first row cannot be selected; a click on a disabled drop-down selects its row.
+    press(first);
+    EXPECT_EQ(window->conditionFocus, (Ids{a->conditionID(), b->conditionID()}));
+    QTest::mouseClick(c->onElement, Qt::LeftButton);
+    EXPECT_EQ(window->conditionFocus, Ids{c->conditionID()});
+    EXPECT_FALSE(a->isSelected());
+    press(a, Qt::ShiftModifier);
+
+    QTest::mouseClick(window->button_conditionDel, Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(window->cavity.conditionList.size(), 2u);
+    EXPECT_EQ(conditionRow(0), first);
+    EXPECT_EQ(conditionRow(1), b);
+    EXPECT_EQ(window->designerConditionsLayout->count(), 2);
+    // The selection names rows that are gone: a second press deletes nothing more.
+    QTest::mouseClick(window->button_conditionDel, Qt::LeftButton);
+    EXPECT_EQ(window->cavity.conditionList.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Searches and the solutions table
+
+TEST_F(DesignerTest, ListsTheStableCombinationsWithTheirAnswers) {
+    addFlatCurved("100", "200");
+    ASSERT_TRUE(enterDesigner());
+    // Lengths 40, 80, ..., 200; at 200 the cavity is on the edge of stability and is dropped, 40
+    // is too short for the length condition.
+    setRange(1, "40", "200", "5");
+    addCondition("w(element)", "2 Curved Mirror", "0", "1000");
+    addCondition("Cav. length", nullptr, "50", "250");
+    bool dialogShown = false;
+    ProgressWatcher watcher([&](QProgressDialog*) { dialogShown = true; });
+    std::string console;
+    {
+        CapturedOutput output;
+        search();
+        console = output.str();
+    }
+    EXPECT_FALSE(dialogShown);
+    EXPECT_NE(console.find("Calculating solutions\n"), std::string::npos);
+    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 4);
+    EXPECT_EQ(message(), "Calculations finished");
+    ASSERT_TRUE(table());
+    EXPECT_EQ(window->designerSolutionsLayout->indexOf(table()), 0);
+    EXPECT_TRUE(table()->view()->isVisible());
+
+    const SolutionsTable& t = model()->table();
+    ASSERT_EQ(t.titles().size(), 3u);
+    EXPECT_EQ(t.titles()[0].text, "Varying elements");
+    EXPECT_EQ(t.titles()[2].text, "Conditions");
+    EXPECT_EQ(t.titles()[2].span, 4);
+    EXPECT_EQ(subtitleTexts(), (QStringList{"1 Distance@0+1", "Tangential@1+1", "Sagittal@2+1",
+                                            "w(element)@3+2", "Cav. length@5+2"}));
+    ASSERT_EQ(model()->columnCount(), 7);
+    ASSERT_EQ(model()->rowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const double L = 40.0 * (row + 2);
+        const FlatCurved cavity{L, 200};
+        EXPECT_EQ(cell(row, 0), QString::number(L, 'f', 1));
+        EXPECT_NEAR(number(cell(row, 1)), cavity.stability(), 0.005 + 1e-12);
+        EXPECT_NEAR(number(cell(row, 2)), cavity.stability(), 0.005 + 1e-12);
+        EXPECT_NEAR(number(cell(row, 3)), cavity.wCurved(), 0.005 + 1e-9);
+        EXPECT_NEAR(number(cell(row, 4)), cavity.wCurved(), 0.005 + 1e-9);
+        EXPECT_NEAR(number(role(row, 3, Qt::ToolTipRole).toString()), cavity.wCurved(),
+                    1e-9 * cavity.wCurved());
+        EXPECT_EQ(cell(row, 5), QString::number(L, 'f', 1));
+        EXPECT_EQ(cell(row, 6), "");
+
+        // Styles: alternate rows, the stability and answer groups, the total over two columns.
+        EXPECT_EQ(role(row, 0, SolutionsModel::ImparRole).toBool(), row % 2 == 1);
+        EXPECT_EQ(role(row, 0, SolutionsModel::GrupoRole).toString(), "");
+        EXPECT_EQ(role(row, 1, SolutionsModel::GrupoRole).toString(), "stab");
+        EXPECT_EQ(role(row, 4, SolutionsModel::GrupoRole).toString(), "solution");
+        EXPECT_EQ(role(row, 5, SolutionsModel::SpanRole).toInt(), 2);
+        EXPECT_EQ(role(row, 6, SolutionsModel::SpanRole).toInt(), 0);
+    }
+    EXPECT_EQ(cell(0, 1), "0.96");
+    EXPECT_EQ(cell(2, 1), "0.64");
+}
+
+// The colours of the style sheet reach the painted cells and header.
+TEST_F(DesignerTest, PaintsCellsAndHeaderInTheStyleSheetsColours) {
+    addFlatCurved("100", "200");
+    ASSERT_TRUE(enterDesigner());
+    setRange(1, "60", "140", "3");
+    search();
+    ASSERT_EQ(model()->rowCount(), 3);
+    const SolutionsLooks& looks = table()->looks();
+    EXPECT_EQ(looks.title().background, QColor("#2b3a55"));
+    EXPECT_TRUE(looks.title().font.bold());
+    EXPECT_EQ(looks.subtitle().background, QColor("#dfe5ee"));
+    EXPECT_EQ(looks.cell(false, "").background, QColor("#ffffff"));
+    EXPECT_EQ(looks.cell(true, "").background, QColor("#f1f4f8"));
+    EXPECT_EQ(looks.cell(false, "stab").background, QColor("#eef6ee"));
+    EXPECT_EQ(looks.cell(true, "stab").background, QColor("#e2efe2"));
+
+    QTableView* view = table()->view();
+    const QImage image = view->viewport()->grab().toImage();
+    const auto pixelLeftOf = [&](int row, int column) {
+        const QRect rect = view->visualRect(model()->index(row, column));
+        return QColor(image.pixel(rect.left() + 2, rect.center().y()));
+    };
+    EXPECT_EQ(pixelLeftOf(0, 0), QColor("#ffffff"));
+    EXPECT_EQ(pixelLeftOf(1, 0), QColor("#f1f4f8"));
+    EXPECT_EQ(pixelLeftOf(0, 1), QColor("#eef6ee"));
+    EXPECT_EQ(pixelLeftOf(1, 2), QColor("#e2efe2"));
+    const QImage header = table()->header()->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(header.pixel(2, 2)), QColor("#2b3a55"));
+    EXPECT_EQ(QColor(header.pixel(2, looks.title().height + 3)), QColor("#dfe5ee"));
+}
+
+TEST_F(DesignerTest, SortsCopiesAndExportsTheTable) {
+    addFlatCurved("100", "200");
+    ASSERT_TRUE(enterDesigner());
+    setRange(1, "20", "180", "9");
+    addCondition("Cav. length", nullptr, "0", "1000");
+    search();
+    ASSERT_EQ(model()->rowCount(), 9);
+
+    // Stability rises to 1 at L = 100 and falls again: sort by it with clicks on its header.
+    QHeaderView* header = table()->header();
+    const auto clickColumn = [&](int column) {
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(x, header->height() - 4));
+    };
+    const auto columnValues = [&](int column) {
+        std::vector<double> values;
+        for (int row = 0; row < model()->rowCount(); ++row)
+            values.push_back(number(cell(row, column)));
+        return values;
+    };
+    clickColumn(1);
+    std::vector<double> stability = columnValues(1);
+    EXPECT_TRUE(std::is_sorted(stability.begin(), stability.end()));
+    EXPECT_EQ(cell(8, 0), "100.0");
+    clickColumn(1);
+    stability = columnValues(1);
+    EXPECT_TRUE(std::is_sorted(stability.rbegin(), stability.rend()));
+    EXPECT_EQ(cell(0, 0), "100.0");
+    // Alternation follows the rows as shown.
+    EXPECT_FALSE(role(0, 0, SolutionsModel::ImparRole).toBool());
+    EXPECT_TRUE(role(1, 0, SolutionsModel::ImparRole).toBool());
+    clickColumn(0);
+    for (int row = 0; row < 9; ++row)
+        EXPECT_EQ(number(cell(row, 0)), 20.0 * (row + 1));
+
+    // Ctrl+C copies the selected rows as shown, after the column names.
+    QTableView* view = table()->view();
+    view->setFocus();
+    view->selectRow(0);
+    view->selectionModel()->select(model()->index(2, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "1 Distance\tStability Tangential\tStability Sagittal\tCav. length\n"
+              "20.0\t0.36\t0.36\t20.0\n"
+              "60.0\t0.84\t0.84\t60.0\n");
+
+    // The CSV export holds every row in full precision, in the order shown.
+    QTemporaryDir dir;
+    saveAnswer = dir.filePath(QStringLiteral("solutions"));
+    QTest::mouseClick(table()->findChild<QPushButton*>(QStringLiteral("button_exportSolutions")),
+                      Qt::LeftButton);
+    QFile file(saveAnswer + QStringLiteral(".csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 10);
+    EXPECT_EQ(lines[0], "1 Distance,Stability Tangential,Stability Sagittal,Cav. length");
+    for (int row = 0; row < 9; ++row) {
+        const QStringList fields = lines[row + 1].split(',');
+        ASSERT_EQ(fields.size(), 4);
+        const double L = number(fields[0]);
+        EXPECT_EQ(number(fields[0]), number(cell(row, 0)));
+        EXPECT_NEAR(number(fields[1]), (FlatCurved{L, 200}.stability()), 1e-12);
+        EXPECT_EQ(number(fields[3]), L);
+    }
+    EXPECT_TRUE(message().startsWith("Solutions written to "));
+
+    // A file that cannot be written is reported.
+    saveAnswer = dir.filePath(QStringLiteral("missing/solutions.csv"));
+    QTest::mouseClick(table()->findChild<QPushButton*>(QStringLiteral("button_exportSolutions")),
+                      Qt::LeftButton);
+    EXPECT_TRUE(message().startsWith("Error: could not write "));
+}
+
+TEST_F(DesignerTest, ReportsSearchesWithoutCompleteRows) {
+    addFlatCurved("100", "200");
+    ASSERT_TRUE(enterDesigner());
+
+    // All counts 1: the one current combination, headed by the bare type names.
+    search();
+    EXPECT_EQ(message(), "Calculations finished");
+    ASSERT_EQ(model()->rowCount(), 1);
+    EXPECT_EQ(subtitleTexts(), (QStringList{"Flat Mirror@0+1", "Distance@1+1", "Curved Mirror@2+1",
+                                            "Tangential@3+1", "Sagittal@4+1"}));
+    EXPECT_EQ(cell(0, 1), "100.0");
+    EXPECT_EQ(cell(0, 2), "200.0");
+
+    // Stable combinations, none meeting the condition: headers only and a warning.
+    setRange(1, "50", "150", "3");
+    addCondition("w(element)", "2 Curved Mirror", "0", "1");
+    search();
+    EXPECT_EQ(message(), "Attention: No valid results.");
+    EXPECT_EQ(model()->rowCount(), 0);
+    EXPECT_TRUE(table()->view()->isVisible());
+
+    // No stable combination, or none at all: an empty table without headers, no message.
+    for (const QString& count : {QStringLiteral("3"), QStringLiteral("0")}) {
+        window->bottomBar->showMessage(QStringLiteral("sentinel"));
+        setRange(1, "300", "400", count.toUtf8().constData());
+        search();
+        EXPECT_EQ(message(), "sentinel");
+        EXPECT_EQ(model(), nullptr);
+        EXPECT_FALSE(table()->view()->isVisible());
+    }
+}
+
+TEST_F(DesignerTest, SearchesACustomElementWithItsLastMatrixWithoutAsking) {
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance, "50");
+    add(&MyApp::button_customElement, "1");
+    add(&MyApp::button_distance, "60");
+    add(&MyApp::button_curvedMirror, "300");
+    // The lens C = -0.005 entered in the four dialogs of the calculation on entry.
+    const double lens[] = {1.0, 0.0, -0.005, 1.0};
+    int dialogs = 0;
+    {
+        DialogAnswerer answerer([&](QInputDialog* dialog) {
+            dialog->setDoubleValue(lens[dialogs++]);
+            dialog->accept();
+        });
+        ASSERT_TRUE(enterDesigner());
+    }
+    ASSERT_EQ(dialogs, 4);
+    EXPECT_EQ(rangeRow(2)->entry1->text(), "1.0");
+    setRange(3, "20", "120", "6");
+    int asked = 0;
+    DialogAnswerer answerer([&](QInputDialog* dialog) {
+        ++asked;
+        dialog->reject();
+    });
+    search();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(message(), "Calculations finished");
+    EXPECT_GT(model()->rowCount(), 0);
+}
+
+// A long search shows the progress dialog after a while and keeps the window responsive;
+// Cancel stops it and the table shows the complete rows found so far, in the search's order.
+TEST_F(DesignerTest, CancelsALongSearchAndShowsWhatWasKept) {
+    addZFold();
+    ASSERT_TRUE(enterDesigner());
+    setRange(1, "300", "900", "80");
+    setRange(3, "200", "240", "80");
+    setRange(5, "195", "235", "80");
+    setRange(7, "500", "1100", "80");
+    addCondition("Waist", "4 Brewster Crystal", "0", "1000");
+    bool cancelled = false;
+    ProgressWatcher watcher([&](QProgressDialog* dialog) {
+        if (cancelled)
+            return;
+        EXPECT_TRUE(dialog->isModal());
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        cancelled = true;
+        dialog->cancel();
+    });
+    search();
+    EXPECT_TRUE(cancelled);
+    EXPECT_GT(watcher.polls, 10); // the event loop ran during the search
+    EXPECT_TRUE(message().startsWith("Search cancelled: the table shows the solutions among the first "))
+        << message().toStdString();
+    ASSERT_TRUE(model());
+    const DesignSolutions& found = model()->table().solutions();
+    EXPECT_EQ(found.status, SearchStatus::Cancelled);
+    EXPECT_LT(found.combinationsExamined, found.combinationsTotal);
+    EXPECT_EQ(found.combinationsTotal, 80u * 80u * 80u * 80u);
+    ASSERT_GT(model()->rowCount(), 0);
+    for (int row = 1; row < model()->rowCount(); ++row)
+        EXPECT_LT(found.combinationIndex(std::size_t(row - 1)), found.combinationIndex(std::size_t(row)));
+    EXPECT_LT(found.combinationIndex(std::size_t(model()->rowCount() - 1)), found.combinationsExamined);
+}
+
+} // namespace
+} // namespace orlenz

@@ -1,0 +1,171 @@
+// The version check that the main window runs while it is built, and the Update action, against
+// web sites on 127.0.0.1 that the tests start and stand-in updater programs that they write.
+
+#include "loopbackServer.h"
+#include "ui/myApp.h"
+#include "widgetTestHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace orlenz {
+namespace {
+
+using testing::httpResponse;
+using testing::LoopbackServer;
+using testing::Reply;
+
+const QString infoStyle = QStringLiteral("QStatusBar{background:black;color:white;font-weight:normal;}");
+
+// Sets ORLENZ_VERSION_URL for the life of the object and then restores it.
+class VersionUrl {
+public:
+    explicit VersionUrl(const std::string& url) : previous(qgetenv("ORLENZ_VERSION_URL")) {
+        qputenv("ORLENZ_VERSION_URL", url.c_str());
+    }
+    ~VersionUrl() { qputenv("ORLENZ_VERSION_URL", previous); }
+
+private:
+    QByteArray previous;
+};
+
+QString messageOf(MyApp& window) {
+    return window.Ui::MainWindow::statusBar->currentMessage();
+}
+
+struct SiteCase {
+    const char* statusLine;
+    const char* body;
+    const char* message;
+};
+
+class VersionCheckTest : public ::testing::TestWithParam<SiteCase> {};
+
+TEST_P(VersionCheckTest, ReportsTheSitesAnswerInTheStatusBar) {
+    const SiteCase& site = GetParam();
+    LoopbackServer server([&site](const std::string&) {
+        return Reply{Reply::answer, httpResponse(site.statusLine, site.body)};
+    });
+    const VersionUrl url(server.url("/version"));
+    MyApp window;
+    ASSERT_EQ(window.version, "5.0");
+    EXPECT_EQ(messageOf(window), QString::fromUtf8(site.message));
+    EXPECT_EQ(window.Ui::MainWindow::statusBar->styleSheet(), infoStyle);
+    EXPECT_FALSE(window.actionUpdate->isEnabled());
+    EXPECT_EQ(server.requestLines(), std::vector<std::string>{"GET /version HTTP/1.1"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, VersionCheckTest,
+    ::testing::Values(
+        SiteCase{"200 OK", "5.0", "Orlenz is up-to-date (v5.0)"},
+        SiteCase{"200 OK", "5.0.1\nBug fixes", "A new version is available (5.0 -> 5.0.1)"},
+        SiteCase{"200 OK", "4.9.9\nOld news", "You are living in the future! (v5.0 beta)"},
+        SiteCase{"200 OK", "5.0.1\nan important fix", "IMPORTANT UPDATE: please update ASAP."},
+        SiteCase{"200 OK", "5.0.1\nan Important fix", "A new version is available (5.0 -> 5.0.1)"},
+        SiteCase{"404 Not Found", "gone", "Unable to retrieve online information, please try again later."},
+        SiteCase{"500 Internal Server Error", "", "Error fetching version information: Unknown error."}));
+
+TEST(VersionCheckWithoutSite, ReportsAConnectionError) {
+    const VersionUrl url("http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/version");
+    MyApp window;
+    EXPECT_EQ(messageOf(window), "Error fetching version information: Connection error (no internet?)");
+    EXPECT_FALSE(window.actionUpdate->isEnabled());
+}
+
+// A window whose program folder and working folder each hold a stand-in updater that, when it
+// runs, leaves a file named "ran" beside itself.
+class UpdateActionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(programDir.isValid() && workingDir.isValid());
+        writeStandIn(programDir.path());
+        writeStandIn(workingDir.path());
+        previousWorkingDir = QDir::currentPath();
+        QDir::setCurrent(workingDir.path());
+        window = std::make_unique<MyApp>();
+        window->applicationDir = programDir.path();
+        window->endProgram = [this] { ++programEnded; };
+        window->show();
+    }
+    void TearDown() override {
+        window.reset();
+        QDir::setCurrent(previousWorkingDir);
+    }
+
+    static void writeStandIn(const QString& dir) {
+        QFile script(QDir(dir).filePath(QStringLiteral("updater")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/ran\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    static bool ran(const QTemporaryDir& dir) { return QFile::exists(dir.filePath(QStringLiteral("ran"))); }
+
+    // Triggers Update and answers its question with `button`; returns the question's texts.
+    QStringList updateAnswering(QMessageBox::StandardButton button) {
+        QStringList texts;
+        DialogWatcher watcher([&texts, button](QWidget* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            if (!box)
+                return true;
+            texts << box->windowTitle() << box->text();
+            EXPECT_EQ(box->icon(), QMessageBox::Question);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+            box->button(button)->click();
+            return false;
+        });
+        window->handle_toolbar_actions(window->actionUpdate);
+        return texts;
+    }
+
+    QTemporaryDir programDir;
+    QTemporaryDir workingDir;
+    QString previousWorkingDir;
+    std::unique_ptr<MyApp> window;
+    int programEnded = 0;
+};
+
+TEST_F(UpdateActionTest, YesStartsTheUpdaterBesideTheProgramAndEndsOrlenz) {
+    EXPECT_EQ(updateAnswering(QMessageBox::Yes),
+              (QStringList{"Update available", "Would you like to update now? \n(This will close Orlenz)"}));
+    EXPECT_TRUE(waitFor([this] { return ran(programDir); }));
+    EXPECT_EQ(programEnded, 1);
+    QTest::qWait(200);
+    EXPECT_FALSE(ran(workingDir));
+}
+
+TEST_F(UpdateActionTest, NoCancels) {
+    EXPECT_FALSE(updateAnswering(QMessageBox::No).isEmpty());
+    EXPECT_EQ(messageOf(*window), "Update cancelled");
+    EXPECT_EQ(programEnded, 0);
+    QTest::qWait(200);
+    EXPECT_FALSE(ran(programDir));
+    EXPECT_FALSE(ran(workingDir));
+}
+
+TEST_F(UpdateActionTest, AMissingUpdaterIsReportedAndOrlenzKeepsRunning) {
+    QFile::remove(programDir.filePath(QStringLiteral("updater")));
+    updateAnswering(QMessageBox::Yes);
+    EXPECT_EQ(
+        messageOf(*window),
+        QStringLiteral("Error: could not start the updater \"%1\".").arg(programDir.filePath("updater")));
+    EXPECT_EQ(programEnded, 0);
+    EXPECT_TRUE(window->isVisible());
+    QTest::qWait(200);
+    EXPECT_FALSE(ran(workingDir));
+}
+
+} // namespace
+} // namespace orlenz
