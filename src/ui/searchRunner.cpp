@@ -28,8 +28,8 @@ DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* par
         done = true;
     });
 
-    QProgressDialog dialog(progressText(0, progress.total), QStringLiteral("Cancel"), 0, progressSteps,
-                           parent);
+    QProgressDialog dialog(QStringLiteral("Searching the combinations..."), QStringLiteral("Cancel"), 0,
+                           progressSteps, parent);
     dialog.setWindowTitle(QStringLiteral("Calculating solutions"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
