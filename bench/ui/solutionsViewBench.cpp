@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -163,19 +162,3 @@ BENCHMARK(BM_WholeProgram)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 } // namespace
 } // namespace orlenz
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The version check of the windows goes to a closed port on this machine, and settings to a
-    // temporary folder.
-    qputenv("ORLENZ_VERSION_URL", "http://127.0.0.1:9/version");
-    QApplication app(argc, argv);
-    const QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
