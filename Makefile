@@ -41,9 +41,10 @@ package: build
 # The pictures of README.md and docs/user-guide.md, made from a real run of the main window
 # under Xvfb.
 screenshots: build
-	cmake --build $(BUILD) -j$(JOBS) --target ui_screenshots
+	cmake --build $(BUILD) -j$(JOBS) --target ui_screenshots designer_screenshots
 	mkdir -p docs/images
 	xvfb-run -a ./$(BUILD)/tests/ui/ui_screenshots docs/images
+	xvfb-run -a ./$(BUILD)/tests/ui/designer_screenshots docs/images
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
