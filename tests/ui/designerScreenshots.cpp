@@ -4,6 +4,7 @@
 // directory given as its first argument. Run it under Xvfb (xvfb-run -a); it is built only on
 // request (target designer_screenshots).
 
+#include "cavityBuilding.h"
 #include "ui/conditionWidget.h"
 #include "ui/designerWidget.h"
 #include "ui/elementWidget.h"
@@ -44,15 +45,8 @@ void save(QWidget* widget, const QDir& directory, const QString& name) {
 }
 
 void type(QLineEdit* field, const char* text) {
-    field->clear();
-    QTest::keyClicks(field, QString::fromUtf8(text));
+    orlenz::typeInto(field, QString::fromUtf8(text));
 }
-
-struct ElementEntry {
-    QPushButton* MyApp::*button;
-    const char* entry1;
-    const char* entry2;
-};
 
 struct Range {
     int order;
@@ -78,21 +72,7 @@ int main(int argc, char* argv[]) {
     window.resize(1280, 800);
     window.show();
 
-    const ElementEntry zFold[] = {
-        {&MyApp::button_flatMirror, nullptr, nullptr},  {&MyApp::button_distance, "500", nullptr},
-        {&MyApp::button_curvedMirror, "400", "10"},     {&MyApp::button_distance, "220", nullptr},
-        {&MyApp::button_brewsterCrystal, "10", "1.76"}, {&MyApp::button_distance, "215", nullptr},
-        {&MyApp::button_curvedMirror, "400", "10"},     {&MyApp::button_distance, "800", nullptr},
-        {&MyApp::button_flatMirror, nullptr, nullptr},
-    };
-    for (const ElementEntry& element : zFold) {
-        QTest::mouseClick(window.*element.button, Qt::LeftButton);
-        orlenz::ElementWidget* row = window.elementRow(window.cavity.numberOfElements - 1);
-        if (element.entry1)
-            type(row->entry1, element.entry1);
-        if (element.entry2)
-            type(row->entry2, element.entry2);
-    }
+    orlenz::addZFold(window);
     QTest::mouseClick(window.button_calcCavity, Qt::LeftButton);
     window.tabWidget_controls->setCurrentIndex(1);
     settle();

@@ -2,6 +2,7 @@
 // selection of conditions, and searches with their solutions table (headers, cells, styles,
 // sorting, copying, CSV export, progress dialog and cancel), checked against closed-form optics.
 
+#include "cavityBuilding.h"
 #include "ui/conditionWidget.h"
 #include "ui/designerWidget.h"
 #include "ui/elementWidget.h"
@@ -129,37 +130,10 @@ protected:
         QApplication::processEvents();
     }
 
-    static void type(QLineEdit* field, const QString& text) {
-        field->clear();
-        QTest::keyClicks(field, text);
-    }
+    static void type(QLineEdit* field, const QString& text) { typeInto(field, text); }
 
-    void add(Button button, const char* entry1 = nullptr, const char* entry2 = nullptr) {
-        QTest::mouseClick((*window).*button, Qt::LeftButton);
-        QApplication::processEvents();
-        ElementWidget* row = window->elementRow(window->cavity.numberOfElements - 1);
-        if (entry1)
-            type(row->entry1, entry1);
-        if (entry2)
-            type(row->entry2, entry2);
-    }
-
-    void addFlatCurved(const char* L = "100", const char* R = "200") {
-        add(&MyApp::button_flatMirror);
-        add(&MyApp::button_distance, L);
-        add(&MyApp::button_curvedMirror, R);
-    }
-
-    void addZFold() {
-        add(&MyApp::button_flatMirror);
-        add(&MyApp::button_distance, "500");
-        add(&MyApp::button_curvedMirror, "400", "10");
-        add(&MyApp::button_distance, "220");
-        add(&MyApp::button_brewsterCrystal, "10", "1.76");
-        add(&MyApp::button_distance, "215");
-        add(&MyApp::button_curvedMirror, "400", "10");
-        add(&MyApp::button_distance, "800");
-        add(&MyApp::button_flatMirror);
+    ElementWidget* add(Button button, const char* entry1 = nullptr, const char* entry2 = nullptr) {
+        return addElement(*window, button, entry1, entry2);
     }
 
     bool enterDesigner() {
@@ -231,7 +205,7 @@ protected:
 // Entering and leaving the page
 
 TEST_F(DesignerTest, OpensOnlyForACavityThatWasCalculatedSuccessfully) {
-    addFlatCurved("100", "200");
+    addFlatCurved(*window, "100", "200");
     ASSERT_TRUE(window->tabWidget_controls->isTabEnabled(1));
     ASSERT_TRUE(enterDesigner()); // calculated on entry
     EXPECT_EQ(window->designerListLayout->count(), 3);
@@ -358,7 +332,7 @@ TEST_F(DesignerTest, ConditionRowsOfferTheElementsOfTheirKind) {
 }
 
 TEST_F(DesignerTest, SelectsAndDeletesConditionRows) {
-    addFlatCurved();
+    addFlatCurved(*window);
     ASSERT_TRUE(enterDesigner());
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(window->button_conditionAdd, Qt::LeftButton);
@@ -412,7 +386,7 @@ TEST_F(DesignerTest, SelectsAndDeletesConditionRows) {
 // Searches and the solutions table
 
 TEST_F(DesignerTest, ListsTheStableCombinationsWithTheirAnswers) {
-    addFlatCurved("100", "200");
+    addFlatCurved(*window, "100", "200");
     ASSERT_TRUE(enterDesigner());
     // Lengths 40, 80, ..., 200; at 200 the cavity is on the edge of stability and is dropped, 40
     // is too short for the length condition.
@@ -472,7 +446,7 @@ TEST_F(DesignerTest, ListsTheStableCombinationsWithTheirAnswers) {
 
 // The colours of the style sheet reach the painted cells and header.
 TEST_F(DesignerTest, PaintsCellsAndHeaderInTheStyleSheetsColours) {
-    addFlatCurved("100", "200");
+    addFlatCurved(*window, "100", "200");
     ASSERT_TRUE(enterDesigner());
     setRange(1, "60", "140", "3");
     search();
@@ -502,7 +476,7 @@ TEST_F(DesignerTest, PaintsCellsAndHeaderInTheStyleSheetsColours) {
 }
 
 TEST_F(DesignerTest, SortsCopiesAndExportsTheTable) {
-    addFlatCurved("100", "200");
+    addFlatCurved(*window, "100", "200");
     ASSERT_TRUE(enterDesigner());
     setRange(1, "20", "180", "9");
     addCondition("Cav. length", nullptr, "0", "1000");
@@ -577,7 +551,7 @@ TEST_F(DesignerTest, SortsCopiesAndExportsTheTable) {
 }
 
 TEST_F(DesignerTest, ReportsSearchesWithoutCompleteRows) {
-    addFlatCurved("100", "200");
+    addFlatCurved(*window, "100", "200");
     ASSERT_TRUE(enterDesigner());
 
     // All counts 1: the one current combination, headed by the bare type names.
@@ -641,7 +615,7 @@ TEST_F(DesignerTest, SearchesACustomElementWithItsLastMatrixWithoutAsking) {
 // A long search shows the progress dialog after a while and keeps the window responsive;
 // Cancel stops it and the table shows the complete rows found so far, in the search's order.
 TEST_F(DesignerTest, CancelsALongSearchAndShowsWhatWasKept) {
-    addZFold();
+    addZFold(*window);
     ASSERT_TRUE(enterDesigner());
     setRange(1, "300", "900", "80");
     setRange(3, "200", "240", "80");

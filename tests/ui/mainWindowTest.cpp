@@ -1,6 +1,7 @@
 // Widget tests of the main window: they drive the real window on the offscreen platform with
 // clicks, keys and answered dialogs, and check the model, the rows, the status bar and the plots.
 
+#include "cavityBuilding.h"
 #include "document/cavityFile.h"
 #include "ui/elementWidget.h"
 #include "ui/iconWidget.h"
@@ -83,40 +84,10 @@ protected:
     }
 
     ElementWidget* add(Button button, const char* entry1 = nullptr, const char* entry2 = nullptr) {
-        QTest::mouseClick((*window).*button, Qt::LeftButton);
-        // The event loop shows the new row.
-        QApplication::processEvents();
-        ElementWidget* row = window->elementRow(window->cavity.numberOfElements - 1);
-        if (entry1)
-            type(row->entry1, entry1);
-        if (entry2)
-            type(row->entry2, entry2);
-        return row;
+        return addElement(*window, button, entry1, entry2);
     }
 
-    static void type(QLineEdit* field, const char* text) {
-        field->clear();
-        QTest::keyClicks(field, QString::fromUtf8(text));
-    }
-
-    // Flat Mirror, Distance L, Curved Mirror R at normal incidence.
-    void addSimpleCavity(const char* L = "100", const char* R = "200") {
-        add(&MyApp::button_flatMirror);
-        add(&MyApp::button_distance, L);
-        add(&MyApp::button_curvedMirror, R);
-    }
-
-    void addZFold() {
-        add(&MyApp::button_flatMirror);
-        add(&MyApp::button_distance, "500");
-        add(&MyApp::button_curvedMirror, "400", "10");
-        add(&MyApp::button_distance, "220");
-        add(&MyApp::button_brewsterCrystal, "10", "1.76");
-        add(&MyApp::button_distance, "220");
-        add(&MyApp::button_curvedMirror, "400", "10");
-        add(&MyApp::button_distance, "800");
-        add(&MyApp::button_flatMirror);
-    }
+    static void type(QLineEdit* field, const char* text) { typeInto(field, QString::fromUtf8(text)); }
 
     void click(Button button) { QTest::mouseClick((*window).*button, Qt::LeftButton); }
 
@@ -293,7 +264,7 @@ TEST_F(MainWindowTest, ColoursTheStatusBarByTheKindOfMessage) {
 }
 
 TEST_F(MainWindowTest, ReportsActionsOutsideTheTablesOnlyOnTheConsole) {
-    addSimpleCavity();
+    addFlatCurved(*window);
     const QString startMessage = message();
     for (const char* text : {"Edit", "Calculator", "Something else"}) {
         QAction action(QString::fromUtf8(text));
@@ -402,8 +373,8 @@ TEST_F(MainWindowTest, FillsTheElementListsAndEnablesTheDesignerForAClosedCavity
 }
 
 TEST_F(MainWindowTest, ScrollsANewElementIntoView) {
-    addZFold();
-    addZFold();
+    addZFold(*window);
+    addZFold(*window);
     ElementWidget* last = window->elementRow(17);
     QWidget* lastIcon = dynamic_cast<IconWidget*>(window->cavity.elementList.back().Icon);
     EXPECT_TRUE(
@@ -634,7 +605,7 @@ TEST_F(ElementListTest, DeletesTheSelectedRows) {
 // Calculating the cavity, sweeps, cross-section
 
 TEST_F(MainWindowTest, CalculatesAndPlotsTheCavity) {
-    addSimpleCavity();
+    addFlatCurved(*window);
     window->tabWidget_plots->setCurrentIndex(2);
     click(&MyApp::button_calcCavity);
     EXPECT_EQ(message(), "Done");
@@ -678,7 +649,7 @@ TEST_F(MainWindowTest, CalculatesAndPlotsTheCavity) {
 }
 
 TEST_F(MainWindowTest, CalculatesTheZFoldCavity) {
-    addZFold();
+    addZFold(*window);
     type(window->wlBox, "800");
     QTest::keyClick(window->wlBox, Qt::Key_Return);
     click(&MyApp::button_calcCavity);
@@ -804,7 +775,7 @@ TEST_F(MainWindowTest, SweepsTheBeamSize) {
     click(&MyApp::button_calcBeamsize);
     EXPECT_EQ(message(), "Error: Please add some optical elements.");
 
-    addSimpleCavity();
+    addFlatCurved(*window);
     window->beamsize_comboBox_watch->setCurrentIndex(0);
     window->beamsize_comboBox_var->setCurrentIndex(1);
     type(window->beamsize_xstart, "50");
@@ -912,7 +883,7 @@ TEST_F(MainWindowTest, ShowsTheMatricesOfTheLastCalculation) {
     EXPECT_EQ(message(), "Error: No matrices calculated yet.");
     EXPECT_EQ(bar()->styleSheet(), errorStyle);
 
-    addSimpleCavity();
+    addFlatCurved(*window);
     click(&MyApp::button_calcCavity);
     add(&MyApp::button_flatMirror);
     window->actionABCD->trigger();
@@ -947,7 +918,7 @@ protected:
 };
 
 TEST_F(DocumentTest, SavesAskingForAPathTheFirstTime) {
-    addSimpleCavity();
+    addFlatCurved(*window);
     saveAnswer = path(QStringLiteral("first"));
     window->actionSave->trigger();
     EXPECT_EQ(dialogTitles, QStringList{"Save cavity | Orlenz files (*.oz)"});
@@ -981,7 +952,7 @@ TEST_F(DocumentTest, SavesAskingForAPathTheFirstTime) {
 }
 
 TEST_F(DocumentTest, OpensTheWorkedExampleFile) {
-    addSimpleCavity("50", "80");
+    addFlatCurved(*window, "50", "80");
     openAnswer = fixtures + QStringLiteral("/cavity/workedExample.oz");
     window->actionOpen->trigger();
     EXPECT_EQ(dialogTitles, QStringList{"Load cavity | Orlenz files (*.oz);;All files (*.*)"});
@@ -1001,7 +972,7 @@ TEST_F(DocumentTest, OpensTheWorkedExampleFile) {
 }
 
 TEST_F(DocumentTest, RefusesUnreadableFilesAndKeepsTheCavity) {
-    addSimpleCavity();
+    addFlatCurved(*window);
     openAnswer = fixtures + QStringLiteral("/cavity/truncated.oz");
     window->actionOpen->trigger();
     EXPECT_TRUE(message().startsWith(QStringLiteral("Error: could not open \"truncated.oz\"")));
@@ -1019,7 +990,7 @@ TEST_F(DocumentTest, RefusesUnreadableFilesAndKeepsTheCavity) {
 }
 
 TEST_F(DocumentTest, ASavedCavityOpensAsItWas) {
-    addZFold();
+    addZFold(*window);
     type(window->wlBox, "632.8");
     QTest::keyClick(window->wlBox, Qt::Key_Return);
     const CavitySnapshot before = constructSavingList(window->cavity).snapshot;
@@ -1078,7 +1049,7 @@ TEST_F(ClosePromptTest, ClosesAnUnchangedWindowWithoutAQuestion) {
 }
 
 TEST_F(ClosePromptTest, AsksBeforeClosingAChangedWindow) {
-    addSimpleCavity();
+    addFlatCurved(*window);
     EXPECT_EQ(closeAnswering(QMessageBox::Cancel),
               (QStringList{"Save cavity?", "The document has been modified.",
                            "Do you want to save your changes?"}));
@@ -1096,13 +1067,13 @@ TEST_F(ClosePromptTest, AsksBeforeClosingAChangedWindow) {
 }
 
 TEST_F(ClosePromptTest, DiscardCloses) {
-    addSimpleCavity();
+    addFlatCurved(*window);
     EXPECT_FALSE(closeAnswering(QMessageBox::Discard).isEmpty());
     EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(ClosePromptTest, AfterNewTheEmptyCavityCountsAsSaved) {
-    addSimpleCavity();
+    addFlatCurved(*window);
     saveAnswer = path(QStringLiteral("saved.oz"));
     window->actionSave->trigger();
     window->actionNew->trigger();

@@ -5,6 +5,7 @@
 // web site on 127.0.0.1 that the program serves itself, and settings go to a temporary folder.
 // Built only on request (target ui_screenshots).
 
+#include "cavityBuilding.h"
 #include "loopbackServer.h"
 #include "ui/application.h"
 #include "ui/elementWidget.h"
@@ -30,12 +31,6 @@
 namespace {
 
 using orlenz::MyApp;
-
-struct ElementEntry {
-    QPushButton* MyApp::*button;
-    const char* entry1;
-    const char* entry2;
-};
 
 void settle() {
     for (int i = 0; i < 5; ++i) {
@@ -66,8 +61,7 @@ QPixmap withMenus(QWidget* window, std::initializer_list<QMenu*> menus) {
 }
 
 void type(QLineEdit* field, const char* text) {
-    field->clear();
-    QTest::keyClicks(field, QString::fromUtf8(text));
+    orlenz::typeInto(field, QString::fromUtf8(text));
 }
 
 } // namespace
@@ -96,21 +90,7 @@ int main(int argc, char* argv[]) {
     window.resize(width, height);
     window.show();
 
-    const ElementEntry zFold[] = {
-        {&MyApp::button_flatMirror, nullptr, nullptr},  {&MyApp::button_distance, "500", nullptr},
-        {&MyApp::button_curvedMirror, "400", "10"},     {&MyApp::button_distance, "220", nullptr},
-        {&MyApp::button_brewsterCrystal, "10", "1.76"}, {&MyApp::button_distance, "215", nullptr},
-        {&MyApp::button_curvedMirror, "400", "10"},     {&MyApp::button_distance, "800", nullptr},
-        {&MyApp::button_flatMirror, nullptr, nullptr},
-    };
-    for (const ElementEntry& element : zFold) {
-        QTest::mouseClick(window.*element.button, Qt::LeftButton);
-        orlenz::ElementWidget* row = window.elementRow(window.cavity.numberOfElements - 1);
-        if (element.entry1)
-            type(row->entry1, element.entry1);
-        if (element.entry2)
-            type(row->entry2, element.entry2);
-    }
+    orlenz::addZFold(window);
     type(window.wlBox, "800");
     QTest::keyClick(window.wlBox, Qt::Key_Return);
     QTest::mouseClick(window.elementRow(4)->label_name, Qt::LeftButton);

@@ -1,0 +1,50 @@
+#pragma once
+// Building cavities in the real window as a user does: element buttons and typed entries.
+
+#include "ui/elementWidget.h"
+#include "ui/myApp.h"
+#include "widgetTestHelpers.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+namespace orlenz {
+
+using ElementButton = QPushButton* MyApp::*;
+
+// Clicks an element button and types the new row's entries (none where null).
+inline ElementWidget* addElement(MyApp& window, ElementButton button, const char* entry1 = nullptr,
+                                 const char* entry2 = nullptr) {
+    QTest::mouseClick(window.*button, Qt::LeftButton);
+    QApplication::processEvents(); // the event loop shows the new row
+    ElementWidget* row = window.elementRow(window.cavity.numberOfElements - 1);
+    if (entry1)
+        typeInto(row->entry1, QString::fromUtf8(entry1));
+    if (entry2)
+        typeInto(row->entry2, QString::fromUtf8(entry2));
+    return row;
+}
+
+// Flat Mirror, Distance L, Curved Mirror R at normal incidence.
+inline void addFlatCurved(MyApp& window, const char* L = "100", const char* R = "200") {
+    addElement(window, &MyApp::button_flatMirror);
+    addElement(window, &MyApp::button_distance, L);
+    addElement(window, &MyApp::button_curvedMirror, R);
+}
+
+// The Z-fold of the user guide: flat end mirrors, folding mirrors of R = 400 at 10 degrees and a
+// 10 mm Brewster crystal of n = 1.76.
+inline void addZFold(MyApp& window) {
+    addElement(window, &MyApp::button_flatMirror);
+    addElement(window, &MyApp::button_distance, "500");
+    addElement(window, &MyApp::button_curvedMirror, "400", "10");
+    addElement(window, &MyApp::button_distance, "220");
+    addElement(window, &MyApp::button_brewsterCrystal, "10", "1.76");
+    addElement(window, &MyApp::button_distance, "215");
+    addElement(window, &MyApp::button_curvedMirror, "400", "10");
+    addElement(window, &MyApp::button_distance, "800");
+    addElement(window, &MyApp::button_flatMirror);
+}
+
+} // namespace orlenz
