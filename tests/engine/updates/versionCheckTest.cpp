@@ -2,6 +2,8 @@
 
 #include "loopbackServer.h"
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -234,11 +236,15 @@ TEST_F(LoopbackOnly, EnvironmentChoosesTheAddress) {
     EXPECT_EQ(check.publishedVersion, "5.0");
 }
 
+std::string schemeOf(const std::string& url) {
+    return QUrl(QString::fromStdString(url)).scheme().toStdString();
+}
+
 TEST(VersionUrl, BuiltInAddressIsHttpsWhenTheEnvironmentSetsNone) {
     const ScopedEnvironment address("ORLENZ_VERSION_URL", "");
-    EXPECT_EQ(versionUrl().rfind("https://", 0), 0u) << "empty variable: " << versionUrl();
+    EXPECT_EQ(schemeOf(versionUrl()), "https") << "empty variable: " << versionUrl();
     ::unsetenv("ORLENZ_VERSION_URL");
-    EXPECT_EQ(versionUrl().rfind("https://", 0), 0u) << "no variable: " << versionUrl();
+    EXPECT_EQ(schemeOf(versionUrl()), "https") << "no variable: " << versionUrl();
 }
 
 } // namespace
