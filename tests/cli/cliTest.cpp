@@ -1,3 +1,4 @@
+#include "cliRun.h"
 #include "document/cavityFile.h"
 
 #include <QFile>
@@ -15,32 +16,8 @@
 namespace orlenz {
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-    const QJsonObject json() const {
-        return QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
-    }
-};
-
-class OrlenzCli : public ::testing::Test {
+class OrlenzCli : public CliTest {
 protected:
-    CliRun run(const QStringList& arguments) {
-        QProcess process;
-        process.start(ORLENZ_CLI, arguments);
-        EXPECT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit); // never a crash
-        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-                process.readAllStandardError().toStdString()};
-    }
-
-    QString write(const QString& name, const std::string& content) {
-        const QString path = dir.filePath(name);
-        std::ofstream(path.toStdString(), std::ios::binary) << content;
-        return path;
-    }
-
     // Flat Mirror, Distance 100, Curved Mirror of radius R; wavelength 1000 nm.
     QString halfConfocal(double R = 200, const QString& name = "cavity.json") {
         return write(
@@ -50,8 +27,6 @@ protected:
             "{\"type\": \"curved  MIRROR\", \"entry1_val\": " +
                 std::to_string(R) + ", \"entry2_val\": false, \"wavelength\": 0.001}]");
     }
-
-    QTemporaryDir dir;
 };
 
 // Closed form for the flat-curved cavity of length 100 and R = 200 at 1 µm: w = sqrt(0.1 / pi) mm

@@ -1,8 +1,7 @@
 // orlenz-cli design, run as a user would: its CSV checked against the closed-form flat-curved
 // cavity, its usage errors and its exit statuses.
 
-#include <QProcess>
-#include <QTemporaryDir>
+#include "cliRun.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +15,6 @@ namespace orlenz {
 namespace {
 
 constexpr double wl = 0.001; // mm
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 using Row = std::vector<double>;
 
@@ -56,23 +49,8 @@ double radiusOnCurvedMirror(double L, double R) {
     return 1000 * std::sqrt(wl * L / M_PI * std::sqrt(1 / (g * (1 - g))));
 }
 
-class OrlenzCliDesign : public ::testing::Test {
+class OrlenzCliDesign : public CliTest {
 protected:
-    CliRun run(const QStringList& arguments) {
-        QProcess process;
-        process.start(ORLENZ_CLI, arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-                process.readAllStandardError().toStdString()};
-    }
-
-    QString write(const QString& name, const std::string& content) {
-        const QString path = dir.filePath(name);
-        std::ofstream(path.toStdString(), std::ios::binary) << content;
-        return path;
-    }
-
     static std::string element(const char* type, double entry1, double entry2) {
         std::ostringstream text;
         text.precision(17);
@@ -95,8 +73,6 @@ protected:
                          element("Curved Mirror", 400, 10) + "," + element("Distance", 800, 1) + "," +
                          element("Flat Mirror", 0, 0) + "]");
     }
-
-    QTemporaryDir dir;
 };
 
 TEST_F(OrlenzCliDesign, ListsTheStableLengthsWithTheirStability) {
