@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -191,25 +190,20 @@ std::optional<DesignRequest> designRequest(const cavity& model, const DesignOpti
 DesignSolutions search(const DesignRequest& request) {
     if (!isatty(STDERR_FILENO))
         return calcSolutions(request);
-    SearchProgress progress;
-    DesignSolutions solutions;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        solutions = calcSolutions(request, &progress);
-        done = true;
-    });
+    BackgroundSearch search(request);
+    SearchProgress& progress = search.progress();
     bool shown = false;
-    while (!done) {
+    while (!search.finished()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         const std::uint64_t total = progress.total;
-        if (done || total == 0)
+        if (search.finished() || total == 0)
             continue;
         const std::uint64_t examined = progress.examined;
         std::cerr << "\rExamined " << examined << " of " << total << " combinations ("
                   << 100 * examined / total << " %)" << std::flush;
         shown = true;
     }
-    worker.join();
+    DesignSolutions solutions = search.result();
     if (shown)
         std::cerr << "\n";
     return solutions;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orlenz {
@@ -160,5 +161,27 @@ std::optional<std::uint64_t> combinationCount(const DesignRequest& request);
 // Runs the search. progress, when given, is updated as blocks of combinations finish and is
 // asked between them whether to stop.
 DesignSolutions calcSolutions(const DesignRequest& request, SearchProgress* progress = nullptr);
+
+// calcSolutions on a thread of its own, for callers that show its progress meanwhile.
+class BackgroundSearch {
+public:
+    explicit BackgroundSearch(DesignRequest request);
+    // Cancels a search still running and waits for its thread.
+    ~BackgroundSearch();
+    BackgroundSearch(const BackgroundSearch&) = delete;
+    BackgroundSearch& operator=(const BackgroundSearch&) = delete;
+
+    bool finished() const { return done_; }
+    SearchProgress& progress() { return progress_; }
+    // Waits for the end of the search and hands over its result.
+    DesignSolutions result();
+
+private:
+    const DesignRequest request_;
+    SearchProgress progress_;
+    DesignSolutions solutions_;
+    std::atomic<bool> done_{false};
+    std::thread worker_;
+};
 
 } // namespace orlenz

@@ -4,9 +4,6 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include <atomic>
-#include <thread>
-
 namespace orlenz {
 
 namespace {
@@ -20,13 +17,8 @@ QString progressText(std::uint64_t examined, std::uint64_t total) {
 } // namespace
 
 DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* parent) {
-    SearchProgress progress;
-    DesignSolutions solutions;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        solutions = calcSolutions(request, &progress);
-        done = true;
-    });
+    BackgroundSearch search(request);
+    SearchProgress& progress = search.progress();
 
     QProgressDialog dialog(QStringLiteral("Searching the combinations..."), QStringLiteral("Cancel"), 0,
                            progressSteps, parent);
@@ -40,7 +32,7 @@ DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* par
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (done) {
+        if (search.finished()) {
             loop.quit();
             return;
         }
@@ -54,13 +46,12 @@ DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* par
         dialog.setValue(static_cast<int>(progressSteps * (static_cast<double>(examined) / total)));
     });
     poll.start(progressPollInterval);
-    if (!done)
+    if (!search.finished())
         loop.exec();
     // The loop also ends when the application quits: the search then stops at once.
-    if (!done)
+    if (!search.finished())
         progress.cancelRequested = true;
-    worker.join();
-    return solutions;
+    return search.result();
 }
 
 } // namespace orlenz

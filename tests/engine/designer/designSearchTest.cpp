@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 
 namespace orlenz {
@@ -284,6 +285,24 @@ TEST(CalcSolutions, ReportsProgressAndStopsWhenCancelled) {
         if (combination < examined)
             prefix.push_back(combination);
     EXPECT_EQ(combinationsOf(part), prefix);
+}
+
+TEST(BackgroundSearch, GivesTheSearchResultAndCancelsWhenDropped) {
+    HeadlessCavity cavity = calculatedCavity(zFold);
+    DesignRequest request =
+        requestFor(cavity.model, {{1, 300, 700, 40}, {3, 180, 260, 40}, {5, 180, 250, 40}}, {firstRow});
+    request.combinationsPerBlock = 500;
+    const DesignSolutions direct = calcSolutions(request);
+
+    BackgroundSearch search(request);
+    const DesignSolutions background = search.result();
+    EXPECT_TRUE(search.finished());
+    EXPECT_EQ(background.status, SearchStatus::Finished);
+    EXPECT_EQ(combinationsOf(background), combinationsOf(direct));
+
+    // Dropping a running search stops it and waits for its thread.
+    auto running = std::make_unique<BackgroundSearch>(request);
+    running.reset();
 }
 
 TEST(CalcSolutions, RefusesWhatItCannotSearch) {
