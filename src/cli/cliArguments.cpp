@@ -1,8 +1,9 @@
 #include "cli/cliArguments.h"
 
+#include "common/numericEntry.h"
+
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 namespace orlenz::cli {
 
@@ -49,12 +50,7 @@ std::vector<std::string> Arguments::unknownOptions(const std::vector<std::string
 }
 
 std::optional<double> toDouble(const std::string& text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return readNumericText(text).value;
 }
 
 std::optional<int> toInt(const std::string& text) {

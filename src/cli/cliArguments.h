@@ -29,7 +29,8 @@ private:
     std::map<std::string, std::vector<std::string>> options_;
 };
 
-// Whole-text conversions; no value when the text is not entirely a number.
+// Whole-text conversions; no value when the text is not entirely a number (numbers by the
+// numeric-entry rule of the window's fields).
 std::optional<double> toDouble(const std::string& text);
 std::optional<int> toInt(const std::string& text);
 

@@ -1,12 +1,10 @@
 #include "optics/elementRow.h"
 
 #include "common/numberText.h"
+#include "common/numericEntry.h"
 #include "optics/elementFeatures.h"
 
-#include <algorithm>
 #include <cctype>
-#include <charconv>
-#include <cstdlib>
 #include <sstream>
 
 namespace orlenz {
@@ -33,33 +31,6 @@ std::string entryText(const std::string& initialText, const EntryValue& value) {
     if (value && *value != 0.0)
         return formatNumber(*value);
     return initialText;
-}
-
-EntryValue parsePlainDecimal(const std::string& text) {
-    std::string s = text;
-    std::replace(s.begin(), s.end(), ',', '.');
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    int digits = 0;
-    int points = 0;
-    for (; i < s.size(); ++i) {
-        if (std::isdigit(static_cast<unsigned char>(s[i])))
-            ++digits;
-        else if (s[i] == '.' && points == 0)
-            ++points;
-        else
-            return std::nullopt;
-    }
-    if (digits == 0)
-        return std::nullopt;
-    // from_chars reads no leading '+' and always takes the point as decimal separator.
-    const std::size_t start = s[0] == '+' ? 1 : 0;
-    double value = 0.0;
-    const auto result = std::from_chars(s.data() + start, s.data() + s.size(), value);
-    if (result.ec != std::errc() || result.ptr != s.data() + s.size())
-        return std::nullopt;
-    return value;
 }
 
 std::string normaliseTypeName(const std::string& name) {
@@ -93,10 +64,10 @@ TextElementRow TextElementRow::fromValues(int id, const std::string& type, int o
 EntryValue TextElementRow::readEntry(const std::string& key) {
     if (key == "entry1") {
         ++reads1_;
-        return parsePlainDecimal(entry1_);
+        return readNumericText(entry1_).value;
     }
     ++reads2_;
-    return parsePlainDecimal(entry2_);
+    return readNumericText(entry2_).value;
 }
 
 void TextElementRow::setEntryText(const std::string& key, const std::string& text) {

@@ -48,16 +48,12 @@ InitialEntries initialEntries(const std::string& type);
 // otherwise (zero or no value) the type's initial text.
 std::string entryText(const std::string& initialText, const EntryValue& value);
 
-// Parses a plain decimal number: optional sign, digits, at most one point, nothing else (no
-// exponent, no blanks). Commas are taken as points.
-EntryValue parsePlainDecimal(const std::string& text);
-
 // A type name from a file: split at runs of blanks, each word capitalised, joined by one blank
 // ("brewster  PLATE" gives "Brewster Plate").
 std::string normaliseTypeName(const std::string& name);
 
-// An element row without a window: holds the two entry texts and reads them by the plain
-// decimal rule. Used by the command-line tool and by tests.
+// An element row without a window: holds the two entry texts and reads them by the
+// numeric-entry rule. Used by the command-line tool and by tests.
 class TextElementRow : public ElementRow {
 public:
     TextElementRow(int id, std::string type, int order, std::string entry1Text, std::string entry2Text);

@@ -111,7 +111,7 @@ EntryValue ConditionWidget::readEntry(const std::string& key) {
     QLineEdit* field = entry(key);
     if (!field)
         return std::nullopt;
-    return readNumericEntry(*field, *mainWindow.validatorFloat);
+    return readNumericEntry(*field);
 }
 
 void ConditionWidget::setSelected(bool selected) {

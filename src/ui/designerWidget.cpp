@@ -84,7 +84,7 @@ EntryValue DesignerWidget::readEntry(const std::string& key) {
     QLineEdit* field = entry(key);
     if (!field)
         return std::nullopt;
-    return readNumericEntry(*field, *mainWindow.validatorFloat);
+    return readNumericEntry(*field);
 }
 
 } // namespace orlenz

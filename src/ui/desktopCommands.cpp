@@ -10,23 +10,18 @@
 
 namespace orlenz {
 
-namespace {
-
-// The digest of the cavity as the rows show it, read without colouring or emptying any entry,
-// so that it can follow every key the user types.
-Digest shownDigest(const orlenz::cavity& model) {
+// Without colouring any entry, so that the title can follow every key the user types.
+Digest MyApp::rowsDigest() const {
     CavitySnapshot snapshot;
-    snapshot.reserve(model.elementList.size());
-    for (const ElementRecord& record : model.elementList) {
+    snapshot.reserve(cavity.elementList.size());
+    for (const ElementRecord& record : cavity.elementList) {
         const auto* row = dynamic_cast<const ElementWidget*>(record.Widget);
         const EntryValue entry1 = row ? row->peekEntry("entry1") : std::nullopt;
         const EntryValue entry2 = row ? row->peekEntry("entry2") : std::nullopt;
-        snapshot.push_back(makeSavedElement(record.Type, entry1, entry2, model.wl_mm));
+        snapshot.push_back(makeSavedElement(record.Type, entry1, entry2, cavity.wl_mm));
     }
     return snapshotDigest(snapshot);
 }
-
-} // namespace
 
 void MyApp::desktop_setup() {
     menuRecent = new QMenu(QStringLiteral("Open &recent"), menuFile);
@@ -42,7 +37,7 @@ void MyApp::desktop_setup() {
 void MyApp::refreshWindowTitle() {
     const QString name = saveFile ? QFileInfo(*saveFile).fileName() : QStringLiteral("Untitled");
     setWindowTitle(name + QStringLiteral("[*] — Orlenz"));
-    setWindowModified(!digests.checkHash(shownDigest(cavity)));
+    setWindowModified(!digests.checkHash(rowsDigest()));
 }
 
 void MyApp::refreshRecentFilesMenu() {
@@ -69,7 +64,8 @@ void MyApp::openRecentFile(const QString& path) {
             StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    openCavityFile(path);
+    if (settleUnsavedChanges())
+        openCavityFile(path);
 }
 
 } // namespace orlenz

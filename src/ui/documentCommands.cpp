@@ -35,6 +35,8 @@ void MyApp::fileNew() {
 }
 
 void MyApp::openCavity() {
+    if (!settleUnsavedChanges())
+        return;
     const QString path = askOpenFileName(QStringLiteral("Load cavity"),
                                          QStringLiteral("Orlenz files (*.oz);;All files (*.*)"));
     if (path.isEmpty()) {
@@ -71,7 +73,6 @@ bool MyApp::fileOpen(const QString& path) {
 
     const CavitySnapshot& records = *document.snapshot;
     fileNew();
-    digests.savedMD5 = snapshotDigest(records);
     for (const SavedElement& record : records) {
         const SavedValue* type = record.find(SavedKey::type);
         handle_button_addElement(std::get<std::string>(*type), numberIn(record, SavedKey::entry1_val),
@@ -83,6 +84,9 @@ bool MyApp::fileOpen(const QString& path) {
             setWavelength();
         }
     }
+    // The records may differ in form from what the rows make of them (whole numbers, false for
+    // an unused entry); the cavity counts as saved as it was loaded.
+    digests.savedMD5 = rowsDigest();
     handle_button_calcCavity();
     bottomBar->showMessage(QStringLiteral("Load successful"), 5000);
     return true;

@@ -99,14 +99,14 @@ EntryValue ElementWidget::readEntry(const std::string& key) {
     QLineEdit* field = entry(key);
     if (!field)
         return std::nullopt;
-    return readNumericEntry(*field, *mainWindow.validatorFloat);
+    return readNumericEntry(*field);
 }
 
 EntryValue ElementWidget::peekEntry(const std::string& key) const {
     const QLineEdit* field = entry(key);
     if (!field)
         return std::nullopt;
-    return peekNumericEntry(*field, *mainWindow.validatorFloat);
+    return peekNumericEntry(*field);
 }
 
 void ElementWidget::setNumberLabel(const std::string& text) {

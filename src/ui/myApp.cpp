@@ -116,8 +116,7 @@ void MyApp::initUI() {
     validatorInt = new QIntValidator(this);
     validatorFloatPositive = new QDoubleValidator(this);
     validatorFloatPositive->setBottom(0.0);
-    validatorFloat = new QDoubleValidator(this);
-    validatorFloat->setNotation(QDoubleValidator::StandardNotation);
+    validatorFloat = new NumericEntryValidator(this);
     wlBox->setValidator(validatorFloatPositive);
     for (QLineEdit* field : {stability_xstart, stability_xend, beamsize_xstart, beamsize_xend})
         field->setValidator(validatorFloat);
@@ -234,9 +233,10 @@ void MyApp::handle_controlTab_changed(int index) {
 
 void MyApp::handle_toolbar_actions(QAction* action) {
     const QString text = action->text();
-    if (text == QLatin1String("New"))
-        fileNew();
-    else if (text == QLatin1String("Open"))
+    if (text == QLatin1String("New")) {
+        if (settleUnsavedChanges())
+            fileNew();
+    } else if (text == QLatin1String("Open"))
         openCavity();
     else if (text == QLatin1String("Save"))
         fileSave();
@@ -270,7 +270,7 @@ void MyApp::handle_viewMenu_actions(QAction* action) {
 }
 
 EntryValue MyApp::readEntry(QLineEdit* field) {
-    return readNumericEntry(*field, *validatorFloat);
+    return readNumericEntry(*field);
 }
 
 void MyApp::setWavelength() {
@@ -297,28 +297,28 @@ std::optional<double> MyApp::askCustomEntry(char entry) {
     return value;
 }
 
+bool MyApp::settleUnsavedChanges() {
+    const SavingList current = constructSavingList(cavity);
+    if (digests.checkHash(current.digest))
+        return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Save cavity?"),
+                    QStringLiteral("The document has been modified."),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return fileSave(false, &current);
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void MyApp::closeEvent(QCloseEvent* event) {
     std::cout << "close event called" << std::endl;
-    const SavingList current = constructSavingList(cavity);
-    bool closing = digests.checkHash(current.digest);
-    if (!closing) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Save cavity?"),
-                        QStringLiteral("The document has been modified."),
-                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-        box.setInformativeText(QStringLiteral("Do you want to save your changes?"));
-        box.setDefaultButton(QMessageBox::Save);
-        switch (box.exec()) {
-        case QMessageBox::Save:
-            closing = fileSave(false, &current);
-            break;
-        case QMessageBox::Discard:
-            closing = true;
-            break;
-        default:
-            break;
-        }
-    }
-    if (!closing) {
+    if (!settleUnsavedChanges()) {
         event->ignore();
         return;
     }

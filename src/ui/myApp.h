@@ -31,6 +31,7 @@ class ElementWidget;
 class MainWidget;
 class PlotCanvas;
 class PlotToolbar;
+class NumericEntryValidator;
 class SolutionsTab;
 
 class MyApp : public QMainWindow, public Ui::MainWindow {
@@ -92,6 +93,12 @@ public:
     // Save, or Save as with `saveAs`. The close prompt hands over `closing`, the snapshot it took,
     // which is then written without comparing it with the saved digest.
     bool fileSave(bool saveAs = false, const SavingList* closing = nullptr);
+    // The question before unsaved changes would be lost (closing, New, Open, Open recent,
+    // Update): Save, Discard or Cancel. True when the caller may go on: nothing was unsaved, the
+    // cavity was saved, or the user discarded the changes.
+    bool settleUnsavedChanges();
+    // The digest of the cavity as its rows show it, read without colouring any entry.
+    Digest rowsDigest() const;
     // The Open command once it has a path (also a file named on the command line or chosen
     // from the recent files): opens it and makes it the document's file.
     void openCavityFile(const QString& path);
@@ -134,7 +141,7 @@ public:
     QLineEdit* wlBox = nullptr;
     QIntValidator* validatorInt = nullptr;
     QDoubleValidator* validatorFloatPositive = nullptr;
-    QDoubleValidator* validatorFloat = nullptr;
+    NumericEntryValidator* validatorFloat = nullptr;
 
     PlotCanvas* cavityPlot = nullptr;
     PlotCanvas* stabilityPlot = nullptr;

@@ -1,48 +1,55 @@
 #include "ui/numericEntry.h"
 
+#include "common/numericEntry.h"
+
 #include <QLineEdit>
-#include <QValidator>
 
 namespace orlenz {
 
 namespace {
 
-// What the numeric-entry rule makes of a text: its value, the background colour the field
-// takes (empty for its normal background), and whether the field is emptied.
-struct Reading {
-    EntryValue value;
-    QString colour;
-    bool emptied = false;
-};
-
-Reading judge(const QString& text, const QValidator& validator) {
-    QString judged = text;
-    int position = 0;
-    switch (validator.validate(judged, position)) {
-    case QValidator::Acceptable: {
-        const EntryValue value = parsePlainDecimal(text.toStdString());
-        return {value, QString(), !value};
-    }
-    case QValidator::Intermediate:
-        return {std::nullopt, QString::fromLatin1(intermediateColour)};
-    case QValidator::Invalid:
-        break;
-    }
-    return {std::nullopt, QString::fromLatin1(invalidColour)};
+void setBackground(QLineEdit& field, const QString& colour) {
+    field.setStyleSheet(QStringLiteral("QLineEdit { background-color: %1 }").arg(colour));
 }
 
 } // namespace
 
-EntryValue readNumericEntry(QLineEdit& field, const QValidator& validator) {
-    const Reading reading = judge(field.text(), validator);
-    if (reading.emptied)
-        field.clear();
-    field.setStyleSheet(QStringLiteral("QLineEdit { background-color: %1 }").arg(reading.colour));
+QValidator::State NumericEntryValidator::validate(QString& text, int&) const {
+    switch (readNumericText(text.toStdString()).judgement) {
+    case EntryJudgement::acceptable:
+        return Acceptable;
+    case EntryJudgement::intermediate:
+    case EntryJudgement::outOfRange:
+        return Intermediate;
+    case EntryJudgement::invalid:
+        break;
+    }
+    return Invalid;
+}
+
+EntryValue readNumericEntry(QLineEdit& field) {
+    const NumericReading reading = readNumericText(field.text().toStdString());
+    switch (reading.judgement) {
+    case EntryJudgement::acceptable:
+        setBackground(field, QString());
+        break;
+    case EntryJudgement::intermediate:
+        setBackground(field, QString::fromLatin1(intermediateColour));
+        break;
+    case EntryJudgement::outOfRange:
+    case EntryJudgement::invalid:
+        markInvalid(field);
+        break;
+    }
     return reading.value;
 }
 
-EntryValue peekNumericEntry(const QLineEdit& field, const QValidator& validator) {
-    return judge(field.text(), validator).value;
+void markInvalid(QLineEdit& field) {
+    setBackground(field, QString::fromLatin1(invalidColour));
+}
+
+EntryValue peekNumericEntry(const QLineEdit& field) {
+    return readNumericText(field.text().toStdString()).value;
 }
 
 } // namespace orlenz

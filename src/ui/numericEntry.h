@@ -1,10 +1,12 @@
 #pragma once
-// The numeric-entry rule by which every numeric field of the program is read.
+// The numeric-entry rule on the window's fields: the validator that lets the keys of a number
+// through while the user types, and the reading of a field into a value, which colours it.
 
 #include "optics/elementRow.h"
 
+#include <QValidator>
+
 class QLineEdit;
-class QValidator;
 
 namespace orlenz {
 
@@ -12,13 +14,25 @@ namespace orlenz {
 inline constexpr const char* intermediateColour = "#fff79a";
 inline constexpr const char* invalidColour = "#f6989d";
 
-// Reads `field` by the numeric-entry rule: the text is judged by `validator` (without being
-// changed); an acceptable text is parsed as a plain decimal (commas taken as points) and emptied
-// when that fails; an intermediate or invalid text gives no value. The field's background shows
-// the outcome until it is read again.
-EntryValue readNumericEntry(QLineEdit& field, const QValidator& validator);
+// Lets through every text that is or may become a number by the numeric-entry rule. A number
+// beyond the range of a double (1e400) is let through too, so its last key is never dropped;
+// reading the field then marks it invalid.
+class NumericEntryValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& position) const override;
+};
 
-// The value readNumericEntry would give, without colouring or emptying the field.
-EntryValue peekNumericEntry(const QLineEdit& field, const QValidator& validator);
+// Reads `field` by the numeric-entry rule, leaving its text as it is. The field's background
+// shows the outcome until it is read again: normal for a number, "#fff79a" for the beginning
+// of one (an empty field), "#f6989d" for anything else.
+EntryValue readNumericEntry(QLineEdit& field);
+
+// Colours `field` as a field read without a valid number.
+void markInvalid(QLineEdit& field);
+
+// The value readNumericEntry would give, without colouring the field.
+EntryValue peekNumericEntry(const QLineEdit& field);
 
 } // namespace orlenz

@@ -35,7 +35,7 @@ void MyApp::updateOrlenz() {
         QMessageBox::question(this, QStringLiteral("Update available"),
                               QStringLiteral("Would you like to update now? \n(This will close Orlenz)"),
                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes) {
+    if (answer != QMessageBox::Yes || !settleUnsavedChanges()) {
         bottomBar->showMessage(QStringLiteral("Update cancelled"));
         return;
     }

@@ -186,11 +186,15 @@ TEST_F(MainWindowTest, ReadsNumericFieldsByTheEntryRule) {
     const EntryCase cases[] = {
         {"", std::nullopt, intermediateColour},
         {"-", std::nullopt, intermediateColour},
-        {".", std::nullopt, intermediateColour},
+        {"1e", std::nullopt, intermediateColour},
         {"2.5", 2.5, ""},
+        {"2,5", 2.5, ""},
         {"0", 0.0, ""},
         {"-12.75", -12.75, ""},
-        {"1e-05", std::nullopt, invalidColour},
+        {"1e-05", 1e-05, ""},
+        {"1e+16", 1e16, ""},
+        {"1e400", std::nullopt, invalidColour},
+        {"1,000.5", std::nullopt, invalidColour},
         {"abc", std::nullopt, invalidColour},
     };
     QLineEdit* field = window->stability_xstart;
@@ -204,19 +208,30 @@ TEST_F(MainWindowTest, ReadsNumericFieldsByTheEntryRule) {
     }
 }
 
-TEST_F(MainWindowTest, TakesACommaAsDecimalPointAndClearsTextsWithGroupSeparators) {
-    QLineEdit* field = window->stability_xstart;
-    window->validatorFloat->setLocale(QLocale(QLocale::German, QLocale::Germany));
-    field->setText(QStringLiteral("2,5"));
-    EXPECT_EQ(window->readEntry(field), 2.5);
-    field->setText(QStringLiteral("1.000,5"));
-    EXPECT_EQ(window->readEntry(field), std::nullopt);
-    EXPECT_EQ(field->text(), QString());
+// Every key of a number in exponent notation reaches the field; a number beyond the range of a
+// double stays as typed, is refused and coloured, and Return does not calculate with it.
+TEST_F(MainWindowTest, TakesTypedNumbersWithAnExponent) {
+    addFlatCurved(*window);
+    ElementWidget* distance = window->elementRow(1);
+    type(distance->entry1, "1e2");
+    EXPECT_EQ(distance->entry1->text(), "1e2");
+    EXPECT_EQ(distance->readEntry("entry1"), 100.0);
+    type(distance->entry1, "2.5E-4x");
+    EXPECT_EQ(distance->entry1->text(), "2.5E-4");
 
-    window->validatorFloat->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    field->setText(QStringLiteral("1,000.5"));
-    EXPECT_EQ(window->readEntry(field), std::nullopt);
-    EXPECT_EQ(field->text(), QString());
+    type(distance->entry1, "1e400");
+    EXPECT_EQ(distance->entry1->text(), "1e400");
+    QTest::keyClick(distance->entry1, Qt::Key_Return);
+    EXPECT_FALSE(window->cavity.hasSolution());
+    click(&MyApp::button_calcCavity);
+    EXPECT_FALSE(window->cavity.hasSolution());
+    EXPECT_EQ(distance->entry1->styleSheet(),
+              QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
+
+    type(distance->entry1, "1e2");
+    QTest::keyClick(distance->entry1, Qt::Key_Return);
+    EXPECT_TRUE(window->cavity.hasSolution());
+    EXPECT_EQ(window->cavity.elementList[1].distance, 100.0);
 }
 
 TEST_F(MainWindowTest, SetsTheWavelengthFromItsField) {
@@ -229,12 +244,12 @@ TEST_F(MainWindowTest, SetsTheWavelengthFromItsField) {
     QTest::keyClick(window->wlBox, Qt::Key_Return);
     EXPECT_EQ(window->wlLabel->text(), QStringLiteral("λ = 488.99999999999994 nm"));
 
-    // An exponent passes the field's own validator but not the entry rule.
-    type(window->wlBox, "1e3");
+    // Exponent notation is read as in every other field.
+    type(window->wlBox, "1.064e3");
     QTest::keyClick(window->wlBox, Qt::Key_Return);
-    EXPECT_EQ(window->cavity.wl_mm, 0.000489);
-    EXPECT_EQ(window->wlBox->styleSheet(),
-              QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
+    EXPECT_EQ(window->wlLabel->text(), QStringLiteral("λ = 1064.0 nm"));
+    type(window->wlBox, "489");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
 
     // The same wavelength again leaves the label alone.
     window->wlLabel->setText(QStringLiteral("unchanged"));
@@ -397,9 +412,8 @@ TEST_F(MainWindowTest, ShowsLoadedValuesInTheRows) {
     }
     EXPECT_FALSE(window->elementRow(3)->entry1->isEnabled());
     EXPECT_EQ(types().back(), "Custom Element");
-    EXPECT_EQ(window->elementRow(4)->readEntry("entry1"), std::nullopt);
-    EXPECT_EQ(window->elementRow(4)->entry1->styleSheet(),
-              QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
+    // A value written with an exponent reads back to itself.
+    EXPECT_EQ(window->elementRow(4)->readEntry("entry1"), 2e-05);
 }
 
 TEST_F(MainWindowTest, ReturnInAnEntryCalculatesThenFocusesTheFirstEmptyEntry) {
@@ -913,6 +927,24 @@ TEST_F(MainWindowTest, ShowsTheMatricesOfTheLastCalculation) {
 
 class DocumentTest : public MainWindowTest {
 protected:
+    // Runs `command`, answering the unsaved-changes question with `button`; returns the box's
+    // texts, empty when no box was shown.
+    QStringList answering(QMessageBox::StandardButton button, const std::function<void()>& command) {
+        QStringList texts;
+        DialogWatcher watcher([&texts, button](QWidget* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            if (!box)
+                return true;
+            texts << box->windowTitle() << box->text() << box->informativeText();
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            EXPECT_EQ(box->standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Save));
+            box->button(button)->click();
+            return false;
+        });
+        command();
+        return texts;
+    }
     QString path(const QString& name) const { return directory.filePath(name); }
     QTemporaryDir directory;
 };
@@ -954,7 +986,7 @@ TEST_F(DocumentTest, SavesAskingForAPathTheFirstTime) {
 TEST_F(DocumentTest, OpensTheWorkedExampleFile) {
     addFlatCurved(*window, "50", "80");
     openAnswer = fixtures + QStringLiteral("/cavity/workedExample.oz");
-    window->actionOpen->trigger();
+    answering(QMessageBox::Discard, [this] { window->actionOpen->trigger(); });
     EXPECT_EQ(dialogTitles, QStringList{"Load cavity | Orlenz files (*.oz);;All files (*.*)"});
     EXPECT_EQ(types(), (std::vector<std::string>{"Flat Mirror", "Distance", "Curved Mirror"}));
     EXPECT_EQ(rowNumbers(), (QStringList{"0 Flat Mirror", "1 Distance", "2 Curved Mirror"}));
@@ -967,25 +999,27 @@ TEST_F(DocumentTest, OpensTheWorkedExampleFile) {
     EXPECT_EQ(window->saveFile, openAnswer);
     EXPECT_EQ(message(), "Load successful");
     EXPECT_EQ(window->cavityPlot->summary().title, QStringLiteral("λ = 1064.0 nm"));
-    // The file had no refractive index for the distance; the row shows 1, so it differs.
-    EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+    // The file had no refractive index for the distance and the row shows 1; the cavity as
+    // loaded counts as saved all the same.
+    EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->cavity).digest));
 }
 
 TEST_F(DocumentTest, RefusesUnreadableFilesAndKeepsTheCavity) {
     addFlatCurved(*window);
+    const auto open = [this] { answering(QMessageBox::Discard, [this] { window->actionOpen->trigger(); }); };
     openAnswer = fixtures + QStringLiteral("/cavity/truncated.oz");
-    window->actionOpen->trigger();
+    open();
     EXPECT_TRUE(message().startsWith(QStringLiteral("Error: could not open \"truncated.oz\"")));
     EXPECT_EQ(bar()->styleSheet(), errorStyle);
     EXPECT_EQ(window->cavity.numberOfElements, 3);
     EXPECT_FALSE(window->saveFile.has_value());
 
     openAnswer = path(QStringLiteral("absent.oz"));
-    window->actionOpen->trigger();
+    open();
     EXPECT_TRUE(message().startsWith(QStringLiteral("Error: could not open \"absent.oz\"")));
 
     openAnswer.clear();
-    window->actionOpen->trigger();
+    open();
     EXPECT_EQ(window->cavity.numberOfElements, 3);
 }
 
@@ -1016,25 +1050,31 @@ TEST_F(DocumentTest, ASavedCavityOpensAsItWas) {
     EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->cavity).digest));
 }
 
+// The number-to-text rule writes very large and very small values with an exponent; such a file
+// opens with those texts in its rows and calculates.
+TEST_F(DocumentTest, OpensAndCalculatesValuesWrittenWithAnExponent) {
+    const double wavelength = 0.001064;
+    const CavitySnapshot snapshot = {makeSavedElement("Flat Mirror", 0.0, 0.0, wavelength),
+                                     makeSavedElement("Distance", 100.0, 1.0, wavelength),
+                                     makeSavedElement("Thin Lens", 1e+16, 0.0, wavelength),
+                                     makeSavedElement("Distance", 5e-05, 1.0, wavelength),
+                                     makeSavedElement("Curved Mirror", 200.0, 0.0, wavelength)};
+    openAnswer = path(QStringLiteral("exponents.oz"));
+    ASSERT_TRUE(saveCavityFile(snapshot, openAnswer));
+    window->actionOpen->trigger();
+    EXPECT_EQ(window->elementRow(2)->entry1->text(), "1e+16");
+    EXPECT_EQ(window->elementRow(3)->entry1->text(), "5e-05");
+    ASSERT_TRUE(window->cavity.hasSolution());
+    // A lens of 1e16 mm bends nothing: the waist of a flat-curved cavity of L = 100.00005 mm.
+    const double w0 = window->cavity.wz_tan.front().front() * 1000.0;
+    EXPECT_NEAR(w0, flatMirrorWaist_um(100.00005, 200.0, wavelength), 1e-9 * w0);
+    EXPECT_EQ(message(), "Load successful");
+}
+
 class ClosePromptTest : public DocumentTest {
 protected:
-    // Closes the window answering the prompt with `button`; returns the box's texts, empty
-    // when no box was shown.
     QStringList closeAnswering(QMessageBox::StandardButton button) {
-        QStringList texts;
-        DialogWatcher watcher([&texts, button](QWidget* shown) {
-            auto* box = qobject_cast<QMessageBox*>(shown);
-            if (!box)
-                return true;
-            texts << box->windowTitle() << box->text() << box->informativeText();
-            EXPECT_EQ(box->icon(), QMessageBox::Warning);
-            EXPECT_EQ(box->standardButtons(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
-            EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Save));
-            box->button(button)->click();
-            return false;
-        });
-        window->close();
-        return texts;
+        return answering(button, [this] { window->close(); });
     }
 };
 
@@ -1084,6 +1124,83 @@ TEST_F(ClosePromptTest, AfterNewTheEmptyCavityCountsAsSaved) {
     add(&MyApp::button_flatMirror);
     EXPECT_FALSE(closeAnswering(QMessageBox::Cancel).isEmpty());
     EXPECT_TRUE(window->isVisible());
+}
+
+// New, Open and Open recent ask the closing question before unsaved changes would be lost.
+enum class DocumentCommand { New, Open, OpenRecent };
+
+struct UnsavedCase {
+    DocumentCommand command;
+    QMessageBox::StandardButton answer;
+};
+
+class UnsavedChangesTest : public ClosePromptTest, public ::testing::WithParamInterface<UnsavedCase> {
+protected:
+    void run(DocumentCommand command) {
+        switch (command) {
+        case DocumentCommand::New:
+            window->actionNew->trigger();
+            break;
+        case DocumentCommand::Open:
+            window->actionOpen->trigger();
+            break;
+        case DocumentCommand::OpenRecent:
+            window->openRecentFile(openAnswer);
+            break;
+        }
+    }
+};
+
+TEST_P(UnsavedChangesTest, AskBeforeTheCavityIsReplaced) {
+    const UnsavedCase& c = GetParam();
+    addFlatCurved(*window);
+    const CavitySnapshot typed = constructSavingList(window->cavity).snapshot;
+    openAnswer = fixtures + QStringLiteral("/cavity/workedExample.oz");
+    saveAnswer = path(QStringLiteral("kept.oz"));
+
+    EXPECT_EQ(answering(c.answer, [&] { run(c.command); }),
+              (QStringList{"Save cavity?", "The document has been modified.",
+                           "Do you want to save your changes?"}));
+
+    if (c.answer == QMessageBox::Cancel) {
+        EXPECT_EQ(constructSavingList(window->cavity).snapshot, typed);
+        EXPECT_TRUE(dialogTitles.isEmpty());
+        EXPECT_FALSE(window->saveFile.has_value());
+        EXPECT_FALSE(QFile::exists(saveAnswer));
+        return;
+    }
+    EXPECT_EQ(QFile::exists(saveAnswer), c.answer == QMessageBox::Save);
+    if (c.answer == QMessageBox::Save) {
+        QFile written(saveAnswer);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(readCavityFile(written.readAll()).snapshot, typed);
+    }
+    if (c.command == DocumentCommand::New) {
+        EXPECT_TRUE(window->cavity.elementList.empty());
+    } else {
+        EXPECT_EQ(window->saveFile, openAnswer);
+        EXPECT_EQ(window->elementRow(1)->entry1->text(), "150.0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachCommandAndAnswer, UnsavedChangesTest,
+                         ::testing::Values(UnsavedCase{DocumentCommand::New, QMessageBox::Save},
+                                           UnsavedCase{DocumentCommand::New, QMessageBox::Discard},
+                                           UnsavedCase{DocumentCommand::New, QMessageBox::Cancel},
+                                           UnsavedCase{DocumentCommand::Open, QMessageBox::Save},
+                                           UnsavedCase{DocumentCommand::Open, QMessageBox::Discard},
+                                           UnsavedCase{DocumentCommand::Open, QMessageBox::Cancel},
+                                           UnsavedCase{DocumentCommand::OpenRecent, QMessageBox::Save},
+                                           UnsavedCase{DocumentCommand::OpenRecent, QMessageBox::Discard},
+                                           UnsavedCase{DocumentCommand::OpenRecent, QMessageBox::Cancel}));
+
+TEST_F(ClosePromptTest, AnUnchangedCavityIsReplacedWithoutAQuestion) {
+    openAnswer = fixtures + QStringLiteral("/cavity/workedExample.oz");
+    EXPECT_TRUE(answering(QMessageBox::Cancel, [this] { window->actionOpen->trigger(); }).isEmpty());
+    EXPECT_EQ(window->cavity.numberOfElements, 3);
+    // Opened and left untouched, the cavity needs no saving.
+    EXPECT_TRUE(answering(QMessageBox::Cancel, [this] { window->actionNew->trigger(); }).isEmpty());
+    EXPECT_TRUE(window->cavity.elementList.empty());
 }
 
 } // namespace

@@ -92,6 +92,9 @@ protected:
         writeStandIn(workingDir.path());
         previousWorkingDir = QDir::currentPath();
         QDir::setCurrent(workingDir.path());
+        startWindow();
+    }
+    void startWindow() {
         window = std::make_unique<MyApp>();
         window->applicationDir = programDir.path();
         window->endProgram = [this] { ++programEnded; };
@@ -153,6 +156,40 @@ TEST_F(UpdateActionTest, NoCancels) {
     QTest::qWait(200);
     EXPECT_FALSE(ran(programDir));
     EXPECT_FALSE(ran(workingDir));
+}
+
+// With unsaved changes, Yes is followed by the closing question; Cancel keeps Orlenz running,
+// Save and Discard let the updater start.
+TEST_F(UpdateActionTest, AsksAboutUnsavedChangesBeforeTheUpdaterStarts) {
+    const QMessageBox::StandardButton answers[] = {QMessageBox::Cancel, QMessageBox::Discard,
+                                                   QMessageBox::Save};
+    for (const QMessageBox::StandardButton answer : answers) {
+        SCOPED_TRACE(answer);
+        startWindow();
+        programEnded = 0;
+        QFile::remove(programDir.filePath(QStringLiteral("ran")));
+        const QString saved = workingDir.filePath(QStringLiteral("unsaved.oz"));
+        window->askSaveFileName = [&saved](const QString&, const QString&) { return saved; };
+        QTest::mouseClick(window->button_flatMirror, Qt::LeftButton);
+
+        QStringList titles;
+        DialogWatcher watcher([&titles, answer](QWidget* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            if (!box)
+                return true;
+            titles << box->windowTitle();
+            box->button(box->icon() == QMessageBox::Question ? QMessageBox::Yes : answer)->click();
+            return titles.size() < 2;
+        });
+        window->handle_toolbar_actions(window->actionUpdate);
+        EXPECT_EQ(titles, (QStringList{"Update available", "Save cavity?"}));
+        const bool starts = answer != QMessageBox::Cancel;
+        EXPECT_EQ(programEnded, starts ? 1 : 0);
+        EXPECT_EQ(waitFor([this] { return ran(programDir); }), starts);
+        EXPECT_EQ(QFile::exists(saved), answer == QMessageBox::Save);
+        if (!starts)
+            EXPECT_EQ(messageOf(*window), "Update cancelled");
+    }
 }
 
 TEST_F(UpdateActionTest, AMissingUpdaterIsReportedAndOrlenzKeepsRunning) {

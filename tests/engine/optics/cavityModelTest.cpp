@@ -138,33 +138,13 @@ TEST(ElementRows, InitialTextsAndValuesAsARowShowsThem) {
     EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, std::nullopt, 1.0).readEntry("entry1"),
               std::nullopt);
     EXPECT_EQ(TextElementRow::fromValues(1, "Block", 0, 5.0, std::nullopt).readEntry("entry2"), std::nullopt);
-    // Values that print with an exponent are not accepted back.
-    EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, 2e-05, 1.0).readEntry("entry1"), std::nullopt);
+    // Values that print with an exponent read back to the same value.
+    for (const double value : {2e-05, 1e+16, -1.5e-07})
+        EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, value, 1.0).readEntry("entry1"), value);
     EXPECT_EQ(initialEntries("Flat Mirror").entry1.enabled, false);
     EXPECT_EQ(initialEntries("Brewster Plate").entry2.placeholder, "n");
     EXPECT_EQ(initialEntries("Curved Interface").entry2.placeholder, "n2");
     EXPECT_EQ(initialEntries("Something").entry2.text, "0");
-}
-
-TEST(ElementRows, PlainDecimalRule) {
-    struct Case {
-        const char* text;
-        EntryValue value;
-    };
-    const Case cases[] = {{"", std::nullopt},
-                          {"-", std::nullopt},
-                          {".", std::nullopt},
-                          {"2.5", 2.5},
-                          {"2,5", 2.5},
-                          {"0", 0.0},
-                          {"-.5", -0.5},
-                          {"+3.", 3.0},
-                          {"1e-05", std::nullopt},
-                          {"1,000.5", std::nullopt},
-                          {" 1", std::nullopt},
-                          {"inf", std::nullopt}};
-    for (const Case& c : cases)
-        EXPECT_EQ(parsePlainDecimal(c.text), c.value) << c.text;
 }
 
 TEST(ElementRows, TypeNamesFromFilesAreNormalised) {
