@@ -221,7 +221,7 @@ int runCalc(const Arguments& arguments) {
         printReport(model, calculated);
     }
     if (!calculated) {
-        std::cerr << "Error calculating the cavity: Not stable!\n";
+        std::cerr << instabilityMessage(*model.cavityMatrix) << "\n";
         return NotCalculated;
     }
     return Success;

@@ -233,7 +233,7 @@ int runDesign(const Arguments& arguments) {
         return NotCalculated;
     }
     if (!calculated) {
-        std::cerr << "Error calculating the cavity: Not stable!\n";
+        std::cerr << instabilityMessage(*model.cavityMatrix) << "\n";
         return NotCalculated;
     }
 

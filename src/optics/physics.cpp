@@ -45,6 +45,11 @@ std::string setupFaultMessage(const SetupFault& fault, const std::vector<Element
         return "Error: " + element + " meets a refractive index of 0.";
     case SetupFault::ZeroRadius:
         return "Error: " + element + " has a radius of 0.";
+    case SetupFault::ZeroLength:
+        return "Error: " + element + " has a length of 0.";
+    case SetupFault::InvalidEntry:
+        return "Error: the " + std::string(fault.field == EntryField::entry2 ? "second" : "first") +
+               " entry of " + element + " holds no valid number.";
     default:
         return "Error: construct a proper cavity first...";
     }
@@ -128,8 +133,8 @@ bool cavity::closedCavity() const {
 // ---------------------------------------------------------------------------------------------
 // Set-up and round trip
 
-bool cavity::fail(SetupFault::Kind kind, int order) {
-    setupFault_ = SetupFault{kind, order};
+bool cavity::fail(SetupFault::Kind kind, int order, std::optional<EntryField> field) {
+    setupFault_ = SetupFault{kind, order, field};
     return false;
 }
 
@@ -139,7 +144,7 @@ bool cavity::calcElementData() {
         const EntryValue entry1 = record.Widget->readEntry("entry1");
         const EntryValue entry2 = record.Widget->readEntry("entry2");
         if (!entry1 || !entry2)
-            return fail(SetupFault::InvalidEntry, record.Order);
+            return fail(SetupFault::InvalidEntry, record.Order, entry1 ? EntryField::entry2 : EntryField::entry1);
 
         const bool changed = !record.entry1 || !record.entry2 || *entry1 != *record.entry1 ||
                              *entry2 != *record.entry2 || !record.matrix;
@@ -211,7 +216,7 @@ bool cavity::basicSetup() {
         if (!record.matrix)
             return fail(SetupFault::UnknownType, record.Order);
     if (const auto zeroLength = firstZeroLength())
-        return fail(SetupFault::ZeroLength, *zeroLength);
+        return fail(SetupFault::ZeroLength, *zeroLength, EntryField::entry1);
     if (!closedCavity())
         return fail(SetupFault::OpenCavity);
     return refractiveIndices();
@@ -235,11 +240,30 @@ namespace {
 double halfTrace(const Matrix2& m) {
     return (m.A + m.D) / 2.0;
 }
+bool planeStable(const Matrix2& m) {
+    return std::fabs(halfTrace(m)) < 1.0;
+}
 } // namespace
+
+std::string instabilityMessage(const MatrixPair& roundTrip) {
+    const auto text = [](const Matrix2& m) { return formatNumber(roundHalfEven(halfTrace(m), 6)); };
+    const bool tangentialStable = planeStable(roundTrip[Tangential]);
+    const bool sagittalStable = planeStable(roundTrip[Sagittal]);
+    std::string planes;
+    if (!tangentialStable && !sagittalStable)
+        planes = "in either plane (tangential (A + D)/2 = " + text(roundTrip[Tangential]) +
+                 ", sagittal (A + D)/2 = " + text(roundTrip[Sagittal]);
+    else if (!tangentialStable)
+        planes = "in the tangential plane ((A + D)/2 = " + text(roundTrip[Tangential]);
+    else
+        planes = "in the sagittal plane ((A + D)/2 = " + text(roundTrip[Sagittal]);
+    return "Error calculating the cavity: Not stable " + planes +
+           "; a stable cavity needs -1 < (A + D)/2 < 1).";
+}
 
 bool cavity::stabilityBool(const MatrixPair& M_cav) {
     for (const Matrix2& m : M_cav)
-        if (!(std::fabs(halfTrace(m)) < 1.0))
+        if (!planeStable(m))
             return false;
     return true;
 }

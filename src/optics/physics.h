@@ -52,7 +52,10 @@ struct ConditionRecord {
     ConditionRow* Widget = nullptr;
 };
 
-// Why the set-up check refused the cavity, and which element (by Order) is at fault.
+enum class EntryField { entry1, entry2 };
+
+// Why the set-up check refused the cavity, which element (by Order) is at fault, and which of
+// its entries where one is to blame.
 struct SetupFault {
     enum Kind {
         TooFewElements,
@@ -66,11 +69,16 @@ struct SetupFault {
     };
     Kind kind;
     int order = -1;
+    std::optional<EntryField> field;
 };
 
 // The user's message for a refused set-up: the specific fault where one element is to blame,
 // "Error: construct a proper cavity first..." otherwise.
 std::string setupFaultMessage(const SetupFault& fault, const std::vector<ElementRecord>& elements);
+
+// The user's message for a round trip that is not stable: the plane or planes at fault and their
+// (A + D) / 2, which a stable cavity keeps between -1 and 1.
+std::string instabilityMessage(const MatrixPair& roundTrip);
 
 // The beam of one plane along the cavity.
 struct BeamTrace {
@@ -106,8 +114,6 @@ struct BeamsizeSweep {
     std::string xLabel;
     std::string yLabel;
 };
-
-enum class EntryField { entry1, entry2 };
 
 class cavity {
 public:
@@ -166,7 +172,7 @@ public:
                                               double xend);
 
 private:
-    bool fail(SetupFault::Kind kind, int order = -1);
+    bool fail(SetupFault::Kind kind, int order = -1, std::optional<EntryField> field = std::nullopt);
     std::optional<int> firstZeroLength() const;
     // The set-up check that starts both sweeps; says "Basics FAIL" when it fails.
     bool sweepSetup();

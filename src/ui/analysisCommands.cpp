@@ -2,8 +2,10 @@
 // cross-section along the cavity and the matrices window.
 
 #include "common/numberText.h"
+#include "ui/elementWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
+#include "ui/numericEntry.h"
 #include "ui/plotCanvas.h"
 
 #include <algorithm>
@@ -41,6 +43,16 @@ double largestRadius(const orlenz::cavity& model) {
     return largest;
 }
 
+// Colours the entry that a refused set-up blames as a field without a valid number is coloured.
+void markBlamedEntry(const orlenz::cavity& model) {
+    const std::optional<SetupFault>& fault = model.lastSetupFault();
+    if (!fault || !fault->field || fault->order < 0 || fault->order >= static_cast<int>(model.elementList.size()))
+        return;
+    auto* row = dynamic_cast<ElementWidget*>(model.elementList[static_cast<std::size_t>(fault->order)].Widget);
+    if (row)
+        markInvalid(*row->entry(*fault->field == EntryField::entry1 ? "entry1" : "entry2"));
+}
+
 } // namespace
 
 bool MyApp::handle_button_calcCavity() {
@@ -50,16 +62,22 @@ bool MyApp::handle_button_calcCavity() {
     if (!cavity.basicSetup()) {
         const std::string message = setupFaultMessage(*cavity.lastSetupFault(), cavity.elementList);
         bottomBar->showMessage(QString::fromStdString(message), StatusBar::defaultTime, MessageKind::error);
+        markBlamedEntry(cavity);
+        refreshOutOfDate();
         return false;
     }
+    resultsFor.matrices = digests.cavityMD5;
     if (!cavity.calcCavity()) {
-        bottomBar->showMessage(QStringLiteral("Error calculating the cavity: Not stable!"),
+        refreshOutOfDate();
+        bottomBar->showMessage(QString::fromStdString(instabilityMessage(*cavity.cavityMatrix)),
                                StatusBar::defaultTime, MessageKind::error);
         return false;
     }
     bottomBar->showMessage(QStringLiteral("Cavity calculated!"));
     bottomBar->showMessage(QStringLiteral("Plotting cavity..."));
+    resultsFor.solution = digests.cavityMD5;
     plotCavity();
+    refreshOutOfDate();
     bottomBar->showMessage(QStringLiteral("Plot finished!"));
     if (!handle_button_crossSectionUpdate())
         return true;
@@ -68,8 +86,10 @@ bool MyApp::handle_button_calcCavity() {
     return true;
 }
 
+// The cross-section shows the same solution, so its title takes the same wavelength.
 void MyApp::plotCavity() {
     cavityPlot->setWavelength(cavity.wl_mm);
+    crossSectionPlot->setWavelength(cavity.wl_mm);
     cavityPlot->plotData(QStringLiteral("cavity"), segmentsOf(cavity.z_tan),
                          segmentsOf(cavity.wz_tan, 1000.0), segmentsOf(cavity.z_sag),
                          segmentsOf(cavity.wz_sag, 1000.0), std::nullopt, std::nullopt, std::nullopt,
@@ -97,6 +117,7 @@ void MyApp::handle_button_calcStability() {
         bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
         return;
     }
+    resultsFor.stability = rowsDigest();
     stabilityPlot->setWavelength(cavity.wl_mm);
     stabilityPlot->plotData(QStringLiteral("stability"), {sweep->x}, {sweep->tangential}, {sweep->x},
                             {sweep->sagittal}, QString::fromStdString(sweep->xLabel), std::nullopt,
@@ -121,6 +142,7 @@ void MyApp::handle_button_calcBeamsize() {
         bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
         return;
     }
+    resultsFor.beamsize = rowsDigest();
     beamsizePlot->setWavelength(cavity.wl_mm);
     beamsizePlot->plotData(QStringLiteral("beamsize"), {sweep->x}, {sweep->tangential}, {sweep->x},
                            {sweep->sagittal}, QString::fromStdString(sweep->xLabel),
@@ -162,9 +184,9 @@ bool MyApp::modified_crossSectionSlider(int value) {
     const double extent = largest > 0.0 ? largest : 1000000.0;
     const double tangential = cavity.wz_tan[segment][point] * 1000.0;
     const double sagittal = cavity.wz_sag[segment][point] * 1000.0;
-    crossSectionPlot->setWavelength(cavity.wl_mm);
     crossSectionPlot->plotData(QStringLiteral("crossSection"), {{0.0}}, {{tangential}}, {{0.0}}, {{sagittal}},
                                std::nullopt, std::nullopt, -extent, extent, -extent, extent);
+    refreshOutOfDate();
     return true;
 }
 
@@ -174,10 +196,12 @@ void MyApp::update_crossSectionBox(double z) {
 
 bool MyApp::showABCD() {
     auto* matrices = new MainWidget;
-    matrixWindows.erase(std::remove(matrixWindows.begin(), matrixWindows.end(), nullptr),
+    matrixWindows.erase(std::remove_if(matrixWindows.begin(), matrixWindows.end(),
+                                       [](const MatricesWindow& open) { return !open.window; }),
                         matrixWindows.end());
-    matrixWindows.emplace_back(matrices);
+    matrixWindows.push_back({matrices, resultsFor.matrices});
     matrices->title(QStringLiteral("ABCD Matrices"));
+    refreshOutOfDate();
     if (!cavity.cavityMatrix) {
         bottomBar->showMessage(QStringLiteral("Error: No matrices calculated yet."), StatusBar::defaultTime,
                                MessageKind::error);
@@ -192,10 +216,30 @@ bool MyApp::showABCD() {
 
 std::vector<MainWidget*> MyApp::matricesWindows() const {
     std::vector<MainWidget*> open;
-    for (const QPointer<MainWidget>& matrices : matrixWindows)
-        if (matrices)
-            open.push_back(matrices.data());
+    for (const MatricesWindow& matrices : matrixWindows)
+        if (matrices.window)
+            open.push_back(matrices.window.data());
     return open;
+}
+
+void MyApp::cavityEdited() {
+    refreshWindowTitle();
+    refreshOutOfDate();
+}
+
+void MyApp::refreshOutOfDate() {
+    const QString note = QStringLiteral("Out of date: the cavity has changed since this calculation");
+    const Digest shown = rowsDigest();
+    const auto outOfDate = [&shown](const std::optional<Digest>& madeFor) {
+        return madeFor && *madeFor != shown;
+    };
+    cavityPlot->setOutOfDate(outOfDate(resultsFor.solution), note);
+    crossSectionPlot->setOutOfDate(outOfDate(resultsFor.solution), note);
+    stabilityPlot->setOutOfDate(outOfDate(resultsFor.stability), note);
+    beamsizePlot->setOutOfDate(outOfDate(resultsFor.beamsize), note);
+    for (const MatricesWindow& matrices : matrixWindows)
+        if (matrices.window)
+            matrices.window->setOutOfDate(outOfDate(matrices.madeFor), note);
 }
 
 } // namespace orlenz

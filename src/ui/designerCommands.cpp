@@ -42,13 +42,11 @@ void MyApp::connectDesigner() {
     connect(button_calcSolutions, &QPushButton::clicked, this, &MyApp::handle_button_calcSolutions);
 }
 
+// A changed cavity is calculated and plotted first, so that the plots show what the designer
+// starts from.
 bool MyApp::tab_designer_creation() {
-    if (digests.cavityChanges(cavity)) {
-        if (!cavity.calcCavity())
-            return false;
-    } else if (!lastCalculationSucceeded(cavity)) {
+    if (!handle_button_calcCavity() || !lastCalculationSucceeded(cavity))
         return false;
-    }
     const std::vector<DesignerElement> elements = orlenz::designerElements(cavity);
     designerElements.clear();
     for (std::size_t k = 0; k < elements.size(); ++k) {

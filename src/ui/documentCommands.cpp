@@ -31,7 +31,7 @@ void MyApp::fileNew() {
     }
     saveFile.reset();
     digests.savedMD5 = constructSavingList(cavity).digest;
-    refreshWindowTitle();
+    cavityEdited();
 }
 
 void MyApp::openCavity() {

@@ -37,7 +37,7 @@ void MyApp::handle_button_addElement(const std::string& typeName, const EntryVal
     populateComboBoxes();
     ++cavity.numberOfElements;
     toggleDesigner();
-    refreshWindowTitle();
+    cavityEdited();
 }
 
 void MyApp::updateElementList() {
@@ -50,7 +50,7 @@ void MyApp::updateElementList() {
         cavityIconsLayout->addWidget(iconOf(record));
     }
     toggleDesigner();
-    refreshWindowTitle();
+    cavityEdited();
 }
 
 ElementWidget* MyApp::elementRow(int order) {

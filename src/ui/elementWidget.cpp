@@ -71,7 +71,7 @@ ElementWidget::ElementWidget(MyApp& mainWindow, int position, const std::string&
     for (QLineEdit* field : {entry1, entry2}) {
         connect(field, &QLineEdit::returnPressed, mainWindow.button_calcCavity, &QPushButton::click);
         connect(field, &QLineEdit::returnPressed, this, &ElementWidget::entry_onReturn);
-        connect(field, &QLineEdit::textChanged, &mainWindow, &MyApp::refreshWindowTitle);
+        connect(field, &QLineEdit::textChanged, &mainWindow, &MyApp::cavityEdited);
     }
 
     QPalette rowPalette = palette();

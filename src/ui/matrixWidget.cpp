@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QShortcut>
 
 namespace orlenz {
 
@@ -45,7 +46,15 @@ void MatrixWidget::setValues(const Matrix2& matrix) {
 MainWidget::MainWidget() {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     show();
+}
+
+void MainWidget::setOutOfDate(bool outOfDate, const QString& note) {
+    labelOutOfDate->setText(note);
+    labelOutOfDate->setVisible(outOfDate);
+    matricesContent->setEnabled(!outOfDate);
 }
 
 void MainWidget::title(const QString& text) {

@@ -33,7 +33,7 @@ private:
 };
 
 // The matrices window: a top-level window without parent, shown as soon as it is made; it
-// deletes itself when closed.
+// deletes itself when closed, by its Close button or Escape.
 class MainWidget : public QWidget, public Ui::MatrixWindow {
     Q_OBJECT
 public:
@@ -44,6 +44,8 @@ public:
     void addFormContent(int plane, const QString& text, QWidget* widget);
     // One row per plane for the matrix pair named `text`, tangential first.
     void addMatrixPair(const QString& text, const MatrixPair& matrices);
+    // Marks the matrices as out of date under `note` (greyed), or as current again.
+    void setOutOfDate(bool outOfDate, const QString& note = QString());
 };
 
 // "1.0", "-0.004", "0.333333": a matrix value rounded to 6 decimals, as text.

@@ -90,8 +90,8 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
 }
 
 MyApp::~MyApp() {
-    for (const QPointer<MainWidget>& matrices : matrixWindows)
-        delete matrices.data();
+    for (const MatricesWindow& matrices : matrixWindows)
+        delete matrices.window.data();
 }
 
 void MyApp::initUI() {
@@ -128,7 +128,7 @@ void MyApp::drawCanvas() {
         new PlotCanvas(QStringLiteral("Variation of element X (mm)"), QStringLiteral("Stability (norm.)"));
     beamsizePlot = new PlotCanvas(QStringLiteral("Variation of element X (mm)"),
                                   QStringLiteral("Beam size at element X (µm)"));
-    crossSectionPlot = new PlotCanvas(QStringLiteral("Tangential (µm)"), QStringLiteral("Saggital (µm)"));
+    crossSectionPlot = new PlotCanvas(QStringLiteral("Tangential (µm)"), QStringLiteral("Sagittal (µm)"));
 
     cavityPlot_toolbar = placePlot(cavityPlot, new QVBoxLayout(tab_cavity));
     stabilityPlot_toolbar = placePlot(stabilityPlot, qobject_cast<QBoxLayout*>(tab_stability->layout()));
@@ -190,6 +190,12 @@ void MyApp::connectSignals() {
     connect(toolBar, &QToolBar::actionTriggered, this, &MyApp::handle_toolbar_actions);
     connect(wlBox, &QLineEdit::editingFinished, this, &MyApp::setWavelength);
     connect(wlBox, &QLineEdit::returnPressed, this, &MyApp::setWavelength);
+    // Return calculates with the new wavelength, as Return in an element's entry does, so that
+    // the plots never show an older wavelength than the field.
+    connect(wlBox, &QLineEdit::returnPressed, this, [this] {
+        if (!cavity.elementList.empty())
+            button_calcCavity->click();
+    });
     connect(menuFile, &QMenu::triggered, this, &MyApp::handle_fileMenu_actions);
     connect(menuView, &QMenu::triggered, this, &MyApp::handle_viewMenu_actions);
 }
@@ -282,7 +288,7 @@ void MyApp::setWavelength() {
         return;
     cavity.wl_mm = millimetres;
     StatusBar::showWavelength(wlLabel, millimetres);
-    refreshWindowTitle();
+    cavityEdited();
 }
 
 std::optional<double> MyApp::askCustomEntry(char entry) {
@@ -322,9 +328,9 @@ void MyApp::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    for (const QPointer<MainWidget>& matrices : matrixWindows)
-        if (matrices)
-            matrices->close();
+    for (const MatricesWindow& matrices : matrixWindows)
+        if (matrices.window)
+            matrices.window->close();
     event->accept();
 }
 

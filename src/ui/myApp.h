@@ -130,6 +130,13 @@ public:
     // Ends the program once the updater has started. Tests replace it.
     std::function<void()> endProgram;
 
+    // After every edit of the rows, the element list or the wavelength: the title's mark and the
+    // out-of-date marks follow the cavity.
+    void cavityEdited();
+    // Marks every plot page and matrices window whose results were made for another cavity than
+    // the one the rows and the wavelength show now, and clears the marks of the others.
+    void refreshOutOfDate();
+
     // The window title (the file's name, and a mark for unsaved changes) and the recent files.
     void refreshWindowTitle();
     void openRecentFile(const QString& path);
@@ -179,7 +186,19 @@ private:
     // True while a search runs; another click on the search button is ignored meanwhile.
     bool searchRunning = false;
 
-    std::vector<QPointer<MainWidget>> matrixWindows;
+    // The cavity (its digest) that each result on show was made for; none before the first.
+    struct ResultDigests {
+        std::optional<Digest> solution; // the cavity plot and the cross-section
+        std::optional<Digest> stability;
+        std::optional<Digest> beamsize;
+        std::optional<Digest> matrices; // the last round trip, stable or not
+    };
+    ResultDigests resultsFor;
+    struct MatricesWindow {
+        QPointer<MainWidget> window;
+        std::optional<Digest> madeFor;
+    };
+    std::vector<MatricesWindow> matrixWindows;
     // The row and icon added last, scrolled into view once the list has grown around them.
     QPointer<QWidget> newestRow;
     QPointer<QWidget> newestIcon;

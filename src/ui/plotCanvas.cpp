@@ -22,7 +22,7 @@ const QColor tangentialColor("#008000");
 const QColor sagittalColor("#0000FF");
 const QColor ellipseColor("#1F77B4");
 const QString tangentialName = QStringLiteral("Tangential");
-const QString sagittalName = QStringLiteral("Saggital");
+const QString sagittalName = QStringLiteral("Sagittal");
 constexpr double curveWidth = 1.5;
 constexpr double boxOpacity = 0.65;
 constexpr double labelOffset = 5; // data units between a label and the bottom or top of the axes
@@ -182,6 +182,8 @@ bool PlotCanvas::plotData(const QString& plotType, const Segments& x1, const Seg
 void PlotCanvas::clearDrawing() {
     m_plot->clearPlottables();
     m_plot->clearItems();
+    m_veil = nullptr;
+    m_note = nullptr;
     m_plot->legend->clearItems();
     m_plot->legend->setVisible(false);
     m_equalAspect = false;
@@ -353,6 +355,41 @@ void PlotCanvas::keepEqualAspect() {
     m_plot->axisRect()->update(QCPLayoutElement::upPreparation);
 }
 
+void PlotCanvas::setOutOfDate(bool outOfDate, const QString& note) {
+    if (outOfDate == (m_veil != nullptr) && (!m_note || m_note->text() == note))
+        return;
+    if (m_veil) {
+        m_plot->removeItem(m_veil);
+        m_plot->removeItem(m_note);
+        m_veil = nullptr;
+        m_note = nullptr;
+    }
+    if (outOfDate) {
+        // Above the curves and the legend, so that both look greyed; the note above everything.
+        m_veil = new QCPItemRect(m_plot);
+        m_veil->setLayer(QStringLiteral("legend"));
+        m_veil->setClipToAxisRect(true);
+        m_veil->topLeft->setType(QCPItemPosition::ptAxisRectRatio);
+        m_veil->bottomRight->setType(QCPItemPosition::ptAxisRectRatio);
+        m_veil->topLeft->setCoords(0, 0);
+        m_veil->bottomRight->setCoords(1, 1);
+        m_veil->setPen(Qt::NoPen);
+        m_veil->setBrush(QColor(235, 235, 235, 190));
+
+        m_note = new QCPItemText(m_plot);
+        m_note->setLayer(QStringLiteral("overlay"));
+        m_note->position->setType(QCPItemPosition::ptAxisRectRatio);
+        m_note->position->setCoords(0.5, 0.5);
+        m_note->setPositionAlignment(Qt::AlignCenter);
+        m_note->setText(note);
+        m_note->setColor(QColor(90, 90, 90));
+        m_note->setBrush(QColor(255, 255, 255, 230));
+        m_note->setPen(QPen(QColor(140, 140, 140)));
+        m_note->setPadding(QMargins(8, 5, 8, 5));
+    }
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
 void PlotCanvas::setNavigation(Navigation mode) {
     m_navigation = mode;
     m_plot->setInteraction(QCP::iRangeDrag, mode == Navigation::Pan);
@@ -478,8 +515,12 @@ PlotSummary PlotCanvas::summary() const {
         }
         shown.curves.push_back(std::move(info));
     }
+    if (m_note)
+        shown.outOfDateNote = m_note->text();
     for (int i = 0; i < m_plot->itemCount(); ++i) {
         QCPAbstractItem* item = m_plot->item(i);
+        if (item == m_veil || item == m_note)
+            continue;
         if (const auto* line = qobject_cast<QCPItemStraightLine*>(item)) {
             shown.markers.push_back({line->point1->coords().x(), line->pen().color(), line->pen().widthF()});
         } else if (const auto* text = qobject_cast<QCPItemText*>(item)) {

@@ -20,6 +20,8 @@
 #include <vector>
 
 class QCustomPlot;
+class QCPItemRect;
+class QCPItemText;
 class QCPTextElement;
 
 namespace orlenz {
@@ -80,6 +82,8 @@ struct PlotSummary {
     std::vector<PlotMarkerInfo> markers;
     std::vector<PlotLabelInfo> labels;
     std::optional<PlotEllipseInfo> ellipse;
+    // The note over a drawing that no longer matches the cavity; empty while it is current.
+    QString outOfDateNote;
 };
 
 class PlotCanvas : public QWidget {
@@ -105,7 +109,7 @@ public:
 
     // Replaces the whole drawing and requests a redraw for the next idle moment. Returns true.
     //  "cavity": x1/y1 are the tangential positions and radii, x2/y2 the sagittal ones, one row
-    //      per segment; each row is a line of its own (green "Tangential", blue "Saggital"),
+    //      per segment; each row is a line of its own (green "Tangential", blue "Sagittal"),
     //      with one legend entry per plane in the upper left. With no segments at all each
     //      plane is drawn as one point at the origin.
     //  "crossSection": an ellipse centred at (x1[0][0], x2[0][0]) with the tangential radius
@@ -113,7 +117,7 @@ public:
     //      along y, filled and without outline, on axes of equal aspect; no legend. An ellipse
     //      with a value that is not finite is not drawn.
     //  any other kind: the rows of x1/y1 as green "Tangential" lines and of x2/y2 as blue
-    //      "Saggital" lines (the sweeps pass one row each), legend in the upper left.
+    //      "Sagittal" lines (the sweeps pass one row each), legend in the upper left.
     // A label that is given replaces the current one, an absent one stays. Each absent limit
     // is fitted to what is drawn, with a margin of 5% of the data's span at either end.
     bool plotData(const QString& plotType, const Segments& x1, const Segments& y1, const Segments& x2,
@@ -128,6 +132,10 @@ public:
     // their line; other names stand at the top, centred between the previous position and
     // their own (the first pair is centred on its own line). Requests a redraw.
     void plotVerticals(const std::vector<double>& xpoints, const QStringList& xnames);
+
+    // Marks the drawing as out of date, or as current again: its curves are veiled in grey
+    // under `note`. The next plotData makes it current.
+    void setOutOfDate(bool outOfDate, const QString& note = QString());
 
     PlotSummary summary() const;
 
@@ -189,6 +197,9 @@ private:
 
     QCustomPlot* m_plot;
     QCPTextElement* m_title;
+    // The veil and the note of an out-of-date drawing; none while it is current.
+    QCPItemRect* m_veil = nullptr;
+    QCPItemText* m_note = nullptr;
     double m_wavelength = 0.001;
     bool m_equalAspect = false;
     bool m_fittingAspect = false;

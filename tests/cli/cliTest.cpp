@@ -67,7 +67,11 @@ TEST_F(OrlenzCli, CalcJsonHoldsTheBeam) {
 TEST_F(OrlenzCli, UnstableCavityStillReportsTheRoundTrip) {
     const CliRun r = run({"calc", "--json", halfConfocal(100)});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("Error calculating the cavity: Not stable!"), std::string::npos);
+    // L = R: g2 = 0, so (A + D)/2 = 2 g1 g2 - 1 = -1 in both planes, on the edge of stability.
+    EXPECT_NE(r.err.find("Error calculating the cavity: Not stable in either plane (tangential (A + D)/2 = "
+                         "-1.0, sagittal (A + D)/2 = -1.0;"),
+              std::string::npos)
+        << r.err;
     const QJsonObject o = r.json();
     EXPECT_FALSE(o["stable"].toBool());
     EXPECT_EQ(o["roundtrip"]["sagittal"][0][0].toDouble(), -1.0);

@@ -170,7 +170,11 @@ TEST_F(OrlenzCliDesign, MalformedOptionsAreUsageErrors) {
 TEST_F(OrlenzCliDesign, ReportsCavitiesItCannotSearch) {
     const CliRun unstable = run({"design", flatCurved(300, 200), "--vary", "1:50:150:3"});
     EXPECT_EQ(unstable.status, 1);
-    EXPECT_NE(unstable.err.find("Error calculating the cavity: Not stable!\n"), std::string::npos);
+    // g2 = 1 - 300/200 = -0.5: (A + D)/2 = 2 g1 g2 - 1 = -2 in both planes.
+    EXPECT_NE(unstable.err.find("Error calculating the cavity: Not stable in either plane (tangential "
+                                "(A + D)/2 = -2.0, sagittal (A + D)/2 = -2.0;"),
+              std::string::npos)
+        << unstable.err;
     EXPECT_EQ(unstable.out, "");
 
     const CliRun missing = run({"design", dir.filePath("missing.json")});

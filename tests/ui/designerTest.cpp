@@ -215,13 +215,12 @@ TEST_F(DesignerTest, OpensOnlyForACavityThatWasCalculatedSuccessfully) {
     EXPECT_EQ(window->designerConditionsLayout->count(), 0);
     EXPECT_TRUE(window->cavity.conditionList.empty());
 
-    // L > R: unstable, refused with nothing built and no message.
+    // L > R: unstable, refused with nothing built; the status bar tells why.
     type(window->elementRow(1)->entry1, "300");
-    window->bottomBar->showMessage(QStringLiteral("sentinel"));
     EXPECT_FALSE(enterDesigner());
     EXPECT_EQ(window->tabWidget_controls->currentIndex(), 0);
     EXPECT_EQ(window->designerListLayout->count(), 0);
-    EXPECT_EQ(message(), "sentinel");
+    EXPECT_TRUE(message().startsWith(QStringLiteral("Error calculating the cavity: Not stable")));
     // Nothing changed since that attempt: still refused, although the model holds the beam of
     // the earlier stable cavity.
     EXPECT_TRUE(window->cavity.hasSolution());

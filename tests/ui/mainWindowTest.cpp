@@ -12,6 +12,7 @@
 #include "widgetTestHelpers.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -163,7 +164,7 @@ TEST_F(MainWindowTest, StartsWithAnEmptyCavityAtOneMicron) {
         EXPECT_NE(qobject_cast<QToolBar*>(layout->itemAt(plotAt + 1)->widget()), nullptr);
     }
     EXPECT_EQ(window->cavityPlot->summary().xLabel, "z (mm)");
-    EXPECT_EQ(window->crossSectionPlot->summary().yLabel, "Saggital (µm)");
+    EXPECT_EQ(window->crossSectionPlot->summary().yLabel, "Sagittal (µm)");
 }
 
 // Two flat mirrors make no stable cavity: the designer page is refused.
@@ -421,7 +422,7 @@ TEST_F(MainWindowTest, ReturnInAnEntryCalculatesThenFocusesTheFirstEmptyEntry) {
     ElementWidget* distance = add(&MyApp::button_distance);
     ElementWidget* mirror = add(&MyApp::button_curvedMirror, "12");
     QTest::keyClick(mirror->entry1, Qt::Key_Return);
-    EXPECT_EQ(message(), "Error: construct a proper cavity first...");
+    EXPECT_EQ(message(), "Error: the first entry of element 1 Distance holds no valid number.");
     EXPECT_EQ(bar()->styleSheet(), errorStyle);
     EXPECT_EQ(window->focusWidget(), distance->entry1);
 
@@ -630,7 +631,7 @@ TEST_F(MainWindowTest, CalculatesAndPlotsTheCavity) {
     EXPECT_EQ(plot.title, QStringLiteral("λ = 1000.0 nm"));
     ASSERT_EQ(plot.curves.size(), 2u);
     EXPECT_EQ(plot.curves[0].name, "Tangential");
-    EXPECT_EQ(plot.curves[1].name, "Saggital");
+    EXPECT_EQ(plot.curves[1].name, "Sagittal");
     const double waist = flatMirrorWaist_um(100.0, 200.0, 0.001);
     EXPECT_NEAR(plot.curves[0].y.front(), waist, 1e-6);
     EXPECT_NEAR(plot.curves[1].y.front(), waist, 1e-6);
@@ -691,12 +692,21 @@ TEST_F(MainWindowTest, ReportsCavitiesThatCannotBeCalculated) {
     ASSERT_EQ(message(), "Done");
     const std::vector<double> stableCurve = window->cavityPlot->summary().curves[0].y;
 
-    // L = 300 > R: unstable; the plots keep the last stable cavity.
+    // L = 300 > R: g2 = -0.5 and (A + D)/2 = 2 g1 g2 - 1 = -2; the plots keep the last stable
+    // cavity.
     type(window->elementRow(1)->entry1, "300");
     click(&MyApp::button_calcCavity);
-    EXPECT_EQ(message(), "Error calculating the cavity: Not stable!");
+    EXPECT_EQ(message(), "Error calculating the cavity: Not stable in either plane (tangential (A + D)/2 = "
+                         "-2.0, sagittal (A + D)/2 = -2.0; a stable cavity needs -1 < (A + D)/2 < 1).");
     EXPECT_EQ(bar()->styleSheet(), errorStyle);
     EXPECT_EQ(window->cavityPlot->summary().curves[0].y, stableCurve);
+
+    // A length of 0 is named, and its entry coloured as an invalid one.
+    type(window->elementRow(1)->entry1, "0");
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(message(), "Error: element 1 Distance has a length of 0.");
+    EXPECT_EQ(window->elementRow(1)->entry1->styleSheet(),
+              QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
 }
 
 TEST_F(MainWindowTest, AsksForTheCustomMatrixInFourDialogs) {
@@ -920,6 +930,142 @@ TEST_F(MainWindowTest, ShowsTheMatricesOfTheLastCalculation) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(window->matricesWindows().empty());
+}
+
+TEST_F(MainWindowTest, TheMatricesWindowClosesWithEscapeOrItsCloseButton) {
+    for (const bool escape : {true, false}) {
+        window->actionABCD->trigger();
+        QPointer<MainWidget> matrices = window->matricesWindows().back();
+        if (escape)
+            QTest::keyClick(matrices, Qt::Key_Escape);
+        else
+            QTest::mouseClick(matrices->buttonBox->button(QDialogButtonBox::Close), Qt::LeftButton);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(matrices.isNull());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Out-of-date results
+
+const QString outOfDateNote = QStringLiteral("Out of date: the cavity has changed since this calculation");
+
+class OutOfDateTest : public MainWindowTest {
+protected:
+    // A calculated flat-curved cavity with both sweeps drawn and a matrices window open.
+    void calculateEverything() {
+        addFlatCurved(*window);
+        click(&MyApp::button_calcCavity);
+        ASSERT_EQ(message(), "Done");
+        for (QLineEdit* field : {window->stability_xstart, window->beamsize_xstart})
+            type(field, "50");
+        for (QLineEdit* field : {window->stability_xend, window->beamsize_xend})
+            type(field, "150");
+        window->beamsize_comboBox_var->setCurrentIndex(1);
+        click(&MyApp::button_calcStability);
+        click(&MyApp::button_calcBeamsize);
+        window->actionABCD->trigger();
+        matrices = window->matricesWindows().back();
+    }
+
+    // The notes of the four plots and the matrices window, empty where a result is current.
+    QStringList notes() const {
+        QStringList shown;
+        for (PlotCanvas* plot :
+             {window->cavityPlot, window->stabilityPlot, window->beamsizePlot, window->crossSectionPlot})
+            shown << plot->summary().outOfDateNote;
+        const bool marked = !matrices->labelOutOfDate->isHidden();
+        EXPECT_EQ(marked, !matrices->matricesContent->isEnabled());
+        shown << (marked ? matrices->labelOutOfDate->text() : QString());
+        return shown;
+    }
+
+    QPointer<MainWidget> matrices;
+};
+
+struct StaleCase {
+    const char* what;
+    std::function<void(MyApp&)> change;
+};
+
+// Each kind of change or failed calculation marks every result out of date; the curves stay.
+// A successful calculation of the same cavity again makes them current.
+TEST_F(OutOfDateTest, MarksResultsThatNoLongerMatchTheCavity) {
+    QTemporaryDir directory;
+    const QString unstableFile = directory.filePath(QStringLiteral("unstable.oz"));
+    ASSERT_TRUE(saveCavityFile({makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001),
+                                makeSavedElement("Distance", 300.0, 1.0, 0.001),
+                                makeSavedElement("Curved Mirror", 200.0, 0.0, 0.001)},
+                               unstableFile));
+    const auto typeLength = [](MyApp& app, const char* length) {
+        typeInto(app.elementRow(1)->entry1, QString::fromUtf8(length));
+        QTest::mouseClick(app.button_calcCavity, Qt::LeftButton);
+    };
+    const StaleCase cases[] = {
+        {"unstable", [&](MyApp& app) { typeLength(app, "300"); }},
+        {"zero length", [&](MyApp& app) { typeLength(app, "0"); }},
+        {"invalid entry", [&](MyApp& app) { typeLength(app, "1e400"); }},
+        {"typed, not calculated", [](MyApp& app) { typeInto(app.elementRow(2)->entry1, "250"); }},
+        {"wavelength", [](MyApp& app) {
+             typeInto(app.wlBox, QStringLiteral("800"));
+             emit app.wlBox->editingFinished();
+         }},
+        {"moved", [](MyApp& app) {
+             QTest::mouseClick(app.elementRow(1)->label_name, Qt::LeftButton);
+             QTest::mouseClick(app.button_moveUp, Qt::LeftButton);
+         }},
+        {"new", [](MyApp& app) { app.fileNew(); }},
+        {"opened unstable", [&](MyApp& app) { app.openCavityFile(unstableFile); }},
+    };
+    calculateEverything();
+    const QStringList current(5, QString());
+    ASSERT_EQ(notes(), current);
+    const std::vector<double> curve = window->cavityPlot->summary().curves[0].y;
+    for (const StaleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(*window);
+        EXPECT_EQ(notes(), QStringList(5, outOfDateNote));
+        EXPECT_EQ(window->cavityPlot->summary().curves[0].y, curve);
+
+        window->fileNew();
+        type(window->wlBox, "1000");
+        QTest::keyClick(window->wlBox, Qt::Key_Return);
+        addFlatCurved(*window);
+        click(&MyApp::button_calcCavity);
+        EXPECT_EQ(notes(), current);
+    }
+}
+
+// A new calculation makes the plots it draws current; the sweeps stay marked until they run again.
+TEST_F(OutOfDateTest, ACalculationClearsTheMarksOfWhatItDraws) {
+    calculateEverything();
+    type(window->elementRow(1)->entry1, "120");
+    click(&MyApp::button_calcCavity);
+    ASSERT_EQ(message(), "Done");
+    EXPECT_EQ(notes(), (QStringList{QString(), outOfDateNote, outOfDateNote, QString(), outOfDateNote}));
+    click(&MyApp::button_calcStability);
+    EXPECT_EQ(window->stabilityPlot->summary().outOfDateNote, QString());
+    window->actionABCD->trigger();
+    EXPECT_TRUE(window->matricesWindows().back()->labelOutOfDate->isHidden());
+}
+
+// Return in the wavelength field calculates at once: the plot titles show the new wavelength.
+TEST_F(MainWindowTest, ReturnInTheWavelengthFieldRecalculates) {
+    addFlatCurved(*window);
+    click(&MyApp::button_calcCavity);
+    type(window->wlBox, "800");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    EXPECT_EQ(message(), "Done");
+    EXPECT_EQ(window->wlLabel->text(), QStringLiteral("λ = 800.0 nm"));
+    EXPECT_EQ(window->cavityPlot->summary().title, QStringLiteral("λ = 800.0 nm"));
+    EXPECT_EQ(window->crossSectionPlot->summary().title, QStringLiteral("λ = 800.0 nm"));
+    EXPECT_NEAR(window->cavityPlot->summary().curves[0].y[0], flatMirrorWaist_um(100, 200, 0.0008), 1e-9);
+
+    // The cross-section keeps the wavelength of the solution it shows while the field changes.
+    type(window->wlBox, "1064");
+    emit window->wlBox->editingFinished();
+    window->crossSectionSlider->setValue(50);
+    EXPECT_EQ(window->crossSectionPlot->summary().title, QStringLiteral("λ = 800.0 nm"));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -141,7 +141,7 @@ TEST_F(PlotCanvasTest, ACavityIsDrawnAsOneLinePerSegmentWithOneLegendEntryPerPla
     ASSERT_EQ(shown.curves.size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
         const bool tangential = i < 3;
-        EXPECT_EQ(shown.curves[i].name, tangential ? "Tangential" : "Saggital");
+        EXPECT_EQ(shown.curves[i].name, tangential ? "Tangential" : "Sagittal");
         EXPECT_EQ(shown.curves[i].color, tangential ? green : blue);
         EXPECT_EQ(shown.curves[i].x, tangential ? cavity.zTan[i % 3] : cavity.zSag[i % 3]);
         EXPECT_EQ(shown.curves[i].y, tangential ? cavity.wTan[i % 3] : cavity.wSag[i % 3]);
@@ -149,7 +149,7 @@ TEST_F(PlotCanvasTest, ACavityIsDrawnAsOneLinePerSegmentWithOneLegendEntryPerPla
     ASSERT_EQ(shown.legend.size(), 2u);
     EXPECT_EQ(shown.legend[0].name, "Tangential");
     EXPECT_EQ(shown.legend[0].color, green);
-    EXPECT_EQ(shown.legend[1].name, "Saggital");
+    EXPECT_EQ(shown.legend[1].name, "Sagittal");
     EXPECT_EQ(shown.legend[1].color, blue);
     EXPECT_TRUE(shown.legendVisible);
     EXPECT_EQ(shown.legendAlignment, Qt::AlignTop | Qt::AlignLeft);
@@ -353,7 +353,7 @@ TEST_F(PlotCanvasTest, PointsThatAreNotFiniteDoNotStretchTheAxes) {
 // The cross-section: semi-axes equal to the radii, tangential along x, sagittal along y, and
 // axes of equal scale that still show the asked-for square from -330 to 330 µm.
 TEST_F(PlotCanvasTest, TheCrossSectionIsAnEllipseOfTheRadiiOnEqualAxes) {
-    PlotCanvas section("Tangential (" + micro + "m)", "Saggital (" + micro + "m)");
+    PlotCanvas section("Tangential (" + micro + "m)", "Sagittal (" + micro + "m)");
     for (const QSize size : {QSize(800, 300), QSize(300, 700)}) {
         SCOPED_TRACE(size.width());
         section.resize(size);
@@ -438,7 +438,7 @@ TEST_F(PlotCanvasTest, TheCsvExportHasTwoColumnsPerCurve) {
     const QString path = dir.filePath("cavity.csv");
     canvas.plotData("cavity", {{0, 0.5, 1e-5}, {2}}, {{300, 301.25, 302}, {250}}, {{0, 2}}, {{0.1, 1e20}});
     ASSERT_TRUE(canvas.exportCsv(path));
-    const QString t = "Tangential", s = "Saggital";
+    const QString t = "Tangential", s = "Sagittal";
     const QString expected = t + " 1: z (mm)," + t + " 1: " + wLabel + "," + t + " 2: z (mm)," + t +
                              " 2: " + wLabel + "," + s + ": z (mm)," + s + ": " + wLabel + "\n" +
                              "0.0,300.0,2.0,250.0,0.0,0.1\n"

@@ -25,6 +25,9 @@ TEST(BasicSetup, ZeroLengthFailsNegativePasses) {
         EXPECT_FALSE(c.model.basicSetup()) << type;
         EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::ZeroLength);
         EXPECT_EQ(c.model.lastSetupFault()->order, 1);
+        EXPECT_EQ(c.model.lastSetupFault()->field, EntryField::entry1);
+        EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
+                  "Error: element 1 " + std::string(type) + " has a length of 0.");
         c.row(1).setEntryText("entry1", "-5");
         EXPECT_TRUE(c.model.basicSetup()) << type;
         EXPECT_FALSE(c.model.lastSetupFault().has_value());
@@ -52,8 +55,9 @@ TEST(BasicSetup, InvalidEntryStopsReadingLaterRows) {
     EXPECT_EQ(c.row(2).readCount("entry1"), 0);
     EXPECT_TRUE(c.model.elementList[0].matrix.has_value());
     EXPECT_FALSE(c.model.elementList[2].matrix.has_value());
+    EXPECT_EQ(c.model.lastSetupFault()->field, EntryField::entry2);
     EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
-              "Error: construct a proper cavity first...");
+              "Error: the second entry of element 1 Distance holds no valid number.");
 }
 
 TEST(BasicSetup, EntryCacheRebuildsOnlyChangedRecords) {
