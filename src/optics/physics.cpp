@@ -144,7 +144,8 @@ bool cavity::calcElementData() {
         const EntryValue entry1 = record.Widget->readEntry("entry1");
         const EntryValue entry2 = record.Widget->readEntry("entry2");
         if (!entry1 || !entry2)
-            return fail(SetupFault::InvalidEntry, record.Order, entry1 ? EntryField::entry2 : EntryField::entry1);
+            return fail(SetupFault::InvalidEntry, record.Order,
+                        entry1 ? EntryField::entry2 : EntryField::entry1);
 
         const bool changed = !record.entry1 || !record.entry2 || *entry1 != *record.entry1 ||
                              *entry2 != *record.entry2 || !record.matrix;

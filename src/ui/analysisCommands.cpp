@@ -46,9 +46,11 @@ double largestRadius(const orlenz::cavity& model) {
 // Colours the entry that a refused set-up blames as a field without a valid number is coloured.
 void markBlamedEntry(const orlenz::cavity& model) {
     const std::optional<SetupFault>& fault = model.lastSetupFault();
-    if (!fault || !fault->field || fault->order < 0 || fault->order >= static_cast<int>(model.elementList.size()))
+    if (!fault || !fault->field || fault->order < 0 ||
+        fault->order >= static_cast<int>(model.elementList.size()))
         return;
-    auto* row = dynamic_cast<ElementWidget*>(model.elementList[static_cast<std::size_t>(fault->order)].Widget);
+    auto* row =
+        dynamic_cast<ElementWidget*>(model.elementList[static_cast<std::size_t>(fault->order)].Widget);
     if (row)
         markInvalid(*row->entry(*fault->field == EntryField::entry1 ? "entry1" : "entry2"));
 }

@@ -4,8 +4,8 @@
 
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QShortcut>
 
 namespace orlenz {
 
@@ -47,8 +47,14 @@ MainWidget::MainWidget() {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QWidget::close);
-    new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
     show();
+}
+
+void MainWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        close();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void MainWidget::setOutOfDate(bool outOfDate, const QString& note) {

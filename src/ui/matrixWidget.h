@@ -46,6 +46,9 @@ public:
     void addMatrixPair(const QString& text, const MatrixPair& matrices);
     // Marks the matrices as out of date under `note` (greyed), or as current again.
     void setOutOfDate(bool outOfDate, const QString& note = QString());
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // "1.0", "-0.004", "0.333333": a matrix value rounded to 6 decimals, as text.

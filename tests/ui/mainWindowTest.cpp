@@ -1006,11 +1006,13 @@ TEST_F(OutOfDateTest, MarksResultsThatNoLongerMatchTheCavity) {
         {"zero length", [&](MyApp& app) { typeLength(app, "0"); }},
         {"invalid entry", [&](MyApp& app) { typeLength(app, "1e400"); }},
         {"typed, not calculated", [](MyApp& app) { typeInto(app.elementRow(2)->entry1, "250"); }},
-        {"wavelength", [](MyApp& app) {
+        {"wavelength",
+         [](MyApp& app) {
              typeInto(app.wlBox, QStringLiteral("800"));
              emit app.wlBox->editingFinished();
          }},
-        {"moved", [](MyApp& app) {
+        {"moved",
+         [](MyApp& app) {
              QTest::mouseClick(app.elementRow(1)->label_name, Qt::LeftButton);
              QTest::mouseClick(app.button_moveUp, Qt::LeftButton);
          }},
@@ -1018,13 +1020,14 @@ TEST_F(OutOfDateTest, MarksResultsThatNoLongerMatchTheCavity) {
         {"opened unstable", [&](MyApp& app) { app.openCavityFile(unstableFile); }},
     };
     calculateEverything();
-    const QStringList current(5, QString());
+    const QStringList current{QString(), QString(), QString(), QString(), QString()};
+    const QStringList marked{outOfDateNote, outOfDateNote, outOfDateNote, outOfDateNote, outOfDateNote};
     ASSERT_EQ(notes(), current);
     const std::vector<double> curve = window->cavityPlot->summary().curves[0].y;
     for (const StaleCase& c : cases) {
         SCOPED_TRACE(c.what);
         c.change(*window);
-        EXPECT_EQ(notes(), QStringList(5, outOfDateNote));
+        EXPECT_EQ(notes(), marked);
         EXPECT_EQ(window->cavityPlot->summary().curves[0].y, curve);
 
         window->fileNew();

@@ -187,8 +187,9 @@ TEST_F(UpdateActionTest, AsksAboutUnsavedChangesBeforeTheUpdaterStarts) {
         EXPECT_EQ(programEnded, starts ? 1 : 0);
         EXPECT_EQ(waitFor([this] { return ran(programDir); }), starts);
         EXPECT_EQ(QFile::exists(saved), answer == QMessageBox::Save);
-        if (!starts)
+        if (!starts) {
             EXPECT_EQ(messageOf(*window), "Update cancelled");
+        }
     }
 }
 

@@ -66,10 +66,10 @@ TEST(RoundTrip, NotANumberIsNotStable) {
 
 // The message names the planes that fail and their (A + D)/2; a plane that is stable is not named.
 TEST(RoundTrip, InstabilityMessageNamesThePlanes) {
-    const Matrix2 stable{0.5, 10.0, -0.075, 0.5};    // (A + D)/2 = 0.5
-    const Matrix2 beyond{1.5, 10.0, 0.0125, 0.6};    // (A + D)/2 = 1.05
-    const Matrix2 edge{-1.0, 0.0, 0.0, -1.0};        // (A + D)/2 = -1: on the edge, not stable
-    const Matrix2 third{1.0 / 3.0, 0.0, 0.0, 2.0};   // (A + D)/2 = 1.1666..., shown to 6 places
+    const Matrix2 stable{0.5, 10.0, -0.075, 0.5};  // (A + D)/2 = 0.5
+    const Matrix2 beyond{1.5, 10.0, 0.0125, 0.6};  // (A + D)/2 = 1.05
+    const Matrix2 edge{-1.0, 0.0, 0.0, -1.0};      // (A + D)/2 = -1: on the edge, not stable
+    const Matrix2 third{1.0 / 3.0, 0.0, 0.0, 2.0}; // (A + D)/2 = 1.1666..., shown to 6 places
     const std::string needs = "; a stable cavity needs -1 < (A + D)/2 < 1).";
     EXPECT_EQ(instabilityMessage({beyond, stable}),
               "Error calculating the cavity: Not stable in the tangential plane ((A + D)/2 = 1.05" + needs);
