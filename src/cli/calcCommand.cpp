@@ -209,19 +209,23 @@ int runCalc(const Arguments& arguments) {
         std::cerr << message << "\n";
         return NotCalculated;
     }
+    const std::string fault =
+        calculated ? std::string() : beamFaultMessage(*model.lastBeamFault(), *model.cavityMatrix);
     if (json) {
         JsonWriter writer(std::cout);
         writer.beginObject().key("stable").value(calculated).key("wavelength").value(model.wl_mm);
         writeRoundTrip(writer, model);
         if (calculated)
             writeBeamJson(writer, model);
+        else
+            writer.key("error").value(fault);
         writer.endObject();
         std::cout << "\n";
     } else {
         printReport(model, calculated);
     }
     if (!calculated) {
-        std::cerr << instabilityMessage(*model.cavityMatrix) << "\n";
+        std::cerr << fault << "\n";
         return NotCalculated;
     }
     return Success;

@@ -233,7 +233,7 @@ int runDesign(const Arguments& arguments) {
         return NotCalculated;
     }
     if (!calculated) {
-        std::cerr << instabilityMessage(*model.cavityMatrix) << "\n";
+        std::cerr << beamFaultMessage(*model.lastBeamFault(), *model.cavityMatrix) << "\n";
         return NotCalculated;
     }
 

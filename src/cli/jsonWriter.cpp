@@ -90,6 +90,10 @@ JsonWriter& JsonWriter::value(double number) {
     return *this;
 }
 
+JsonWriter& JsonWriter::value(const std::optional<double>& number) {
+    return number ? value(*number) : value(std::nan(""));
+}
+
 JsonWriter& JsonWriter::value(int number) {
     separate();
     out_ << number;

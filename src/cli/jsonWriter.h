@@ -2,6 +2,7 @@
 // Writes JSON for the command-line tool's output: numbers in their shortest exact text, and
 // not-a-number and infinities (which JSON cannot hold) as null.
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     JsonWriter& value(bool flag);
     JsonWriter& value(const std::string& text);
     JsonWriter& value(const char* text) { return value(std::string(text)); }
+    // null for no value.
+    JsonWriter& value(const std::optional<double>& number);
     template <typename Container> JsonWriter& array(const Container& values) {
         beginArray();
         for (const auto& v : values)

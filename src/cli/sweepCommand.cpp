@@ -13,9 +13,15 @@ namespace orlenz::cli {
 namespace {
 
 struct SweepRows {
-    std::vector<double> x, tangential, sagittal;
+    std::vector<double> x;
+    std::vector<SweptRadius> tangential, sagittal; // stabilities are never missing
     std::string xLabel, yLabel;
 };
+
+// A missing value is an empty cell.
+std::string csvCell(const SweptRadius& value) {
+    return value ? formatNumber(*value) : std::string();
+}
 
 void printRows(const SweepRows& rows, bool json) {
     if (json) {
@@ -31,8 +37,8 @@ void printRows(const SweepRows& rows, bool json) {
     }
     std::cout << "x,tangential,sagittal\n";
     for (std::size_t i = 0; i < rows.x.size(); ++i)
-        std::cout << formatNumber(rows.x[i]) << "," << formatNumber(rows.tangential[i]) << ","
-                  << formatNumber(rows.sagittal[i]) << "\n";
+        std::cout << formatNumber(rows.x[i]) << "," << csvCell(rows.tangential[i]) << ","
+                  << csvCell(rows.sagittal[i]) << "\n";
 }
 
 // An element number option that must name an element of the cavity.
@@ -82,6 +88,8 @@ int runSweep(const Arguments& arguments) {
     const auto to = numberOption(arguments, "--to", status);
     if (!to)
         return status;
+    if (!isSweepRange(*from, *to))
+        return usageError("the values from --from to --to are not all finite numbers");
     std::optional<int> watch;
     if (beamsize) {
         watch = elementOption(arguments, "--watch", model, status);
@@ -101,7 +109,11 @@ int runSweep(const Arguments& arguments) {
                 swept = true;
             }
         } else if (auto sweep = model.calcStability(*element, *from, *to)) {
-            rows = {sweep->x, sweep->tangential, sweep->sagittal, sweep->xLabel, "Stability (norm.)"};
+            rows = {sweep->x,
+                    {sweep->tangential.begin(), sweep->tangential.end()},
+                    {sweep->sagittal.begin(), sweep->sagittal.end()},
+                    sweep->xLabel,
+                    "Stability (norm.)"};
             swept = true;
         }
     }

@@ -1,5 +1,6 @@
 #include "optics/ABCD.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orlenz {
@@ -80,6 +81,42 @@ double beamRadius(Complex q, double wl, double n) {
     if (inverseImag == 0.0)
         return std::nan("");
     return std::sqrt(-wl / (M_PI * n * inverseImag));
+}
+
+bool isBeamRadius(double w) {
+    return std::isfinite(w) && w > 0.0;
+}
+
+namespace {
+// The half-width of the edge band around |m| = 1, relative to the round trip's largest diagonal
+// entry (and at least to 1). A chain of a few thousand elements rounds m by well under this, and
+// a beam radius, which goes with (1 - m^2)^(-1/4), keeps its leading digits outside the band.
+constexpr double edgeBand = 1e-10;
+} // namespace
+
+StabilityRange stabilityRange(const Matrix2& M) {
+    const double margin = 1.0 - std::fabs((M.A + M.D) / 2.0);
+    const double band = edgeBand * std::max({1.0, std::fabs(M.A), std::fabs(M.D)});
+    if (margin > band)
+        return StabilityRange::Inside;
+    if (margin >= -band)
+        return StabilityRange::Edge;
+    return StabilityRange::Outside; // also when m is not a number
+}
+
+Eigenmode eigenmode(const Matrix2& roundTrip, double wl, double n) {
+    switch (stabilityRange(roundTrip)) {
+    case StabilityRange::Outside:
+        return {Eigenmode::Unstable, {}};
+    case StabilityRange::Edge:
+        return {Eigenmode::EdgeOfStability, {}};
+    case StabilityRange::Inside:
+        break;
+    }
+    const Complex q0 = q_resonator(roundTrip);
+    if (!(q0.imag() > 0.0) || !std::isfinite(q0.real()) || !isBeamRadius(beamRadius(q0, wl, n)))
+        return {Eigenmode::EdgeOfStability, {}};
+    return {Eigenmode::Confined, q0};
 }
 
 CurvatureAndRadius r_w(Complex q, double wl, double n) {

@@ -70,4 +70,35 @@ CurvatureAndRadius r_w(Complex q, double wl, double n);
 // Beam radius alone (the w of r_w).
 double beamRadius(Complex q, double wl, double n);
 
+// A radius (mm) a real beam can have: finite and greater than 0.
+bool isBeamRadius(double w);
+
+// Where the half trace m = (A + D) / 2 of one plane's round trip lies. Rounding in the
+// products that make a round trip leaves m uncertain by a small multiple of the machine
+// epsilon times the size of its entries, so within a narrow band around |m| = 1 the computed
+// matrix cannot tell a stable plane from an unstable one: that band is the edge.
+enum class StabilityRange {
+    Inside,  // |m| < 1, clear of the edge
+    Edge,    // |m| = 1 within rounding (hemispherical, concentric, planar cavities...)
+    Outside, // |m| > 1 beyond the edge, or m is not a number
+};
+StabilityRange stabilityRange(const Matrix2& roundTrip);
+
+// What a round trip does with a Gaussian beam in one plane. Every calculation that presents a
+// beam or a stability (the cavity, the sweeps, the designer) decides with this one rule.
+struct Eigenmode {
+    enum Kind {
+        Confined,        // q0 holds the beam that reproduces itself after a round trip
+        EdgeOfStability, // at the edge of the stable range, or q0 is no beam (no positive
+                         // imaginary part, or a radius that is not finite and positive)
+        Unstable,        // no beam reproduces itself
+    };
+    Kind kind = Unstable;
+    Complex q0; // Confined only
+};
+
+// The eigenmode of `roundTrip` at the reference plane, for the wavelength wl (mm) in a medium of
+// index n. Allocates nothing: cheap enough to call for every combination of a search.
+Eigenmode eigenmode(const Matrix2& roundTrip, double wl, double n);
+
 } // namespace orlenz

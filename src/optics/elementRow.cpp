@@ -24,7 +24,9 @@ InitialEntries initialEntries(const std::string& type) {
         return {disabledZero, {"", "n2"}};
     if (type == CurvedInterface)
         return {{"", "mm"}, {"", "n2"}};
-    return {{"", "mm"}, {"0", ""}};
+    // A "Custom Element" (and any other type): the index behind it starts at 1, as refractive
+    // indices of 0 or below are refused.
+    return {{"", "mm"}, {"1", ""}};
 }
 
 std::string entryText(const std::string& initialText, const EntryValue& value) {

@@ -33,16 +33,26 @@ std::optional<int> elementNumberOf(const std::string& text) {
 }
 
 std::string setupFaultMessage(const SetupFault& fault, const std::vector<ElementRecord>& elements) {
+    if (fault.kind == SetupFault::WavelengthNotPositive)
+        return "Error: the wavelength must be greater than 0.";
     if (fault.order < 0 || fault.order >= static_cast<int>(elements.size()))
         return "Error: construct a proper cavity first...";
-    const std::string element = "element " + entryText(elements[static_cast<std::size_t>(fault.order)]);
+    const ElementRecord& record = elements[static_cast<std::size_t>(fault.order)];
+    const std::string element = "element " + entryText(record);
     switch (fault.kind) {
     case SetupFault::CustomCancelled:
         return "Error: " + element + " has no matrix: its input was cancelled.";
     case SetupFault::UnknownType:
         return "Error: " + element + " is not a known element type.";
-    case SetupFault::ZeroIndex:
-        return "Error: " + element + " meets a refractive index of 0.";
+    case SetupFault::NegativeLength:
+        return "Error: " + element + " has a negative length (" +
+               formatNumber(record.distance.value_or(0.0)) + " mm).";
+    case SetupFault::IndexNotPositive:
+        return "Error: " + element + " has a refractive index of " +
+               formatNumber(record.refr_index.value_or(0.0)) + "; it must be greater than 0.";
+    case SetupFault::IndexInFrontNotPositive:
+        return "Error: " + element +
+               " was built behind a refractive index of 0 or less; enter its index again.";
     case SetupFault::ZeroRadius:
         return "Error: " + element + " has a radius of 0.";
     case SetupFault::ZeroLength:
@@ -53,6 +63,16 @@ std::string setupFaultMessage(const SetupFault& fault, const std::vector<Element
     default:
         return "Error: construct a proper cavity first...";
     }
+}
+
+std::string beamFaultMessage(const BeamFault& fault, const MatrixPair& roundTrip) {
+    if (fault.kind == BeamFault::NotStable)
+        return instabilityMessage(roundTrip);
+    const char* planes = fault.planes[Tangential] && fault.planes[Sagittal]
+                             ? "the tangential and sagittal planes"
+                         : fault.planes[Tangential] ? "the tangential plane"
+                                                    : "the sagittal plane";
+    return std::string("Error calculating the cavity: at the edge of stability in ") + planes + ".";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -167,15 +187,15 @@ bool cavity::calcElementData() {
     return true;
 }
 
-std::optional<int> cavity::firstZeroLength() const {
+const ElementRecord* cavity::firstLengthFault() const {
     for (const ElementRecord& record : elementList)
-        if (isLengthBearing(record.Type) && record.distance == 0.0)
-            return record.Order;
-    return std::nullopt;
+        if (isLengthBearing(record.Type) && !(record.distance > 0.0))
+            return &record;
+    return nullptr;
 }
 
 bool cavity::elementLengths() const {
-    return !firstZeroLength();
+    return !firstLengthFault();
 }
 
 double outsideIndexBehind(const ElementRecord& record, double outside) {
@@ -185,24 +205,20 @@ double outsideIndexBehind(const ElementRecord& record, double outside) {
     return record.refr_index.value_or(outside);
 }
 
-// Indices of zero make the interface and face matrices divide by zero; refuse them here so the
-// user learns which element is at fault instead of seeing an unstable or blank result.
+// A refractive index of 0 or below has no physical meaning, and 0 makes the interface and face
+// matrices divide by zero; refuse them here so the user learns which element is at fault.
 bool cavity::refractiveIndices() {
-    double outside = 1.0;
     for (const ElementRecord& record : elementList) {
-        const double n = record.refr_index.value_or(1.0);
-        if (isInterface(record.Type)) {
-            if (record.Type == ElementType::CurvedInterface && record.entry1 == 0.0)
-                return fail(SetupFault::ZeroRadius, record.Order);
-            // D = n1 / n2 of the interface: zero when it was built behind an index of 0.
-            if (n == 0.0 || record.matrix->at(Tangential).D == 0.0)
-                return fail(SetupFault::ZeroIndex, record.Order);
-        } else if (isLengthBearing(record.Type)) {
-            const bool hasFaces = record.Type != ElementType::Distance;
-            if (n == 0.0 || (hasFaces && outside == 0.0))
-                return fail(SetupFault::ZeroIndex, record.Order);
-        }
-        outside = outsideIndexBehind(record, outside);
+        if (!(record.refr_index.value_or(1.0) > 0.0))
+            return fail(SetupFault::IndexNotPositive, record.Order, EntryField::entry2);
+        if (!isInterface(record.Type))
+            continue;
+        if (record.Type == ElementType::CurvedInterface && record.entry1 == 0.0)
+            return fail(SetupFault::ZeroRadius, record.Order, EntryField::entry1);
+        // D = n1 / n2 of the interface: not positive when it was built behind such an index, an
+        // index it keeps until its own entries change.
+        if (!(record.matrix->at(Tangential).D > 0.0))
+            return fail(SetupFault::IndexInFrontNotPositive, record.Order, EntryField::entry2);
     }
     return true;
 }
@@ -216,11 +232,16 @@ bool cavity::basicSetup() {
     for (const ElementRecord& record : elementList)
         if (!record.matrix)
             return fail(SetupFault::UnknownType, record.Order);
-    if (const auto zeroLength = firstZeroLength())
-        return fail(SetupFault::ZeroLength, *zeroLength, EntryField::entry1);
+    if (const ElementRecord* faulty = firstLengthFault())
+        return fail(faulty->distance == 0.0 ? SetupFault::ZeroLength : SetupFault::NegativeLength,
+                    faulty->Order, EntryField::entry1);
     if (!closedCavity())
         return fail(SetupFault::OpenCavity);
-    return refractiveIndices();
+    if (!refractiveIndices())
+        return false;
+    if (!(wl_mm > 0.0) || !std::isfinite(wl_mm))
+        return fail(SetupFault::WavelengthNotPositive);
+    return true;
 }
 
 Matrix2 cavity::calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane proy) {
@@ -242,7 +263,7 @@ double halfTrace(const Matrix2& m) {
     return (m.A + m.D) / 2.0;
 }
 bool planeStable(const Matrix2& m) {
-    return std::fabs(halfTrace(m)) < 1.0;
+    return stabilityRange(m) == StabilityRange::Inside;
 }
 } // namespace
 
@@ -273,7 +294,7 @@ std::array<double, 2> cavity::stabilityValue(const MatrixPair& M_cav) {
     std::array<double, 2> values{};
     for (int p = 0; p < 2; ++p) {
         const double m = halfTrace(M_cav[p]);
-        values[p] = (m > -1.0 && m < 1.0) ? 1.0 - m * m : 0.0;
+        values[p] = planeStable(M_cav[p]) ? 1.0 - m * m : 0.0;
     }
     return values;
 }
@@ -360,19 +381,57 @@ BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, doub
     return trace;
 }
 
+namespace {
+// The refractive index at the reference plane, where the beam leaves element 0 for element 1.
+double referenceIndex(const std::vector<ElementRecord>& elements) {
+    return outsideIndexBehind(elements.front(), 1.0);
+}
+
+bool everyRadiusIsBeam(const std::vector<Segment>& w) {
+    for (const Segment& segment : w)
+        if (!std::all_of(segment.begin(), segment.end(), isBeamRadius))
+            return false;
+    return true;
+}
+} // namespace
+
 bool cavity::calcCavity() {
+    beamFault_.reset();
     if (!basicSetup())
         return false;
     const MatrixPair roundTrip{calcCavityMatrix(elementList, Tangential),
                                calcCavityMatrix(elementList, Sagittal)};
     cavityMatrix = roundTrip;
-    if (!stabilityBool(roundTrip)) {
+    const double n = referenceIndex(elementList);
+    const std::array<Eigenmode, 2> modes{eigenmode(roundTrip[Tangential], wl_mm, n),
+                                         eigenmode(roundTrip[Sagittal], wl_mm, n)};
+    if (modes[Tangential].kind == Eigenmode::Unstable || modes[Sagittal].kind == Eigenmode::Unstable) {
         std::cout << "Error happened with stabilityBool" << std::endl;
+        beamFault_ = BeamFault{BeamFault::NotStable, {}};
         return false;
     }
-    q0 = std::array<Complex, 2>{q_resonator(roundTrip[Tangential]), q_resonator(roundTrip[Sagittal])};
-    BeamTrace tangential = propagation(elementList, (*q0)[Tangential], wl_mm, Tangential);
-    BeamTrace sagittal = propagation(elementList, (*q0)[Sagittal], wl_mm, Sagittal);
+    BeamFault edge{BeamFault::EdgeOfStability, {}};
+    for (int p = 0; p < 2; ++p)
+        edge.planes[p] = modes[p].kind != Eigenmode::Confined;
+    if (edge.planes[Tangential] || edge.planes[Sagittal]) {
+        beamFault_ = edge;
+        return false;
+    }
+    return traceBeam({modes[Tangential].q0, modes[Sagittal].q0});
+}
+
+bool cavity::traceBeam(const std::array<Complex, 2>& q0Pair) {
+    BeamTrace tangential = propagation(elementList, q0Pair[Tangential], wl_mm, Tangential);
+    BeamTrace sagittal = propagation(elementList, q0Pair[Sagittal], wl_mm, Sagittal);
+    // An element that turns the beam into no beam (a custom matrix that flips the sign of Im q)
+    // puts the cavity at the edge too: none of its numbers may be shown.
+    const BeamFault edge{BeamFault::EdgeOfStability,
+                         {!everyRadiusIsBeam(tangential.w), !everyRadiusIsBeam(sagittal.w)}};
+    if (edge.planes[Tangential] || edge.planes[Sagittal]) {
+        beamFault_ = edge;
+        return false;
+    }
+    q0 = q0Pair;
     z_tan = std::move(tangential.z);
     wz_tan = std::move(tangential.w);
     z_limits_tan = std::move(tangential.limits);
@@ -412,8 +471,36 @@ bool cavity::sweepSetup() {
     return false;
 }
 
+namespace {
+// One sample of a sweep: the working list's round trip and its eigenmodes. A negative length,
+// which the set-up check refuses, holds no beam.
+struct SweepSample {
+    MatrixPair roundTrip;
+    std::array<Eigenmode, 2> modes;
+
+    bool holdsBeam(Plane p) const { return modes[p].kind == Eigenmode::Confined; }
+};
+
+SweepSample sweepSample(const std::vector<ElementRecord>& working, const ElementRecord& varied, double value,
+                        double wl) {
+    SweepSample sample{
+        {cavity::calcCavityMatrix(working, Tangential), cavity::calcCavityMatrix(working, Sagittal)}, {}};
+    if (isLengthBearing(varied.Type) && value < 0.0)
+        return sample;
+    const double n = referenceIndex(working);
+    for (int p = 0; p < 2; ++p)
+        sample.modes[p] = eigenmode(sample.roundTrip[p], wl, n);
+    return sample;
+}
+} // namespace
+
+bool isSweepRange(double xstart, double xend) {
+    const std::vector<double> values = linspace(xstart, xend, samplesPerSegment);
+    return std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
+}
+
 std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xstart, double xend) {
-    if (!sweepSetup())
+    if (!isSweepRange(xstart, xend) || !sweepSetup())
         return std::nullopt;
     const ElementRecord* varied = findElement_byNumber(elementOrder);
     if (!varied)
@@ -423,10 +510,10 @@ std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xst
     std::vector<ElementRecord> working = elementList;
     for (const double value : sweep.x) {
         updateOtherList(varied->ID, working, EntryField::entry1, value);
-        const auto stability =
-            stabilityValue({calcCavityMatrix(working, Tangential), calcCavityMatrix(working, Sagittal)});
-        sweep.tangential.push_back(stability[Tangential]);
-        sweep.sagittal.push_back(stability[Sagittal]);
+        const SweepSample sample = sweepSample(working, *varied, value, wl_mm);
+        const auto stability = stabilityValue(sample.roundTrip);
+        sweep.tangential.push_back(sample.holdsBeam(Tangential) ? stability[Tangential] : 0.0);
+        sweep.sagittal.push_back(sample.holdsBeam(Sagittal) ? stability[Sagittal] : 0.0);
     }
     sweep.xLabel = "Variation of element " + std::to_string(elementOrder) + " (mm)";
     return sweep;
@@ -434,7 +521,7 @@ std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xst
 
 std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
                                                   double xend) {
-    if (!sweepSetup())
+    if (!isSweepRange(xstart, xend) || !sweepSetup())
         return std::nullopt;
     const ElementRecord* watched = findElement_byNumber(watchElementOrder);
     const ElementRecord* varied = findElement_byNumber(varElementOrder);
@@ -445,15 +532,21 @@ std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int var
     std::vector<ElementRecord> working = elementList;
     for (const double value : sweep.x) {
         updateOtherList(varied->ID, working, EntryField::entry1, value);
-        const std::array<Complex, 2> q0Sample{q_resonator(calcCavityMatrix(working, Tangential)),
-                                              q_resonator(calcCavityMatrix(working, Sagittal))};
-        const std::array<Complex, 2> q = q_element(q0Sample, *watched, working);
+        const SweepSample sample = sweepSample(working, *varied, value, wl_mm);
+        const std::array<Complex, 2> q =
+            q_element({sample.modes[Tangential].q0, sample.modes[Sagittal].q0}, *watched, working);
         // The medium the beam is in just in front of the watched element.
         double n = 1.0;
         for (int k = 0; k < std::max(watched->Order, 1); ++k)
             n = outsideIndexBehind(working[static_cast<std::size_t>(k)], n);
-        sweep.tangential.push_back(beamRadius(q[Tangential], wl_mm, n) * 1000.0);
-        sweep.sagittal.push_back(beamRadius(q[Sagittal], wl_mm, n) * 1000.0);
+        const auto radius = [&](Plane p) -> SweptRadius {
+            const double w = beamRadius(q[p], wl_mm, n);
+            if (!sample.holdsBeam(p) || !isBeamRadius(w))
+                return std::nullopt;
+            return w * 1000.0;
+        };
+        sweep.tangential.push_back(radius(Tangential));
+        sweep.sagittal.push_back(radius(Sagittal));
     }
     sweep.xLabel = "Variation of element " + std::to_string(varElementOrder) + " (mm)";
     sweep.yLabel = "Beam size at element " + std::to_string(watchElementOrder) + " (µm)";

@@ -63,9 +63,12 @@ struct SetupFault {
         CustomCancelled, // a custom element's matrix input was cancelled
         UnknownType,     // an element type the catalogue does not know
         ZeroLength,
-        OpenCavity, // an end element is not a mirror
-        ZeroIndex,  // a refractive index of 0 would divide by zero
-        ZeroRadius, // a curved interface of radius 0
+        NegativeLength,
+        OpenCavity,              // an end element is not a mirror
+        IndexNotPositive,        // an element's refractive index is 0 or below
+        IndexInFrontNotPositive, // an interface was built behind an index of 0 or below
+        ZeroRadius,              // a curved interface of radius 0
+        WavelengthNotPositive,   // no element to blame
     };
     Kind kind;
     int order = -1;
@@ -79,6 +82,20 @@ std::string setupFaultMessage(const SetupFault& fault, const std::vector<Element
 // The user's message for a round trip that is not stable: the plane or planes at fault and their
 // (A + D) / 2, which a stable cavity keeps between -1 and 1.
 std::string instabilityMessage(const MatrixPair& roundTrip);
+
+// Why the last calcCavity traced no beam although the set-up check passed.
+struct BeamFault {
+    enum Kind {
+        NotStable,       // a plane beyond the edge of stability
+        EdgeOfStability, // no plane beyond it, but a plane holds no beam (see eigenmode)
+    };
+    Kind kind = NotStable;
+    std::array<bool, 2> planes{}; // EdgeOfStability: which planes, tangential first
+};
+
+// The user's message for a calculation that found no beam: instabilityMessage of the round trip,
+// or the edge of stability naming its planes.
+std::string beamFaultMessage(const BeamFault& fault, const MatrixPair& roundTrip);
 
 // The beam of one plane along the cavity.
 struct BeamTrace {
@@ -107,13 +124,20 @@ struct StabilitySweep {
     std::string xLabel;
 };
 
+// A sample at which a plane holds no beam has no radius in that plane.
+using SweptRadius = std::optional<double>;
+
 struct BeamsizeSweep {
     std::vector<double> x;
-    std::vector<double> tangential; // µm
-    std::vector<double> sagittal;   // µm
+    std::vector<SweptRadius> tangential; // µm
+    std::vector<SweptRadius> sagittal;   // µm
     std::string xLabel;
     std::string yLabel;
 };
+
+// Whether the sweep's evenly spaced values from xstart to xend are all finite; limits such as
+// 1e308 and -1e308 overflow the step. The sweeps refuse other ranges.
+bool isSweepRange(double xstart, double xend);
 
 class cavity {
 public:
@@ -156,11 +180,16 @@ public:
     // Why the last basicSetup failed; no value after one that passed.
     const std::optional<SetupFault>& lastSetupFault() const { return setupFault_; }
     static Matrix2 calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane proy);
+    // Both planes inside the stable range, clear of its edge (stabilityRange).
     static bool stabilityBool(const MatrixPair& M_cav);
+    // 1 - m^2 per plane inside the stable range, 0 at its edge and beyond.
     static std::array<double, 2> stabilityValue(const MatrixPair& M_cav);
 
-    // Eigenmode and beam.
+    // Eigenmode and beam. False when the set-up check fails or when a plane holds no beam
+    // (lastBeamFault says which).
     bool calcCavity();
+    // Why the last calcCavity after a passing set-up traced no beam; no value after one that did.
+    const std::optional<BeamFault>& lastBeamFault() const { return beamFault_; }
     // True once a calculation has traced a beam.
     bool hasSolution() const { return q0.has_value(); }
 
@@ -173,12 +202,18 @@ public:
 
 private:
     bool fail(SetupFault::Kind kind, int order = -1, std::optional<EntryField> field = std::nullopt);
-    std::optional<int> firstZeroLength() const;
+    // The first length-bearing element whose length is 0 or negative.
+    const ElementRecord* firstLengthFault() const;
     // The set-up check that starts both sweeps; says "Basics FAIL" when it fails.
     bool sweepSetup();
     bool refractiveIndices();
 
+    // Traces both planes from q0 into the result fields; false with the fault when a traced
+    // radius is no beam radius.
+    bool traceBeam(const std::array<Complex, 2>& q0Pair);
+
     std::optional<SetupFault> setupFault_;
+    std::optional<BeamFault> beamFault_;
 };
 
 // The entry text of an element: its Order, a blank and its Type ("2 Curved Mirror").

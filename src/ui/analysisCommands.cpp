@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orlenz {
 
@@ -30,6 +31,15 @@ PlotCanvas::Segments segmentsOf(const std::vector<Segment>& rows, double scale =
         segments.push_back(std::move(points));
     }
     return segments;
+}
+
+// Radii for a curve: a sample without a radius leaves a gap in the line.
+PlotCanvas::Points withGaps(const std::vector<SweptRadius>& radii) {
+    PlotCanvas::Points points;
+    points.reserve(radii.size());
+    for (const SweptRadius& radius : radii)
+        points.push_back(radius.value_or(std::numeric_limits<double>::quiet_NaN()));
+    return points;
 }
 
 // The largest finite beam radius (mm) of both planes; 0 when there is none.
@@ -71,8 +81,9 @@ bool MyApp::handle_button_calcCavity() {
     resultsFor.matrices = digests.cavityMD5;
     if (!cavity.calcCavity()) {
         refreshOutOfDate();
-        bottomBar->showMessage(QString::fromStdString(instabilityMessage(*cavity.cavityMatrix)),
-                               StatusBar::defaultTime, MessageKind::error);
+        bottomBar->showMessage(
+            QString::fromStdString(beamFaultMessage(*cavity.lastBeamFault(), *cavity.cavityMatrix)),
+            StatusBar::defaultTime, MessageKind::error);
         return false;
     }
     bottomBar->showMessage(QStringLiteral("Cavity calculated!"));
@@ -102,19 +113,33 @@ void MyApp::plotCavity() {
     cavityPlot->plotVerticals(cavity.z_limits_tan, names);
 }
 
+std::optional<std::pair<double, double>> MyApp::readVariationRange(QLineEdit* startField,
+                                                                   QLineEdit* endField) {
+    const EntryValue start = readEntry(startField);
+    const EntryValue end = readEntry(endField);
+    if (!start || !end) {
+        bottomBar->showMessage(QStringLiteral("Please enter a variation range."), 5000, MessageKind::warning);
+        return std::nullopt;
+    }
+    if (!isSweepRange(*start, *end)) {
+        bottomBar->showMessage(
+            QStringLiteral("Error: the values of this variation range are not all finite numbers."),
+            StatusBar::defaultTime, MessageKind::error);
+        return std::nullopt;
+    }
+    return std::make_pair(*start, *end);
+}
+
 void MyApp::handle_button_calcStability() {
     const int element = stability_comboBox->currentIndex();
     if (element < 0) {
         bottomBar->showMessage(addElements, StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    const EntryValue start = readEntry(stability_xstart);
-    const EntryValue end = readEntry(stability_xend);
-    if (!start || !end) {
-        bottomBar->showMessage(QStringLiteral("Please enter a variation range."), 5000, MessageKind::warning);
+    const auto range = readVariationRange(stability_xstart, stability_xend);
+    if (!range)
         return;
-    }
-    const std::optional<StabilitySweep> sweep = cavity.calcStability(element, *start, *end);
+    const std::optional<StabilitySweep> sweep = cavity.calcStability(element, range->first, range->second);
     if (!sweep) {
         bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
         return;
@@ -133,21 +158,19 @@ void MyApp::handle_button_calcBeamsize() {
         bottomBar->showMessage(addElements, StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    const EntryValue start = readEntry(beamsize_xstart);
-    const EntryValue end = readEntry(beamsize_xend);
-    if (!start || !end) {
-        bottomBar->showMessage(QStringLiteral("Please enter a variation range."), 5000, MessageKind::warning);
+    const auto range = readVariationRange(beamsize_xstart, beamsize_xend);
+    if (!range)
         return;
-    }
-    const std::optional<BeamsizeSweep> sweep = cavity.calcBeamsize(*watched, varied, *start, *end);
+    const std::optional<BeamsizeSweep> sweep =
+        cavity.calcBeamsize(*watched, varied, range->first, range->second);
     if (!sweep) {
         bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
         return;
     }
     resultsFor.beamsize = rowsDigest();
     beamsizePlot->setWavelength(cavity.wl_mm);
-    beamsizePlot->plotData(QStringLiteral("beamsize"), {sweep->x}, {sweep->tangential}, {sweep->x},
-                           {sweep->sagittal}, QString::fromStdString(sweep->xLabel),
+    beamsizePlot->plotData(QStringLiteral("beamsize"), {sweep->x}, {withGaps(sweep->tangential)}, {sweep->x},
+                           {withGaps(sweep->sagittal)}, QString::fromStdString(sweep->xLabel),
                            QString::fromStdString(sweep->yLabel));
 }
 

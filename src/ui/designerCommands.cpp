@@ -20,10 +20,10 @@ ConditionWidget* rowOf(const ConditionRecord& record) {
 }
 
 // Whether the model holds the results of a calculation of its current entries that succeeded:
-// the set-up passed, the cavity is stable in both planes and its beam was traced. A failed
-// attempt leaves a set-up fault or an unstable round trip behind.
+// the set-up passed, both planes hold a beam and it was traced. A failed attempt leaves a set-up
+// fault or a beam fault behind.
 bool lastCalculationSucceeded(const orlenz::cavity& model) {
-    return !model.lastSetupFault() && model.cavityMatrix &&
+    return !model.lastSetupFault() && !model.lastBeamFault() && model.cavityMatrix &&
            orlenz::cavity::stabilityBool(*model.cavityMatrix) && model.hasSolution();
 }
 

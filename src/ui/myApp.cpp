@@ -114,8 +114,7 @@ void MyApp::initUI() {
     button_calcCavity->style()->polish(button_calcCavity);
 
     validatorInt = new QIntValidator(this);
-    validatorFloatPositive = new QDoubleValidator(this);
-    validatorFloatPositive->setBottom(0.0);
+    validatorFloatPositive = new PositiveValidator(this);
     validatorFloat = new NumericEntryValidator(this);
     wlBox->setValidator(validatorFloatPositive);
     for (QLineEdit* field : {stability_xstart, stability_xend, beamsize_xstart, beamsize_xend})

@@ -22,7 +22,6 @@
 #include <vector>
 
 class QBoxLayout;
-class QDoubleValidator;
 class QIntValidator;
 
 namespace orlenz {
@@ -32,6 +31,7 @@ class MainWidget;
 class PlotCanvas;
 class PlotToolbar;
 class NumericEntryValidator;
+class PositiveValidator;
 class SolutionsTab;
 
 class MyApp : public QMainWindow, public Ui::MainWindow {
@@ -147,7 +147,7 @@ public:
     QLabel* wlLabel = nullptr;
     QLineEdit* wlBox = nullptr;
     QIntValidator* validatorInt = nullptr;
-    QDoubleValidator* validatorFloatPositive = nullptr;
+    PositiveValidator* validatorFloatPositive = nullptr;
     NumericEntryValidator* validatorFloat = nullptr;
 
     PlotCanvas* cavityPlot = nullptr;
@@ -179,6 +179,9 @@ private:
     void connectSignals();
     void followNewElements();
     void plotCavity();
+    // The start and end of a sweep from its two fields; no value (and a message) when either is
+    // empty or the range's values are not all finite.
+    std::optional<std::pair<double, double>> readVariationRange(QLineEdit* start, QLineEdit* end);
     std::optional<double> askCustomEntry(char entry);
     void connectDesigner();
     // Reads every designer row and condition row once, for a search.

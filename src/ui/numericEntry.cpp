@@ -52,4 +52,14 @@ EntryValue peekNumericEntry(const QLineEdit& field) {
     return readNumericText(field.text().toStdString()).value;
 }
 
+QValidator::State PositiveValidator::validate(QString& text, int& position) const {
+    if (text.startsWith(QLatin1Char('-')))
+        return Invalid;
+    const State state = NumericEntryValidator::validate(text, position);
+    if (state != Acceptable)
+        return state;
+    const NumericReading reading = readNumericText(text.toStdString());
+    return reading.value && *reading.value > 0.0 ? Acceptable : Intermediate;
+}
+
 } // namespace orlenz

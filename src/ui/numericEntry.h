@@ -35,4 +35,12 @@ void markInvalid(QLineEdit& field);
 // The value readNumericEntry would give, without colouring the field.
 EntryValue peekNumericEntry(const QLineEdit& field);
 
+// The validator of fields that take only numbers greater than 0 (the wavelength): a number of 0
+// is intermediate, as the user may be on the way to 0.5; a minus sign is refused.
+class PositiveValidator : public NumericEntryValidator {
+public:
+    using NumericEntryValidator::NumericEntryValidator;
+    State validate(QString& text, int& position) const override;
+};
+
 } // namespace orlenz

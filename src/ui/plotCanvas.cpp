@@ -94,6 +94,11 @@ QCPRange autoRange(double lower, double upper) {
     return QCPRange(lower - pad, upper + pad);
 }
 
+// A gap in a curve (a sample without a value) is an empty cell.
+QString csvNumber(double value) {
+    return std::isnan(value) ? QString() : QString::fromStdString(formatNumber(value));
+}
+
 QString csvField(const QString& text) {
     if (!text.contains(',') && !text.contains('"') && !text.contains('\n'))
         return text;
@@ -476,8 +481,7 @@ QString PlotCanvas::csvText() const {
     for (size_t row = 0; row < rows; ++row) {
         QStringList cells;
         for (const CsvColumn& column : columns)
-            cells << (row < column.values.size() ? QString::fromStdString(formatNumber(column.values[row]))
-                                                 : QString());
+            cells << (row < column.values.size() ? csvNumber(column.values[row]) : QString());
         text += cells.join(',') + '\n';
     }
     return text;

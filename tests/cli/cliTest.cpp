@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 
@@ -26,6 +27,17 @@ protected:
             "{\"type\": \"Distance\", \"entry1_val\": 100.0, \"entry2_val\": 1.0, \"wavelength\": 0.001},"
             "{\"type\": \"curved  MIRROR\", \"entry1_val\": " +
                 std::to_string(R) + ", \"entry2_val\": false, \"wavelength\": 0.001}]");
+    }
+
+    // A cavity file in JSON of (type, entry1, entry2) records, entries as JSON texts.
+    QString cavity(const QString& name, const std::vector<std::array<const char*, 3>>& elements,
+                   const char* wavelength = "0.001") {
+        std::string text = "[";
+        for (const auto& e : elements)
+            text += std::string(text.size() > 1 ? "," : "") + "{\"type\": \"" + e[0] +
+                    "\", \"entry1_val\": " + e[1] + ", \"entry2_val\": " + e[2] +
+                    ", \"wavelength\": " + wavelength + "}";
+        return write(name, text + "]");
     }
 };
 
@@ -65,18 +77,79 @@ TEST_F(OrlenzCli, CalcJsonHoldsTheBeam) {
 }
 
 TEST_F(OrlenzCli, UnstableCavityStillReportsTheRoundTrip) {
-    const CliRun r = run({"calc", "--json", halfConfocal(100)});
+    const CliRun r = run({"calc", "--json", halfConfocal(50)});
     EXPECT_EQ(r.status, 1);
-    // L = R: g2 = 0, so (A + D)/2 = 2 g1 g2 - 1 = -1 in both planes, on the edge of stability.
-    EXPECT_NE(r.err.find("Error calculating the cavity: Not stable in either plane (tangential (A + D)/2 = "
-                         "-1.0, sagittal (A + D)/2 = -1.0;"),
-              std::string::npos)
-        << r.err;
+    // R = 50 < L: g2 = -1, so (A + D)/2 = 2 g1 g2 - 1 = -3 in both planes.
+    const std::string message =
+        "Error calculating the cavity: Not stable in either plane (tangential (A + D)/2 = "
+        "-3.0, sagittal (A + D)/2 = -3.0; a stable cavity needs -1 < (A + D)/2 < 1).";
+    EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
     const QJsonObject o = r.json();
     EXPECT_FALSE(o["stable"].toBool());
-    EXPECT_EQ(o["roundtrip"]["sagittal"][0][0].toDouble(), -1.0);
+    EXPECT_EQ(o["roundtrip"]["sagittal"][0][0].toDouble(), -3.0);
     EXPECT_EQ(o["stability"]["tangential"].toDouble(), 0.0);
+    EXPECT_EQ(o["error"].toString().toStdString(), message);
     EXPECT_FALSE(o.contains("segments"));
+}
+
+TEST_F(OrlenzCli, CavitiesOnTheEdgeOfStabilityAreNotCalculated) {
+    const QString doubleHemispherical = cavity("hemi.json", {{"Flat Mirror", "false", "false"},
+                                                             {"Distance", "100", "1"},
+                                                             {"Curved Mirror", "100", "0"},
+                                                             {"Distance", "100", "1"},
+                                                             {"Flat Mirror", "false", "false"}});
+    const QString concentric =
+        cavity("concentric.json",
+               {{"Curved Mirror", "0.3", "0"}, {"Distance", "0.6", "1"}, {"Curved Mirror", "0.3", "0"}});
+    const QString tilted =
+        cavity("tilted.json",
+               {{"Flat Mirror", "false", "false"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "60"}});
+    const std::string both = "Error calculating the cavity: at the edge of stability in the tangential and "
+                             "sagittal planes.\n";
+    for (const QString& file : {doubleHemispherical, concentric}) {
+        const CliRun report = run({"calc", file});
+        EXPECT_EQ(report.status, 1);
+        EXPECT_EQ(report.err, both);
+        EXPECT_NE(report.out.find("Stable: no"), std::string::npos) << report.out;
+        EXPECT_EQ(report.out.find("nan"), std::string::npos) << report.out;
+        const CliRun json = run({"calc", "--json", file});
+        EXPECT_EQ(json.status, 1);
+        EXPECT_FALSE(json.json()["stable"].toBool());
+        EXPECT_FALSE(json.json().contains("q0"));
+    }
+    const CliRun one = run({"calc", tilted});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.err, "Error calculating the cavity: at the edge of stability in the tangential plane.\n");
+}
+
+TEST_F(OrlenzCli, ImpossibleInputsAreRefusedNamingTheElement) {
+    struct Case {
+        QString file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {cavity("wl0.json",
+                {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}}, "0.0"),
+         "Error: the wavelength must be greater than 0."},
+        {cavity("n.json",
+                {{"Flat Mirror", "0", "0"}, {"Distance", "100", "-1"}, {"Curved Mirror", "200", "0"}}),
+         "Error: element 1 Distance has a refractive index of -1.0; it must be greater than 0."},
+        {cavity("crystal.json", {{"Flat Mirror", "0", "0"},
+                                 {"Distance", "100", "1"},
+                                 {"Brewster Crystal", "10", "-1.76"},
+                                 {"Distance", "100", "1"},
+                                 {"Curved Mirror", "300", "0"}}),
+         "Error: element 2 Brewster Crystal has a refractive index of -1.76; it must be greater than 0."},
+        {cavity("back.json",
+                {{"Flat Mirror", "0", "0"}, {"Distance", "-100", "1"}, {"Curved Mirror", "200", "0"}}),
+         "Error: element 1 Distance has a negative length (-100.0 mm)."},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run({"calc", c.file});
+        EXPECT_EQ(r.status, 1) << c.message;
+        EXPECT_EQ(r.err, c.message + "\n");
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
 }
 
 TEST_F(OrlenzCli, IncompleteCavitiesAreNotCalculated) {
@@ -204,6 +277,7 @@ TEST_F(OrlenzCli, UsageErrors) {
         {"sweep", "stability", file, "--element", "1", "--from", "0"},
         {"sweep", "stability", file, "--element", "7", "--from", "0", "--to", "1"},
         {"sweep", "stability", file, "--element", "1", "--from", "x", "--to", "1"},
+        {"sweep", "stability", file, "--element", "1", "--from", "1e308", "--to", "-1e308"},
         {"sweep", "beamsize", file, "--watch", "1", "--element", "1", "--from", "0", "--to", "1"},
         {"sweep", "sideways", file},
     };
@@ -225,9 +299,13 @@ TEST_F(OrlenzCli, BeamsizeSweepAsCsv) {
         rows.push_back(line);
     ASSERT_EQ(rows.size(), 101u);
     EXPECT_EQ(rows[0], "x,tangential,sagittal");
-    EXPECT_EQ(rows[1], "0.0,nan,nan");
+    EXPECT_EQ(rows[1], "0.0,,"); // a zero length holds no beam
     EXPECT_EQ(rows[51].substr(0, 6), "100.0,");
     EXPECT_NEAR(std::stod(rows[51].substr(6)), wCurved, 1e-9);
+    const CliRun json = run({"sweep", "beamsize", halfConfocal(), "--watch", "2", "--element", "1", "--from",
+                             "0", "--to", "198", "--json"});
+    EXPECT_TRUE(json.json()["tangential"][0].isNull());
+    EXPECT_NEAR(json.json()["sagittal"][50].toDouble(), wCurved, 1e-9);
 }
 
 TEST_F(OrlenzCli, StabilitySweepAsJson) {

@@ -252,6 +252,14 @@ TEST_F(MainWindowTest, SetsTheWavelengthFromItsField) {
     type(window->wlBox, "489");
     QTest::keyClick(window->wlBox, Qt::Key_Return);
 
+    // Only wavelengths greater than 0: the field refuses a minus sign, and 0 is intermediate.
+    type(window->wlBox, "-5");
+    EXPECT_EQ(window->wlBox->text(), "5");
+    type(window->wlBox, "0");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    EXPECT_EQ(window->cavity.wl_mm, 0.000489);
+    EXPECT_FALSE(window->wlBox->hasAcceptableInput());
+
     // The same wavelength again leaves the label alone.
     window->wlLabel->setText(QStringLiteral("unchanged"));
     type(window->wlBox, "489");
@@ -333,7 +341,7 @@ TEST_F(MainWindowTest, EachElementButtonAddsItsRowAndIcon) {
          "icon_flat_interface"},
         {&MyApp::button_curvedInterface, "Curved Interface", "", "mm", true, "", "n2", true, false,
          "icon_curved_interface"},
-        {&MyApp::button_customElement, "Custom Element", "", "mm", true, "0", "", true, false,
+        {&MyApp::button_customElement, "Custom Element", "", "mm", true, "1", "", true, false,
          "icon_custom_element"},
     };
     int order = 0;
@@ -405,7 +413,7 @@ TEST_F(MainWindowTest, ShowsLoadedValuesInTheRows) {
     window->handle_button_addElement("Flat Mirror", 3.0, 4.0);
     window->handle_button_addElement("custom   ELEMENT", 2e-05, std::nullopt);
     const QStringList expected[] = {
-        {"100.0", "1.0"}, {"250.5", "1"}, {"", "1"}, {"3.0", "4.0"}, {"2e-05", "0"}};
+        {"100.0", "1.0"}, {"250.5", "1"}, {"", "1"}, {"3.0", "4.0"}, {"2e-05", "1"}};
     for (int order = 0; order < 5; ++order) {
         ElementWidget* row = window->elementRow(order);
         EXPECT_EQ(row->entry1->text(), expected[order][0]);
@@ -707,6 +715,27 @@ TEST_F(MainWindowTest, ReportsCavitiesThatCannotBeCalculated) {
     EXPECT_EQ(message(), "Error: element 1 Distance has a length of 0.");
     EXPECT_EQ(window->elementRow(1)->entry1->styleSheet(),
               QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
+
+    // Twice hemispherical: on the edge of stability in both planes, the plots as they were.
+    type(window->elementRow(1)->entry1, "100");
+    type(window->elementRow(2)->entry1, "100");
+    add(&MyApp::button_distance, "100");
+    add(&MyApp::button_flatMirror);
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(
+        message(),
+        "Error calculating the cavity: at the edge of stability in the tangential and sagittal planes.");
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+    EXPECT_EQ(window->cavityPlot->summary().curves[0].y, stableCurve);
+
+    // A refractive index below 0 is refused by the set-up check, naming the element and
+    // colouring its entry.
+    type(window->elementRow(1)->entry2, "-1");
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(message(),
+              "Error: element 1 Distance has a refractive index of -1.0; it must be greater than 0.");
+    EXPECT_EQ(window->elementRow(1)->entry2->styleSheet(),
+              QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
 }
 
 TEST_F(MainWindowTest, AsksForTheCustomMatrixInFourDialogs) {
@@ -773,6 +802,16 @@ TEST_F(MainWindowTest, SweepsTheStability) {
     click(&MyApp::button_calcStability);
     EXPECT_EQ(message(), "Error: Please calculate a stable cavity first.");
 
+    // Limits near the largest double: the step between the values overflows.
+    const QString huge = QStringLiteral("1") + QString(308, QLatin1Char('0'));
+    window->stability_xstart->setText(huge);
+    window->stability_xend->setText(QLatin1Char('-') + huge);
+    click(&MyApp::button_calcStability);
+    EXPECT_EQ(message(), "Error: the values of this variation range are not all finite numbers.");
+    EXPECT_EQ(bar()->styleSheet(), errorStyle);
+    type(window->stability_xstart, "0");
+    type(window->stability_xend, "200");
+
     add(&MyApp::button_curvedMirror, "200");
     window->stability_comboBox->setCurrentIndex(1);
     window->bottomBar->showMessage(QStringLiteral("sentinel"), 0);
@@ -817,6 +856,23 @@ TEST_F(MainWindowTest, SweepsTheBeamSize) {
         const double L = plot.curves[0].x[i];
         EXPECT_NEAR(plot.curves[0].y[i], flatMirrorWaist_um(L, 200.0, 0.001), 1e-6) << "L = " << L;
     }
+
+    // L = 200 (the value at index 50 of 0 to 396) is hemispherical: no radius, a gap in the
+    // curve and an empty cell in its data.
+    type(window->beamsize_xstart, "0");
+    type(window->beamsize_xend, "396");
+    click(&MyApp::button_calcBeamsize);
+    const PlotSummary edge = window->beamsizePlot->summary();
+    ASSERT_EQ(edge.curves[0].x[50], 200.0);
+    EXPECT_TRUE(std::isnan(edge.curves[0].y[50]));
+    EXPECT_TRUE(std::isfinite(edge.curves[0].y[49]));
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("sweep.csv"));
+    ASSERT_TRUE(window->beamsizePlot->exportCsv(csv));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split('\n');
+    EXPECT_EQ(rows[51], QStringLiteral("200.0,,200.0,"));
 
     // The watched element is the number at the start of the chosen entry.
     window->fileNew();

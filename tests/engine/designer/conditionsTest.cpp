@@ -156,8 +156,8 @@ TEST(Conditions, BeamAtAnInterfaceIsMeasuredInTheMediumInFrontOfIt) {
         EXPECT_NEAR(given->values[p], wAir, 1e-7 * wAir);
         EXPECT_NEAR(fast[p], wAir, 1e-7 * wAir);
     }
-    EXPECT_NEAR(sweep->tangential.front(), wAir, 1e-7 * wAir);
-    EXPECT_NEAR(sweep->sagittal.front(), wAir, 1e-7 * wAir);
+    EXPECT_NEAR(sweep->tangential.front().value(), wAir, 1e-7 * wAir);
+    EXPECT_NEAR(sweep->sagittal.front().value(), wAir, 1e-7 * wAir);
 }
 
 TEST(Conditions, BeamBehindABlockIsMeasuredInTheMediumAroundIt) {
@@ -175,8 +175,8 @@ TEST(Conditions, BeamBehindABlockIsMeasuredInTheMediumAroundIt) {
     EXPECT_EQ(indexInFrontOf(4, c.model.elementList), 1.3);
     const auto sweep = c.model.calcBeamsize(4, 2, 80, 80);
     ASSERT_TRUE(sweep);
-    EXPECT_NEAR(given->values[0], sweep->tangential.front(), 1e-9 * given->values[0]);
-    EXPECT_NEAR(given->values[1], sweep->sagittal.front(), 1e-9 * given->values[1]);
+    EXPECT_NEAR(given->values[0], sweep->tangential.front().value(), 1e-9 * given->values[0]);
+    EXPECT_NEAR(given->values[1], sweep->sagittal.front().value(), 1e-9 * given->values[1]);
 }
 
 TEST(Conditions, CavityLengthAddsTheEnteredLengths) {

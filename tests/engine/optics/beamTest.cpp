@@ -11,47 +11,13 @@ using namespace testing_cavities;
 
 constexpr double wl = 0.001; // mm
 
-// Closed-form two-mirror resonator with mirror radii R1, R2 (infinite for flat) and length L.
-struct TwoMirror {
-    double R1, R2, L;
-    double g1() const { return 1 - L / R1; }
-    double g2() const { return 1 - L / R2; }
-    double w1() const { return std::sqrt(wl * L / M_PI * std::sqrt(g2() / (g1() * (1 - g1() * g2())))); }
-    double w2() const { return std::sqrt(wl * L / M_PI * std::sqrt(g1() / (g2() * (1 - g1() * g2())))); }
-    double w0() const {
-        const double g = g1() * g2();
-        return std::sqrt(wl * L / M_PI * std::sqrt(g * (1 - g) / std::pow(g1() + g2() - 2 * g, 2)));
-    }
-    // Distance of the waist from mirror 1.
-    double z0() const { return L * g2() * (1 - g1()) / (g1() + g2() - 2 * g1() * g2()); }
-    double w(double z) const {
-        const double zR = M_PI * w0() * w0() / wl;
-        return w0() * std::sqrt(1 + std::pow((z - z0()) / zR, 2));
-    }
-};
-
-void addMirror(HeadlessCavity& c, double R) {
-    if (std::isinf(R))
-        c.add("Flat Mirror");
-    else
-        c.add("Curved Mirror", R, 0.0);
-}
-
-HeadlessCavity build(const TwoMirror& t) {
-    HeadlessCavity c;
-    addMirror(c, t.R1);
-    c.add("Distance", t.L, 1.0);
-    addMirror(c, t.R2);
-    return c;
-}
-
 const double inf = std::numeric_limits<double>::infinity();
 
 class TwoMirrorCavity : public ::testing::TestWithParam<TwoMirror> {};
 
 TEST_P(TwoMirrorCavity, EverySampleFollowsTheClosedForm) {
     const TwoMirror t = GetParam();
-    HeadlessCavity c = build(t);
+    HeadlessCavity c = twoMirrorCavity(t);
     ASSERT_TRUE(c.model.calcCavity());
     for (const auto* w : {&c.model.wz_tan, &c.model.wz_sag}) {
         ASSERT_EQ(w->size(), 1u);
@@ -95,12 +61,13 @@ TEST(Beam, UnstableCalculationKeepsThePreviousBeam) {
     HeadlessCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     const auto previous = c.model.wz_tan;
-    c.row(2).setEntryText("entry1", "100");
+    c.row(2).setEntryText("entry1", "50"); // g1 g2 = -1: m = -3
     testing::internal::CaptureStdout();
     EXPECT_FALSE(c.model.calcCavity());
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error happened with stabilityBool\n");
-    EXPECT_EQ(c.model.cavityMatrix->at(Tangential).A, -1.0);
-    EXPECT_EQ(c.model.cavityMatrix->at(Tangential).C, -0.02);
+    EXPECT_EQ(c.model.cavityMatrix->at(Tangential).A, -3.0);
+    EXPECT_EQ(c.model.cavityMatrix->at(Tangential).C, -0.04);
+    EXPECT_EQ(c.model.lastBeamFault()->kind, BeamFault::NotStable);
     EXPECT_EQ(c.model.wz_tan, previous);
 }
 
@@ -223,18 +190,17 @@ TEST(Beam, BrewsterCrystalTangentialRadiusIsDividedByIndex) {
     EXPECT_NEAR(c.model.wz_sag[1].back(), beamRadius(2.0 * qs + 10.0, wl, 2.0), 1e-12);
 }
 
-TEST(Beam, SegmentsFollowEachOtherAndNegativeLengthsRunBackwards) {
+TEST(Beam, SegmentsFollowEachOther) {
     HeadlessCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
-    c.add("Distance", -20.0, 1.0);
+    c.add("Distance", 20.0, 1.0);
     c.add("Curved Mirror", 200.0, 0.0);
     ASSERT_TRUE(c.model.calcCavity());
     ASSERT_EQ(c.model.z_tan.size(), 2u);
     EXPECT_EQ(c.model.z_tan[0].back(), c.model.z_tan[1].front());
-    EXPECT_EQ(c.model.z_tan[1].back(), 80.0);
-    EXPECT_GT(c.model.z_tan[1][10], c.model.z_tan[1][11]);
-    EXPECT_EQ(c.model.z_limits_tan, (std::vector<double>{0, 100, 100, 100}));
+    EXPECT_EQ(c.model.z_tan[1].back(), 120.0);
+    EXPECT_EQ(c.model.z_limits_tan, (std::vector<double>{0, 100, 120, 120}));
 }
 
 TEST(Beam, RealBeamParameterHasNoRadius) {

@@ -144,7 +144,8 @@ TEST(ElementRows, InitialTextsAndValuesAsARowShowsThem) {
     EXPECT_EQ(initialEntries("Flat Mirror").entry1.enabled, false);
     EXPECT_EQ(initialEntries("Brewster Plate").entry2.placeholder, "n");
     EXPECT_EQ(initialEntries("Curved Interface").entry2.placeholder, "n2");
-    EXPECT_EQ(initialEntries("Something").entry2.text, "0");
+    EXPECT_EQ(initialEntries("Something").entry2.text, "1");
+    EXPECT_EQ(initialEntries("Custom Element").entry2.text, "1"); // an index of 0 is refused
 }
 
 TEST(ElementRows, TypeNamesFromFilesAreNormalised) {

@@ -4,6 +4,7 @@
 #include "optics/headlessCavity.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace orlenz::testing_cavities {
@@ -25,6 +26,42 @@ inline HeadlessCavity fromTexts(const ElementTexts& elements, bool reversed = fa
         const auto& e = elements[reversed ? elements.size() - 1 - i : i];
         c.addTyped(e[0], e[1], e[2]);
     }
+    return c;
+}
+
+// Closed-form two-mirror resonator (Kogelnik and Li) with mirror radii R1, R2 (infinite for
+// flat) and length L, at the wavelength 0.001 mm.
+struct TwoMirror {
+    double R1, R2, L;
+    static constexpr double wl = 0.001;
+    double g1() const { return 1 - L / R1; }
+    double g2() const { return 1 - L / R2; }
+    double w1() const { return std::sqrt(wl * L / M_PI * std::sqrt(g2() / (g1() * (1 - g1() * g2())))); }
+    double w2() const { return std::sqrt(wl * L / M_PI * std::sqrt(g1() / (g2() * (1 - g1() * g2())))); }
+    double w0() const {
+        const double g = g1() * g2();
+        return std::sqrt(wl * L / M_PI * std::sqrt(g * (1 - g) / std::pow(g1() + g2() - 2 * g, 2)));
+    }
+    // Distance of the waist from mirror 1.
+    double z0() const { return L * g2() * (1 - g1()) / (g1() + g2() - 2 * g1() * g2()); }
+    double w(double z) const {
+        const double zR = M_PI * w0() * w0() / wl;
+        return w0() * std::sqrt(1 + std::pow((z - z0()) / zR, 2));
+    }
+};
+
+// Mirror R1 (flat when infinite), Distance L, mirror R2, at the wavelength 0.001 mm.
+inline HeadlessCavity twoMirrorCavity(const TwoMirror& t) {
+    HeadlessCavity c;
+    const auto addMirror = [&c](double R) {
+        if (std::isinf(R))
+            c.add("Flat Mirror");
+        else
+            c.add("Curved Mirror", R, 0.0);
+    };
+    addMirror(t.R1);
+    c.add("Distance", t.L, 1.0);
+    addMirror(t.R2);
     return c;
 }
 

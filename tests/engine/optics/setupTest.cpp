@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace orlenz {
 namespace {
 
@@ -16,7 +18,7 @@ TEST(BasicSetup, RefusesFewerThanThreeElements) {
     EXPECT_EQ(c.row(0).readCount("entry1"), 0);
 }
 
-TEST(BasicSetup, ZeroLengthFailsNegativePasses) {
+TEST(BasicSetup, LengthsMustBeGreaterThanZero) {
     for (const char* type : {"Distance", "Brewster Plate", "Block", "Brewster Crystal"}) {
         HeadlessCavity c;
         c.add("Flat Mirror");
@@ -29,6 +31,11 @@ TEST(BasicSetup, ZeroLengthFailsNegativePasses) {
         EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
                   "Error: element 1 " + std::string(type) + " has a length of 0.");
         c.row(1).setEntryText("entry1", "-5");
+        EXPECT_FALSE(c.model.basicSetup()) << type;
+        EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::NegativeLength);
+        EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
+                  std::string("Error: element 1 ") + type + " has a negative length (-5.0 mm).");
+        c.row(1).setEntryText("entry1", "0.000001");
         EXPECT_TRUE(c.model.basicSetup()) << type;
         EXPECT_FALSE(c.model.lastSetupFault().has_value());
     }
@@ -139,15 +146,15 @@ TEST(BasicSetup, UnknownTypeIsRefused) {
     EXPECT_EQ(c.model.lastSetupFault()->order, 1);
 }
 
-struct ZeroCase {
+struct RefusedCase {
     std::vector<std::array<const char*, 3>> elements; // type, entry1, entry2
     SetupFault::Kind kind;
-    int order;
+    std::string message;
 };
 
-class ZeroDivisors : public ::testing::TestWithParam<ZeroCase> {};
+class RefusedIndices : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(ZeroDivisors, NameTheElementAtFault) {
+TEST_P(RefusedIndices, NameTheElementAtFault) {
     HeadlessCavity c;
     c.model.customEntryPrompt = [](char entry) -> std::optional<double> {
         return entry == 'A' || entry == 'D';
@@ -157,52 +164,71 @@ TEST_P(ZeroDivisors, NameTheElementAtFault) {
     EXPECT_FALSE(c.model.basicSetup());
     ASSERT_TRUE(c.model.lastSetupFault().has_value());
     EXPECT_EQ(c.model.lastSetupFault()->kind, GetParam().kind);
-    EXPECT_EQ(c.model.lastSetupFault()->order, GetParam().order);
+    EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ZeroDivisors,
+    Cases, RefusedIndices,
     ::testing::Values(
-        ZeroCase{{{"Flat Mirror", "0", "0"}, {"Block", "10", "0"}, {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex,
-                 1},
-        ZeroCase{{{"Flat Mirror", "0", "0"}, {"Brewster Crystal", "10", "0"}, {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex,
-                 1},
-        ZeroCase{{{"Flat Mirror", "0", "0"}, {"Distance", "10", "0"}, {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex,
-                 1},
-        ZeroCase{{{"Flat Mirror", "0", "0"},
-                  {"Distance", "10", "1"},
-                  {"Flat Interface", "0", "0"},
-                  {"Distance", "10", "1"},
-                  {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex,
-                 2},
-        ZeroCase{{{"Flat Mirror", "0", "0"},
-                  {"Distance", "10", "1"},
-                  {"Curved Interface", "0", "1.5"},
-                  {"Distance", "10", "1.5"},
-                  {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroRadius,
-                 2},
-        // A custom element of index 0 in front of a block: the block's entry face divides by 0.
-        ZeroCase{{{"Flat Mirror", "0", "0"},
-                  {"Distance", "10", "1"},
-                  {"Custom Element", "0", "0"},
-                  {"Block", "10", "1.5"},
-                  {"Curved Mirror", "200", "0"}},
-                 SetupFault::ZeroIndex,
-                 3}));
+        RefusedCase{{{"Flat Mirror", "0", "0"}, {"Block", "10", "0"}, {"Curved Mirror", "200", "0"}},
+                    SetupFault::IndexNotPositive,
+                    "Error: element 1 Block has a refractive index of 0.0; it must be greater than 0."},
+        RefusedCase{
+            {{"Flat Mirror", "0", "0"}, {"Brewster Crystal", "10", "-1.76"}, {"Curved Mirror", "200", "0"}},
+            SetupFault::IndexNotPositive,
+            "Error: element 1 Brewster Crystal has a refractive index of -1.76; it must be greater than 0."},
+        RefusedCase{{{"Flat Mirror", "0", "0"}, {"Distance", "100", "-1"}, {"Curved Mirror", "200", "0"}},
+                    SetupFault::IndexNotPositive,
+                    "Error: element 1 Distance has a refractive index of -1.0; it must be greater than 0."},
+        RefusedCase{
+            {{"Flat Mirror", "0", "0"},
+             {"Distance", "10", "1"},
+             {"Flat Interface", "0", "0"},
+             {"Distance", "10", "1"},
+             {"Curved Mirror", "200", "0"}},
+            SetupFault::IndexNotPositive,
+            "Error: element 2 Flat Interface has a refractive index of 0.0; it must be greater than 0."},
+        RefusedCase{{{"Flat Mirror", "0", "0"},
+                     {"Distance", "10", "1"},
+                     {"Curved Interface", "0", "1.5"},
+                     {"Distance", "10", "1.5"},
+                     {"Curved Mirror", "200", "0"}},
+                    SetupFault::ZeroRadius,
+                    "Error: element 2 Curved Interface has a radius of 0."},
+        // A custom element of index 0 in front of a block, whose entry face would divide by it.
+        RefusedCase{
+            {{"Flat Mirror", "0", "0"},
+             {"Distance", "10", "1"},
+             {"Custom Element", "0", "0"},
+             {"Block", "10", "1.5"},
+             {"Curved Mirror", "200", "0"}},
+            SetupFault::IndexNotPositive,
+            "Error: element 2 Custom Element has a refractive index of 0.0; it must be greater than 0."}));
 
-TEST(BasicSetup, ZeroIndexMessageNamesTheElement) {
+TEST(BasicSetup, InterfaceBuiltBehindAnIndexOfZeroIsRefusedUntilEnteredAgain) {
     HeadlessCavity c;
     c.add("Flat Mirror");
-    c.addTyped("Block", "10", "0");
+    c.addTyped("Distance", "10", "0");
+    c.add("Flat Interface", 0.0, 1.5);
+    c.add("Distance", 10.0, 1.5);
     c.add("Curved Mirror", 200.0, 0.0);
+    EXPECT_FALSE(c.model.basicSetup()); // the distance's index; the interface was built behind it
+    c.row(1).setEntryText("entry2", "1");
     EXPECT_FALSE(c.model.basicSetup());
-    EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
-              "Error: element 1 Block meets a refractive index of 0.");
+    EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::IndexInFrontNotPositive);
+    EXPECT_EQ(c.model.lastSetupFault()->order, 2);
+    c.row(2).setEntryText("entry2", "1.6"); // entered again: rebuilt behind the index of 1
+    EXPECT_TRUE(c.model.basicSetup());
+}
+
+TEST(BasicSetup, WavelengthMustBeGreaterThanZero) {
+    for (const double wl : {0.0, -0.001, std::numeric_limits<double>::quiet_NaN()}) {
+        HeadlessCavity c = flatDistanceCurved();
+        c.model.wl_mm = wl;
+        EXPECT_FALSE(c.model.basicSetup()) << wl;
+        EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
+                  "Error: the wavelength must be greater than 0.");
+    }
 }
 
 } // namespace

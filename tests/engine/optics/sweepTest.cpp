@@ -47,16 +47,16 @@ TEST(BeamsizeSweep, WatchedMirrorWhileVaryingTheDistance) {
     ASSERT_TRUE(sweep.has_value());
     EXPECT_EQ(sweep->xLabel, "Variation of element 1 (mm)");
     EXPECT_EQ(sweep->yLabel, "Beam size at element 2 (µm)");
-    EXPECT_TRUE(std::isnan(sweep->tangential[0]));
+    EXPECT_FALSE(sweep->tangential[0].has_value()); // a zero length: no beam
     EXPECT_EQ(sweep->x[50], 100.0);
-    EXPECT_NEAR(sweep->tangential[50], 252.313, 1e-3);
-    EXPECT_NEAR(sweep->sagittal[50], 252.313, 1e-3);
+    EXPECT_NEAR(sweep->tangential[50].value(), 252.313, 1e-3);
+    EXPECT_NEAR(sweep->sagittal[50].value(), 252.313, 1e-3);
     // Closed form at the curved mirror: w^2 = (wl R / pi) / sqrt((R / d) - 1) ... checked at each d.
     for (std::size_t i = 1; i < 100; ++i) {
         const double d = sweep->x[i];
         const double g2 = 1 - d / 200;
         const double w2 = 0.001 * d / M_PI * std::sqrt(1.0 / (g2 * (1 - g2)));
-        EXPECT_NEAR(sweep->tangential[i], std::sqrt(w2) * 1000, 1e-6) << d;
+        EXPECT_NEAR(sweep->tangential[i].value(), std::sqrt(w2) * 1000, 1e-6) << d;
     }
 }
 
@@ -67,7 +67,8 @@ TEST(BeamsizeSweep, WatchingTheFirstMirror) {
     // Flat mirror of a flat-curved cavity: w^2 = (wl / pi) sqrt(d (R - d)).
     for (std::size_t i = 0; i < 100; ++i) {
         const double R = sweep->x[i];
-        EXPECT_NEAR(sweep->sagittal[i], 1000 * std::sqrt(0.001 / M_PI * std::sqrt(100 * (R - 100))), 1e-6);
+        EXPECT_NEAR(sweep->sagittal[i].value(), 1000 * std::sqrt(0.001 / M_PI * std::sqrt(100 * (R - 100))),
+                    1e-6);
     }
 }
 
@@ -157,7 +158,7 @@ TEST(BeamsizeSweep, WatchedElementUsesTheMediumInFrontOfIt) {
     const auto sweep = c.model.calcBeamsize(2, 1, 100, 100);
     ASSERT_TRUE(sweep.has_value());
     ASSERT_TRUE(c.model.calcCavity());
-    EXPECT_NEAR(sweep->tangential[0], c.model.wz_tan[0].back() * 1000, 1e-9);
+    EXPECT_NEAR(sweep->tangential[0].value(), c.model.wz_tan[0].back() * 1000, 1e-9);
 }
 
 } // namespace

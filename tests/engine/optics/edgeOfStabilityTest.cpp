@@ -1,0 +1,216 @@
+// Cavities on the boundary of the stable range, and cavities a hair inside it: the first never
+// give a beam, the second give the closed-form beam of Kogelnik and Li.
+
+#include "opticsTestCavities.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace orlenz {
+namespace {
+
+using namespace testing_cavities;
+
+const double inf = std::numeric_limits<double>::infinity();
+
+struct EdgeCase {
+    const char* name;
+    ElementTexts elements;
+    std::vector<std::array<double, 4>> customMatrices; // handed out in cavity order
+    std::array<bool, 2> planes;                        // tangential, sagittal
+    bool roundTripOnEdge = true; // false: the round trip is inside, the traced beam is not
+};
+
+class CavityOnTheEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(CavityOnTheEdge, HasNoBeamAndNamesItsPlanes) {
+    HeadlessCavity c = fromTexts(GetParam().elements);
+    const auto& matrices = GetParam().customMatrices;
+    std::size_t asked = 0;
+    c.model.customEntryPrompt = [&](char entry) -> std::optional<double> {
+        const std::size_t index = asked++ / 4;
+        return matrices.at(index % matrices.size())[static_cast<std::size_t>(entry - 'A')];
+    };
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.model.calcCavity());
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(c.model.lastBeamFault().has_value());
+    EXPECT_EQ(c.model.lastBeamFault()->kind, BeamFault::EdgeOfStability);
+    EXPECT_EQ(c.model.lastBeamFault()->planes, GetParam().planes);
+    EXPECT_FALSE(c.model.hasSolution());
+    EXPECT_TRUE(c.model.cavityMatrix.has_value());
+    const auto stability = cavity::stabilityValue(*c.model.cavityMatrix);
+    for (int p = 0; p < 2; ++p) {
+        if (GetParam().planes[p] && GetParam().roundTripOnEdge) {
+            EXPECT_EQ(stability[p], 0.0);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CavityOnTheEdge,
+    ::testing::Values(
+        // g1 = 1, g2 = 0.
+        EdgeCase{"Hemispherical",
+                 {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "100", "0"}},
+                 {},
+                 {true, true}},
+        // Twice hemispherical: the round trip is [[1, 0], [0.04, 1]] in exact arithmetic.
+        EdgeCase{"DoubleHemispherical",
+                 {{"Flat Mirror", "0", "0"},
+                  {"Distance", "100", "1"},
+                  {"Curved Mirror", "100", "0"},
+                  {"Distance", "100", "1"},
+                  {"Flat Mirror", "0", "0"}},
+                 {},
+                 {true, true}},
+        // g1 = g2 = -1, on a short and on a long scale.
+        EdgeCase{"ConcentricSmall",
+                 {{"Curved Mirror", "0.3", "0"}, {"Distance", "0.6", "1"}, {"Curved Mirror", "0.3", "0"}},
+                 {},
+                 {true, true}},
+        EdgeCase{"ConcentricLarge",
+                 {{"Curved Mirror", "100", "0"}, {"Distance", "200", "1"}, {"Curved Mirror", "100", "0"}},
+                 {},
+                 {true, true}},
+        // g1 = g2 = 1: the round trip is a free path, C = 0.
+        EdgeCase{"Planar",
+                 {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Flat Mirror", "0", "0"}},
+                 {},
+                 {true, true}},
+        // g1 = g2 = 0: the round trip is -1, every beam reproduces itself and none is singled out.
+        EdgeCase{"SymmetricConfocal",
+                 {{"Curved Mirror", "100", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "100", "0"}},
+                 {},
+                 {true, true}},
+        // A mirror at 60 degrees: R cos 60 = 100 makes the tangential plane hemispherical while
+        // the sagittal one (R / cos 60 = 400) is well inside.
+        EdgeCase{"TiltedMirrorTangentialOnly",
+                 {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "60"}},
+                 {},
+                 {true, false}},
+        // The custom element of the report: the round trip is hemispherical.
+        EdgeCase{"CustomMatrix",
+                 {{"Flat Mirror", "0", "0"},
+                  {"Distance", "100", "1"},
+                  {"Custom Element", "0", "1"},
+                  {"Distance", "100", "1"},
+                  {"Flat Mirror", "0", "0"}},
+                 {{0.5, 0, -0.01, 0.5}},
+                 {true, true}},
+        // A determinant of -2 keeps the round trip well inside (m = 0.75) but turns the beam
+        // behind the element into no beam (Im q < 0).
+        EdgeCase{"CustomMatrixFlipsTheBeam",
+                 {{"Flat Mirror", "0", "0"},
+                  {"Distance", "50", "1"},
+                  {"Custom Element", "0", "1"},
+                  {"Distance", "50", "1"},
+                  {"Curved Mirror", "200", "0"}},
+                 {{1, 0, 0, -2}},
+                 {true, true},
+                 false}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+
+TEST(CavityOnTheEdge, MessageNamesThePlanes) {
+    const MatrixPair roundTrip{Matrix2{1, 0, 0.04, 1}, Matrix2{1, 0, 0.04, 1}};
+    EXPECT_EQ(beamFaultMessage({BeamFault::EdgeOfStability, {true, false}}, roundTrip),
+              "Error calculating the cavity: at the edge of stability in the tangential plane.");
+    EXPECT_EQ(beamFaultMessage({BeamFault::EdgeOfStability, {false, true}}, roundTrip),
+              "Error calculating the cavity: at the edge of stability in the sagittal plane.");
+    EXPECT_EQ(
+        beamFaultMessage({BeamFault::EdgeOfStability, {true, true}}, roundTrip),
+        "Error calculating the cavity: at the edge of stability in the tangential and sagittal planes.");
+}
+
+// A hair inside the stable range the beam is still there, and it is the closed-form one.
+class CavityNearTheEdge : public ::testing::TestWithParam<TwoMirror> {};
+
+TEST_P(CavityNearTheEdge, GivesTheClosedFormBeam) {
+    const TwoMirror t = GetParam();
+    HeadlessCavity c = twoMirrorCavity(t);
+    ASSERT_TRUE(c.model.calcCavity());
+    EXPECT_NEAR(c.model.wz_tan[0].front() / t.w1(), 1.0, 1e-6);
+    EXPECT_NEAR(c.model.wz_sag[0].back() / t.w2(), 1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CavityNearTheEdge,
+                         ::testing::Values(TwoMirror{inf, 100, 99.999},      // near hemispherical
+                                           TwoMirror{100, 100, 199.999},     // near concentric
+                                           TwoMirror{1e6, 1e6, 100},         // near planar
+                                           TwoMirror{100, 100, 100.001},     // near confocal
+                                           TwoMirror{0.3, 0.3, 0.5999999})); // the small concentric
+
+TEST(EigenmodeRule, BeamOfAStableRoundTrip) {
+    // Half confocal, flat mirror to R = 200 over 100 mm: q0 = 100i.
+    const Eigenmode mode = eigenmode(Matrix2{0, 100, -0.01, 0}, 0.001, 1.0);
+    EXPECT_EQ(mode.kind, Eigenmode::Confined);
+    EXPECT_NEAR(mode.q0.imag(), 100.0, 1e-12);
+    EXPECT_NEAR(mode.q0.real(), 0.0, 1e-12);
+}
+
+TEST(EigenmodeRule, RoundTripsThatHoldNoBeam) {
+    const double nan = std::nan("");
+    struct Case {
+        Matrix2 roundTrip;
+        double wl;
+        Eigenmode::Kind kind;
+    };
+    for (const Case& c : {
+             Case{{-1, 0, -0.02, -1}, 0.001, Eigenmode::EdgeOfStability},      // m = -1 exactly
+             Case{{1, 0, 0.04, 1}, 0.001, Eigenmode::EdgeOfStability},         // m = 1 exactly
+             Case{{1 - 1e-15, 0, 0.04, 1}, 0.001, Eigenmode::EdgeOfStability}, // within rounding of it
+             Case{
+                 {-3, -1.2, 40.0 / 3.0, 5 - 1e-15}, 0.001, Eigenmode::EdgeOfStability}, // concentric, rounded
+             Case{{-3, -200, -0.04, -3}, 0.001, Eigenmode::Unstable},
+             Case{{nan, 0, 0, 1}, 0.001, Eigenmode::Unstable},
+             Case{{0, 100, -0.01, 0}, 0.0, Eigenmode::EdgeOfStability}, // no wavelength: no radius
+             Case{{0, 100, -0.01, 0}, nan, Eigenmode::EdgeOfStability},
+             Case{{0, 1e300, -1e-300, 0}, 0.001, Eigenmode::EdgeOfStability}, // |q0|^2 overflows
+         }) {
+        EXPECT_EQ(eigenmode(c.roundTrip, c.wl, 1.0).kind, c.kind)
+            << c.roundTrip.A << " " << c.roundTrip.B << " " << c.roundTrip.C << " " << c.roundTrip.D;
+    }
+}
+
+TEST(EdgeOfStabilitySweeps, SampleOnTheEdgeHasNoStabilityAndNoRadius) {
+    // Flat, d, R = 200: d = 200 (sample 50 of 0..396) is hemispherical.
+    HeadlessCavity c = flatDistanceCurved();
+    const auto stability = c.model.calcStability(1, 0, 396);
+    const auto beam = c.model.calcBeamsize(2, 1, 0, 396);
+    ASSERT_TRUE(stability && beam);
+    ASSERT_EQ(stability->x[50], 200.0);
+    EXPECT_EQ(stability->tangential[50], 0.0);
+    EXPECT_FALSE(beam->tangential[50].has_value());
+    EXPECT_FALSE(beam->sagittal[50].has_value());
+    EXPECT_TRUE(beam->tangential[49].has_value());  // d = 196, inside
+    EXPECT_FALSE(beam->tangential[51].has_value()); // beyond
+}
+
+TEST(EdgeOfStabilitySweeps, NegativeLengthsHoldNoBeam) {
+    // Flat, d, convex R = -200: for -200 < d < 0 the formulas give 0 < g1 g2 < 1, a "stable"
+    // cavity of negative length.
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Curved Mirror", -200.0, 0.0);
+    const auto stability = c.model.calcStability(1, -150, -50);
+    const auto beam = c.model.calcBeamsize(2, 1, -150, -50);
+    ASSERT_TRUE(stability && beam);
+    EXPECT_EQ(std::count(stability->tangential.begin(), stability->tangential.end(), 0.0), 100);
+    EXPECT_EQ(std::count(beam->sagittal.begin(), beam->sagittal.end(), std::nullopt), 100);
+}
+
+TEST(EdgeOfStabilitySweeps, RangesWhoseValuesOverflowAreRefused) {
+    HeadlessCavity c = flatDistanceCurved();
+    EXPECT_FALSE(isSweepRange(1e308, -1e308));
+    EXPECT_FALSE(isSweepRange(-1.7e308, 1.7e308));
+    EXPECT_TRUE(isSweepRange(-1e307, 1e307));
+    EXPECT_TRUE(isSweepRange(1e308, 1e308));
+    EXPECT_FALSE(c.model.calcStability(1, 1e308, -1e308).has_value());
+    EXPECT_FALSE(c.model.calcBeamsize(2, 1, 1e308, -1e308).has_value());
+}
+
+} // namespace
+} // namespace orlenz
