@@ -3,32 +3,13 @@
 #include "cli/commands.h"
 
 #include "document/cavityDocument.h"
-#include "document/cavityFile.h"
-#include "document/cavityJson.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <iostream>
 
 namespace orlenz::cli {
-
-namespace {
-
-bool writeJson(const CavitySnapshot& snapshot, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = cavityJsonText(snapshot);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-} // namespace
 
 int runConvert(const Arguments& arguments) {
     if (!arguments.unknownOptions({}).empty())
@@ -53,9 +34,7 @@ int runConvert(const Arguments& arguments) {
         std::cerr << document.message << "\n";
         return UnreadableInput;
     }
-    const bool written =
-        suffix == "oz" ? saveCavityFile(*document.snapshot, out) : writeJson(*document.snapshot, out);
-    if (!written) {
+    if (!saveCavityDocument(*document.snapshot, out)) {
         std::cerr << "Error: could not write \"" << words[2] << "\".\n";
         return NotWritten;
     }

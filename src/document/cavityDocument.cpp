@@ -4,7 +4,10 @@
 #include "document/cavityFile.h"
 #include "document/cavityFileOpcodes.h"
 #include "document/cavityJson.h"
+#include "document/safeSave.h"
 #include "optics/elementFeatures.h"
+
+#include <QFileInfo>
 
 #include <array>
 #include <cmath>
@@ -111,6 +114,16 @@ CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& 
             return refusal(fileName, *invalid);
     }
     return result;
+}
+
+QByteArray cavityDocumentBytes(const CavitySnapshot& snapshot, const QString& path) {
+    if (QFileInfo(path).suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) == 0)
+        return cavityJsonText(snapshot);
+    return cavityFileBytes(snapshot);
+}
+
+bool saveCavityDocument(const CavitySnapshot& snapshot, const QString& path) {
+    return saveFileSafely(path, cavityDocumentBytes(snapshot, path));
 }
 
 std::string wavelengthFieldText(double wavelength_mm) {

@@ -32,6 +32,14 @@ CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& 
 // that is a finite number, not negative, that the wavelength field can show without exponent.
 std::optional<std::string> validateCavityRecords(const CavitySnapshot& snapshot);
 
+// The bytes of a cavity document in the form its file name says: the JSON form for a name
+// ending in .json (in any letter case), the cavity file format for any other.
+QByteArray cavityDocumentBytes(const CavitySnapshot& snapshot, const QString& path);
+
+// Creates or replaces the document at `path` in the form its name says, whole or not at all
+// (saveFileSafely): false leaves the old file as it was.
+bool saveCavityDocument(const CavitySnapshot& snapshot, const QString& path);
+
 // The wavelength field's text (nm) for a wavelength stored in mm: the shortest decimal text of a
 // value x with x / 1000000.0 == wavelength_mm exactly, so that applying the text gives back the
 // stored value (0.001064 gives "1064.0", 0.000489 gives "489.0", 0.001064123 gives "1064.123").

@@ -6,8 +6,6 @@
 #include "document/snapshot.h"
 
 #include <QByteArray>
-#include <QIODevice>
-#include <QString>
 
 #include <cstddef>
 #include <optional>
@@ -20,14 +18,6 @@ namespace orlenz {
 // text value is written in full. Doubles are BINFLOAT, false/true NEWFALSE/NEWTRUE, whole
 // numbers BININT1, BININT2 or BININT.
 QByteArray cavityFileBytes(const CavitySnapshot& snapshot);
-
-// Writes the file's bytes to an open device; false when the device does not take them all.
-bool writeCavityFile(const CavitySnapshot& snapshot, QIODevice& device);
-
-// Creates or replaces the file at `path`: writes to a temporary file beside it and replaces the
-// old file only when the new one is complete. False when the file could not be written; the old
-// file is then left as it was.
-bool saveCavityFile(const CavitySnapshot& snapshot, const QString& path);
 
 // What the reader made of the bytes: the snapshot, or why it refused them.
 struct CavityFileResult {

@@ -2,8 +2,6 @@
 
 #include "document/cavityFileOpcodes.h"
 
-#include <QSaveFile>
-
 #include <cstring>
 #include <map>
 
@@ -139,22 +137,6 @@ private:
 
 QByteArray cavityFileBytes(const CavitySnapshot& snapshot) {
     return CavityFileWriter().write(snapshot);
-}
-
-bool writeCavityFile(const CavitySnapshot& snapshot, QIODevice& device) {
-    const QByteArray bytes = cavityFileBytes(snapshot);
-    return device.write(bytes) == bytes.size();
-}
-
-bool saveCavityFile(const CavitySnapshot& snapshot, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!writeCavityFile(snapshot, file)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 } // namespace orlenz

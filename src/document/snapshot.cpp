@@ -64,6 +64,15 @@ SavedElement makeSavedElement(const std::string& type, const EntryValue& entry1,
     return record;
 }
 
+SavedElement unusedMembers(const SavedElement& record) {
+    SavedElement unused;
+    for (const auto& [key, value] : record.members)
+        if (key != SavedKey::type && key != SavedKey::entry1_val && key != SavedKey::entry2_val &&
+            key != SavedKey::wavelength)
+            unused.members.emplace_back(key, value);
+    return unused;
+}
+
 std::optional<EntryValue> entryValueOf(const SavedValue& value) {
     if (const auto* number = std::get_if<double>(&value))
         return EntryValue(*number);

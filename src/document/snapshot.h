@@ -48,6 +48,11 @@ using CavitySnapshot = std::vector<SavedElement>;
 SavedElement makeSavedElement(const std::string& type, const EntryValue& entry1, const EntryValue& entry2,
                               double wavelength_mm);
 
+// The members of a record that the cavity does not use: every key other than `type`,
+// `entry1_val`, `entry2_val` and `wavelength`, in their order. Saving writes them back with the
+// element they were opened with.
+SavedElement unusedMembers(const SavedElement& record);
+
 // The value an element row takes from a stored entry: a double (a whole number as a double), or
 // no value for false. True and texts are no entry values at all: the outer optional is empty.
 std::optional<EntryValue> entryValueOf(const SavedValue& value);

@@ -2,7 +2,7 @@
 // myApp.cpp with the close event.
 
 #include "document/cavityDocument.h"
-#include "document/cavityFile.h"
+#include "ui/elementWidget.h"
 #include "ui/myApp.h"
 
 #include <QFile>
@@ -20,6 +20,16 @@ EntryValue numberIn(const SavedElement& record, const std::string& key) {
     if (!value)
         return std::nullopt;
     return entryValueOf(*value).value_or(std::nullopt);
+}
+
+// The snapshot as a file holds it: every record with the members of its element's file record
+// that the cavity does not use.
+CavitySnapshot withKeptMembers(CavitySnapshot snapshot, const orlenz::cavity& model) {
+    for (std::size_t k = 0; k < snapshot.size() && k < model.elementList.size(); ++k)
+        if (const auto* row = dynamic_cast<const ElementWidget*>(model.elementList[k].Widget))
+            for (const auto& [key, value] : row->keptMembers.members)
+                snapshot[k].set(key, value);
+    return snapshot;
 }
 
 } // namespace
@@ -77,6 +87,7 @@ bool MyApp::fileOpen(const QString& path) {
         const SavedValue* type = record.find(SavedKey::type);
         handle_button_addElement(std::get<std::string>(*type), numberIn(record, SavedKey::entry1_val),
                                  numberIn(record, SavedKey::entry2_val));
+        elementRow(cavity.numberOfElements - 1)->keptMembers = unusedMembers(record);
     }
     if (!records.empty()) {
         if (const EntryValue wavelength = numberIn(records.front(), SavedKey::wavelength)) {
@@ -113,7 +124,7 @@ bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
         bottomBar->showMessage(QStringLiteral("No changes to save."), 5000);
         return true;
     }
-    if (!saveCavityFile(written.snapshot, *saveFile)) {
+    if (!saveCavityDocument(withKeptMembers(written.snapshot, cavity), *saveFile)) {
         bottomBar->showMessage(QStringLiteral("Error: could not save."));
         return false;
     }

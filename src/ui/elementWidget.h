@@ -2,6 +2,7 @@
 // The row of the element list that shows one element: its number, its type and its two
 // entries. A left press selects the row, a right press opens its menu to move it.
 
+#include "document/snapshot.h"
 #include "optics/elementRow.h"
 
 #include <QWidget>
@@ -47,6 +48,10 @@ public:
 
     // The popup menu of a right press: "Move up" and "Move down".
     void openMenu(const QPoint& position);
+
+    // The members of the file record the element was opened from that the cavity does not use;
+    // saving writes them back with the element.
+    SavedElement keptMembers;
 
     // The row's columns, left to right.
     QLabel* label_number;

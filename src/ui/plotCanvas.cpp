@@ -1,13 +1,13 @@
 #include "ui/plotCanvas.h"
 
 #include "common/numberText.h"
+#include "document/safeSave.h"
 
 #include <qcustomplot.h>
 
 #include <QFileInfo>
 #include <QHash>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -437,11 +437,7 @@ bool PlotCanvas::exportCsv(const QString& path) const {
     const QString text = csvText();
     if (text.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    return file.commit();
+    return saveFileSafely(path, text.toUtf8());
 }
 
 QString PlotCanvas::csvText() const {

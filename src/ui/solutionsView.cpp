@@ -1,5 +1,6 @@
 #include "ui/solutionsView.h"
 
+#include "document/safeSave.h"
 #include "ui/resourcePath.h"
 #include "ui/solutionsModel.h"
 
@@ -14,7 +15,7 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <fstream>
+#include <ostream>
 
 namespace orlenz {
 
@@ -299,12 +300,7 @@ void SolutionsTab::handle_button_exportCsv() {
 bool SolutionsTab::exportCsv(const QString& path) {
     if (!model_)
         return false;
-    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    model_->table().writeCsv(out);
-    out.close();
-    return static_cast<bool>(out);
+    return saveStreamSafely(path, [this](std::ostream& out) { model_->table().writeCsv(out); });
 }
 
 } // namespace orlenz

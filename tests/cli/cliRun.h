@@ -27,9 +27,12 @@ struct CliRun {
 
 class CliTest : public ::testing::Test {
 protected:
-    // Runs orlenz-cli with `arguments`; a crash or a hang fails the test.
-    CliRun run(const QStringList& arguments) {
+    // Runs orlenz-cli with `arguments`, its standard output read or, given `outputFile`, sent to
+    // that file; a crash or a hang fails the test.
+    CliRun run(const QStringList& arguments, const QString& outputFile = QString()) {
         QProcess process;
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile);
         process.start(ORLENZ_CLI, arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);

@@ -1,5 +1,6 @@
 #include "cliRun.h"
 #include "document/cavityFile.h"
+#include "fullFileSystem.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -264,6 +265,49 @@ TEST_F(OrlenzCli, ConvertReadsNewerProtocolsAndReportsFailures) {
     EXPECT_EQ(run({"convert", workedExample, dir.filePath("x.txt")}).status, 2);
     EXPECT_EQ(run({"convert", workedExample}).status, 2);
     EXPECT_EQ(run({"convert", workedExample, dir.filePath("missing/dir/x.oz")}).status, 4);
+}
+
+TEST_F(OrlenzCli, ConvertOntoAFullDiskLeavesTheOldFile) {
+    FullFileSystem disk;
+    if (!disk.problem().empty())
+        GTEST_SKIP() << disk.problem();
+    for (const QString& name : {QStringLiteral("cavity.oz"), QStringLiteral("cavity.json")}) {
+        const QString out = disk.filePath(name);
+        ASSERT_TRUE(writeFile(out, "the old file"));
+        disk.fill();
+        const CliRun r = run({"convert", workedExample, out});
+        EXPECT_EQ(r.status, 4) << name.toStdString();
+        EXPECT_EQ(r.err, "Error: could not write \"" + out.toStdString() + "\".\n");
+        EXPECT_EQ(fileContent(out), "the old file");
+        EXPECT_EQ(disk.files(), QStringList{name});
+        disk.empty();
+        QFile::remove(out);
+    }
+}
+
+// Standard output that cannot be written: /dev/full, and a file on a full disk.
+TEST_F(OrlenzCli, OutputThatCannotBeWrittenIsReported) {
+    const QString file = halfConfocal();
+    const std::vector<QStringList> commands = {
+        {"calc", file},
+        {"calc", "--json", file},
+        {"sweep", "stability", file, "--element", "1", "--from", "0", "--to", "400"},
+        {"sweep", "beamsize", file, "--watch", "2", "--element", "1", "--from", "0", "--to", "198", "--json"},
+        {"design", file, "--vary", "1:50:150:11"},
+        {"--help"},
+    };
+    for (const QStringList& arguments : commands) {
+        const CliRun r = run(arguments, "/dev/full");
+        EXPECT_EQ(r.status, 4) << arguments.join(' ').toStdString();
+        EXPECT_NE(r.err.find("Error: could not write the output."), std::string::npos) << r.err;
+    }
+    FullFileSystem disk;
+    if (!disk.problem().empty())
+        GTEST_SKIP() << disk.problem();
+    disk.fill();
+    const CliRun full = run({"calc", file}, disk.filePath("report.txt"));
+    EXPECT_EQ(full.status, 4);
+    EXPECT_EQ(full.err, "Error: could not write the output.\n");
 }
 
 TEST_F(OrlenzCli, UsageErrors) {

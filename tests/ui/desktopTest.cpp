@@ -1,7 +1,7 @@
 // Orlenz as a desktop program: the cavity file named on the command line, the window title with
 // the file's name and the mark for unsaved changes, and the recently used files in the File menu.
 
-#include "document/cavityFile.h"
+#include "document/cavityDocument.h"
 #include "ui/application.h"
 #include "ui/elementWidget.h"
 #include "ui/myApp.h"
@@ -59,7 +59,7 @@ protected:
     QString path(const QString& name) const { return directory.filePath(name); }
 
     QString writeZFold(const QString& name) const {
-        EXPECT_TRUE(saveCavityFile(zFold(), path(name)));
+        EXPECT_TRUE(saveCavityDocument(zFold(), path(name)));
         return path(name);
     }
 

@@ -2,7 +2,10 @@
 // clicks, keys and answered dialogs, and check the model, the rows, the status bar and the plots.
 
 #include "cavityBuilding.h"
+#include "document/cavityDocument.h"
 #include "document/cavityFile.h"
+#include "document/cavityJson.h"
+#include "fullFileSystem.h"
 #include "ui/elementWidget.h"
 #include "ui/iconWidget.h"
 #include "ui/matrixWidget.h"
@@ -1049,10 +1052,10 @@ struct StaleCase {
 TEST_F(OutOfDateTest, MarksResultsThatNoLongerMatchTheCavity) {
     QTemporaryDir directory;
     const QString unstableFile = directory.filePath(QStringLiteral("unstable.oz"));
-    ASSERT_TRUE(saveCavityFile({makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001),
-                                makeSavedElement("Distance", 300.0, 1.0, 0.001),
-                                makeSavedElement("Curved Mirror", 200.0, 0.0, 0.001)},
-                               unstableFile));
+    ASSERT_TRUE(saveCavityDocument({makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001),
+                                    makeSavedElement("Distance", 300.0, 1.0, 0.001),
+                                    makeSavedElement("Curved Mirror", 200.0, 0.0, 0.001)},
+                                   unstableFile));
     const auto typeLength = [](MyApp& app, const char* length) {
         typeInto(app.elementRow(1)->entry1, QString::fromUtf8(length));
         QTest::mouseClick(app.button_calcCavity, Qt::LeftButton);
@@ -1188,6 +1191,63 @@ TEST_F(DocumentTest, SavesAskingForAPathTheFirstTime) {
     EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->cavity).digest));
 }
 
+TEST_F(DocumentTest, SavingOntoAFullDiskKeepsTheOldFile) {
+    FullFileSystem disk;
+    if (!disk.problem().empty())
+        GTEST_SKIP() << disk.problem();
+    addFlatCurved(*window);
+    saveAnswer = disk.filePath(QStringLiteral("cavity.oz"));
+    window->actionSave->trigger();
+    ASSERT_EQ(message(), "Save successful");
+    const QByteArray saved = fileContent(saveAnswer);
+
+    disk.fill();
+    type(window->elementRow(1)->entry1, "120");
+    window->actionSave->trigger();
+    EXPECT_EQ(message(), "Error: could not save.");
+    EXPECT_EQ(fileContent(saveAnswer), saved);
+    EXPECT_EQ(disk.files(), QStringList{"cavity.oz"});
+    EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+
+    disk.empty();
+    window->actionSave->trigger();
+    EXPECT_EQ(message(), "Save successful");
+    EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+}
+
+// A cavity opened from its JSON form is saved in that form, and the members of its records that
+// the cavity does not use stay with their elements.
+TEST_F(DocumentTest, SavesAJsonFileAsJsonKeepingWhatTheCavityDoesNotUse) {
+    const QString file = path(QStringLiteral("cavity.json"));
+    ASSERT_TRUE(writeFile(
+        file, "[{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, \"entry2_val\": 0.0, \"wavelength\": 0.001, "
+              "\"note\": \"HR 1064\"},\n"
+              "{\"type\": \"Distance\", \"vendor\": \"ACME\", \"entry1_val\": 100.0, \"entry2_val\": 1.0, "
+              "\"wavelength\": 0.001, \"tolerance\": 0.5},\n"
+              "{\"type\": \"Curved Mirror\", \"entry1_val\": 200.0, \"entry2_val\": 0.0, \"wavelength\": "
+              "0.001}]\n"));
+    openAnswer = file;
+    window->actionOpen->trigger();
+    ASSERT_EQ(window->saveFile, file);
+    type(window->elementRow(1)->entry1, "120");
+    pressRow(1);
+    window->handle_button_moveUp();
+    window->actionSave->trigger();
+    EXPECT_EQ(message(), "Save successful");
+
+    const QByteArray written = fileContent(file);
+    EXPECT_TRUE(written.startsWith('[')) << written.toStdString();
+    const CavityJsonResult back = readCavityJson(written);
+    ASSERT_TRUE(back.snapshot.has_value()) << back.problem;
+    SavedElement distance = makeSavedElement("Distance", 120.0, 1.0, 0.001);
+    distance.set("vendor", std::string("ACME"));
+    distance.set("tolerance", 0.5);
+    SavedElement flat = makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001);
+    flat.set("note", std::string("HR 1064"));
+    EXPECT_EQ(*back.snapshot,
+              (CavitySnapshot{distance, flat, makeSavedElement("Curved Mirror", 200.0, 0.0, 0.001)}));
+}
+
 TEST_F(DocumentTest, OpensTheWorkedExampleFile) {
     addFlatCurved(*window, "50", "80");
     openAnswer = fixtures + QStringLiteral("/cavity/workedExample.oz");
@@ -1265,7 +1325,7 @@ TEST_F(DocumentTest, OpensAndCalculatesValuesWrittenWithAnExponent) {
                                      makeSavedElement("Distance", 5e-05, 1.0, wavelength),
                                      makeSavedElement("Curved Mirror", 200.0, 0.0, wavelength)};
     openAnswer = path(QStringLiteral("exponents.oz"));
-    ASSERT_TRUE(saveCavityFile(snapshot, openAnswer));
+    ASSERT_TRUE(saveCavityDocument(snapshot, openAnswer));
     window->actionOpen->trigger();
     EXPECT_EQ(window->elementRow(2)->entry1->text(), "1e+16");
     EXPECT_EQ(window->elementRow(3)->entry1->text(), "5e-05");

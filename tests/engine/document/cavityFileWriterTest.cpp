@@ -86,54 +86,5 @@ TEST(CavityFileWriter, PythonRepicklesToTheSameBytes) {
         EXPECT_EQ(repickled[i], files[i]) << counts[i] << " records";
 }
 
-// A device that takes only the first few bytes.
-class ShortDevice : public QBuffer {
-public:
-    explicit ShortDevice(qint64 room) : room_(room) {}
-
-protected:
-    qint64 writeData(const char* data, qint64 length) override {
-        const qint64 taken = std::min(length, room_);
-        room_ -= taken;
-        return taken == 0 ? -1 : QBuffer::writeData(data, taken);
-    }
-
-private:
-    qint64 room_;
-};
-
-TEST(CavityFileWriter, ReportsADeviceThatTakesTooLittle) {
-    ShortDevice device(100);
-    device.open(QIODevice::WriteOnly);
-    EXPECT_FALSE(writeCavityFile(workedExample(), device));
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(writeCavityFile(workedExample(), buffer));
-    EXPECT_EQ(buffer.data(), cavityFileBytes(workedExample()));
-}
-
-TEST(SaveCavityFile, ReplacesTheFileOnlyWhenComplete) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("cavity.oz");
-    ASSERT_TRUE(saveCavityFile(sampleSnapshot(3), path));
-    ASSERT_TRUE(saveCavityFile(workedExample(), path));
-
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), cavityFileBytes(workedExample()));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"cavity.oz"}) << "no temporary file left";
-}
-
-TEST(SaveCavityFile, FailsWithoutTouchingAnything) {
-    QTemporaryDir dir;
-    EXPECT_FALSE(saveCavityFile(workedExample(), dir.filePath("missing/cavity.oz")));
-    // A directory in the way cannot be replaced by a file.
-    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.oz"));
-    EXPECT_FALSE(saveCavityFile(workedExample(), dir.filePath("taken.oz")));
-    EXPECT_TRUE(QFileInfo(dir.filePath("taken.oz")).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{});
-}
-
 } // namespace
 } // namespace orlenz

@@ -23,6 +23,10 @@ struct EdgeCase {
     bool roundTripOnEdge = true; // false: the round trip is inside, the traced beam is not
 };
 
+void PrintTo(const EdgeCase& edgeCase, std::ostream* os) {
+    *os << edgeCase.name;
+}
+
 class CavityOnTheEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(CavityOnTheEdge, HasNoBeamAndNamesItsPlanes) {
