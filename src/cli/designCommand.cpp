@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 
 #include "designer/designSearch.h"
+#include "designer/requestCheck.h"
 #include "designer/solutionsTable.h"
 
 #include <unistd.h>
@@ -240,6 +241,10 @@ int runDesign(const Arguments& arguments) {
     const auto request = designRequest(model, *options, status);
     if (!request)
         return status;
+    if (const std::optional<std::string> reason = nothingToSearch(*request)) {
+        std::cerr << *reason << "\n";
+        return UsageError;
+    }
     DesignSolutions solutions = search(*request);
     if (solutions.status != SearchStatus::Finished) {
         std::cerr << searchFailureMessage(solutions.status) << "\n";

@@ -1,6 +1,7 @@
 #include "designer/designSearch.h"
 
 #include "designer/combinationWalker.h"
+#include "designer/requestCheck.h"
 #include "designer/searchPlan.h"
 
 #include <algorithm>
@@ -223,8 +224,10 @@ bool DesignSolutions::answeredEvery(std::size_t row) const {
 
 DesignSolutions calcSolutions(const DesignRequest& request, SearchProgress* progress) {
     DesignSolutions solutions;
-    for (const DesignCondition& condition : request.conditions)
+    for (const DesignCondition& condition : request.conditions) {
         solutions.conditionNames.push_back(condition.name);
+        solutions.conditionTitles.push_back(conditionTitle(condition, request.elements));
+    }
 
     PlanOutcome outcome = planSearch(request);
     if (!outcome.plan) {

@@ -129,6 +129,9 @@ public:
     // type name when none has more than one.
     std::vector<std::string> headerNames;
     std::vector<std::string> conditionNames;
+    // Each condition's name with the element it refers to ("Waist 4 Brewster Crystal"), for the
+    // table's headers; the bare name for a condition that refers to no element.
+    std::vector<std::string> conditionTitles;
     std::vector<std::vector<double>> elementValues; // every element's values, in element order
     std::uint64_t combinationsTotal = 0;
     // Every combination before this one was examined (all of them unless cancelled).

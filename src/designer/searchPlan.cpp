@@ -14,12 +14,6 @@ constexpr double maxValuesPerElement = 1e6;
 constexpr std::size_t maxElementStates = std::size_t{1} << 18;
 constexpr std::uint64_t maxCombinations = std::uint64_t{1} << 62;
 
-// The row's count cut toward zero; below 1 means no values.
-double valueCount(const DesignerElement& element) {
-    const double count = std::trunc(element.count.value_or(0.0));
-    return count >= 1.0 ? count : 0.0;
-}
-
 bool isMirror(const std::string& type) {
     return type.find("Mirror") != std::string::npos;
 }
@@ -163,6 +157,11 @@ PairedMatrix PairedMatrix::of(const Matrix2& tangential, const Matrix2& sagittal
 
 SweptParameter sweptParameter(const std::string& type) {
     return type == ElementType::FlatInterface ? SweptParameter::entry2 : SweptParameter::entry1;
+}
+
+double valueCount(const DesignerElement& element) {
+    const double count = std::trunc(element.count.value_or(0.0));
+    return count >= 1.0 ? count : 0.0;
 }
 
 std::optional<std::uint64_t> combinationCount(const DesignRequest& request) {

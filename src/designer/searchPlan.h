@@ -88,6 +88,8 @@ struct PlanOutcome {
 };
 PlanOutcome planSearch(const DesignRequest& request);
 
+// The number of values of a row: its count cut toward zero; a count below 1 gives none.
+double valueCount(const DesignerElement& element);
 // The values of a row: count values evenly spaced from start to end.
 std::vector<double> designerValues(const DesignerElement& element);
 // The header names of a search over these value lists.

@@ -63,16 +63,25 @@ void SolutionsTable::addColumns() {
 
 void SolutionsTable::addHeaders() {
     const int elementColumns = static_cast<int>(solutions_.headerNames.size());
-    titles_ = {{"Varying elements", 0, elementColumns},
-               {"Stability", elementColumns, 2},
-               {"Conditions", elementColumns + 2, columnCount() - elementColumns - 2}};
-
+    titles_ = {{"Varying elements", 0, elementColumns}, {"Stability", elementColumns, 2}};
     for (int i = 0; i < elementColumns; ++i)
         subtitles_.push_back({solutions_.headerNames[static_cast<std::size_t>(i)], i, 1});
-    subtitles_.push_back({"Tangential", elementColumns, 1});
-    subtitles_.push_back({"Sagittal", elementColumns + 1, 1});
-    for (int c = elementColumns + 2; c < columnCount(); c += 2)
-        subtitles_.push_back({solutions_.conditionNames[column(c).index], c, 2});
+    for (int c = elementColumns; c < columnCount(); c += 2) {
+        if (column(c).kind == TableColumn::Kind::Answer)
+            titles_.push_back({conditionTitle(column(c).index), c, 2});
+        if (column(c).span == 2) {
+            subtitles_.push_back({"Total", c, 2});
+        } else {
+            subtitles_.push_back({planeName(Tangential), c, 1});
+            subtitles_.push_back({planeName(Sagittal), c + 1, 1});
+        }
+    }
+}
+
+// A search gives every condition a title; rows made by hand may come without them.
+const std::string& SolutionsTable::conditionTitle(std::size_t condition) const {
+    return condition < solutions_.conditionTitles.size() ? solutions_.conditionTitles[condition]
+                                                         : solutions_.conditionNames[condition];
 }
 
 std::optional<double> SolutionsTable::cellValue(std::size_t row, int columnIndex) const {

@@ -51,9 +51,11 @@ public:
     int columnCount() const { return static_cast<int>(columns_.size()); }
     const TableColumn& column(int column) const { return columns_[static_cast<std::size_t>(column)]; }
 
-    // Header row 0: "Varying elements", "Stability" and "Conditions" over their columns.
+    // Header row 0: "Varying elements", "Stability" and each condition's title ("Waist 4 Brewster
+    // Crystal") over their columns.
     const std::vector<HeaderCell>& titles() const { return titles_; }
-    // Header row 1: the element names, "Tangential", "Sagittal", and each condition's name.
+    // Header row 1: the element names, then "Tangential" and "Sagittal" under the stability and
+    // under each condition ("Total" under a "Cav. length").
     const std::vector<HeaderCell>& subtitles() const { return subtitles_; }
 
     // Rows are counted in the order shown. The value of a cell as computed; no value for the
@@ -82,6 +84,7 @@ public:
 private:
     void addColumns();
     void addHeaders();
+    const std::string& conditionTitle(std::size_t condition) const;
 
     DesignSolutions solutions_;
     std::vector<TableColumn> columns_;

@@ -91,27 +91,39 @@ std::optional<std::string> validateCavityRecords(const CavitySnapshot& snapshot)
 }
 
 namespace {
-CavityDocumentResult refusal(const QString& fileName, const std::string& problem) {
-    return {std::nullopt, "Error: could not open " + quoted(fileName.toStdString()) + ": " + problem + "."};
+// The user's sentence first, then the reader's detail: "Error: "a.oz" ends too early: the file is
+// incomplete. Detail: the data ends before STOP (offset 150)."
+CavityDocumentResult refusal(const QString& fileName, const std::string& verdict, const std::string& detail) {
+    return {std::nullopt,
+            "Error: " + quoted(fileName.toStdString()) + " " + verdict + ". Detail: " + detail + "."};
 }
+
+const char* unreadableVerdict(const QByteArray& bytes, bool endsEarly) {
+    if (bytes.isEmpty())
+        return "is empty";
+    if (endsEarly)
+        return "ends too early: the file is incomplete";
+    return "is not an Orlenz cavity file";
+}
+
 } // namespace
 
 CavityDocumentResult readCavityDocument(const QByteArray& bytes, const QString& fileName) {
     if (!bytes.isEmpty() && std::uint8_t(bytes[0]) == opcode::PROTO) {
         CavityFileResult read = readCavityFile(bytes);
         return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}}
-                             : refusal(fileName, read.problem);
+                             : refusal(fileName, unreadableVerdict(bytes, read.endsEarly), read.problem);
     }
     CavityJsonResult read = readCavityJson(bytes);
     return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}}
-                         : refusal(fileName, read.problem);
+                         : refusal(fileName, unreadableVerdict(bytes, read.endsEarly), read.problem);
 }
 
 CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& fileName) {
     CavityDocumentResult result = readCavityDocument(bytes, fileName);
     if (result.snapshot) {
         if (std::optional<std::string> invalid = validateCavityRecords(*result.snapshot))
-            return refusal(fileName, *invalid);
+            return refusal(fileName, "holds no cavity Orlenz can use", *invalid);
     }
     return result;
 }

@@ -14,7 +14,9 @@ namespace orlenz {
 
 struct CavityDocumentResult {
     std::optional<CavitySnapshot> snapshot;
-    // When refused: "Error: could not open \"<file name>\": <first problem>."
+    // When refused, a sentence and the first problem: "Error: \"<file name>\" is not an Orlenz
+    // cavity file. Detail: <first problem>."; "ends too early: the file is incomplete", "is empty"
+    // or "holds no cavity Orlenz can use" in place of "is not an Orlenz cavity file".
     std::string message;
 };
 

@@ -22,7 +22,8 @@ QByteArray cavityFileBytes(const CavitySnapshot& snapshot);
 // What the reader made of the bytes: the snapshot, or why it refused them.
 struct CavityFileResult {
     std::optional<CavitySnapshot> snapshot;
-    std::string problem; // when refused, e.g. "byte 0x41 at offset 17 is not an opcode"
+    std::string problem;    // when refused, e.g. "byte 0x41 at offset 17 is not an opcode"
+    bool endsEarly = false; // refused because the data stops where more was due
 };
 
 // An upper bound for what reading one file may allocate, counted as the reader's values

@@ -81,8 +81,10 @@ public:
             return refused("the data does not start with PROTO");
         while (!stopped_) {
             opcodeOffset_ = pos_;
-            if (pos_ >= bytes_.size())
+            if (pos_ >= bytes_.size()) {
+                endsEarly_ = true;
                 return refused("the data ends before STOP");
+            }
             if (!step(std::uint8_t(bytes_[pos_++])))
                 return refused(problem_);
         }
@@ -91,12 +93,18 @@ public:
 
 private:
     CavityFileResult refused(const std::string& problem) const {
-        return {std::nullopt, problem + " (offset " + std::to_string(opcodeOffset_) + ")"};
+        return {std::nullopt, problem + " (offset " + std::to_string(opcodeOffset_) + ")", endsEarly_};
     }
 
     bool fail(std::string problem) {
         problem_ = std::move(problem);
         return false;
+    }
+
+    // A failure because the data stops where more was due.
+    bool failAtEnd(std::string problem) {
+        endsEarly_ = true;
+        return fail(std::move(problem));
     }
 
     bool charge(std::size_t bytes) {
@@ -111,7 +119,7 @@ private:
     // Reads an unsigned little-endian operand of `count` bytes.
     std::optional<std::uint64_t> operand(std::size_t count) {
         if (bytesLeft() < count) {
-            fail("an operand runs past the end of the data");
+            failAtEnd("an operand runs past the end of the data");
             return std::nullopt;
         }
         std::uint64_t value = 0;
@@ -223,7 +231,7 @@ private:
         if (!length)
             return false;
         if (*length > bytesLeft())
-            return fail("a text runs past the end of the data");
+            return failAtEnd("a text runs past the end of the data");
         const std::string_view text = bytes_.substr(pos_, std::size_t(*length));
         if (!isValidUtf8(text))
             return fail("a text is not valid UTF-8");
@@ -235,7 +243,7 @@ private:
 
     bool readDouble() {
         if (bytesLeft() < 8)
-            return fail("an operand runs past the end of the data");
+            return failAtEnd("an operand runs past the end of the data");
         std::uint64_t bits = 0;
         for (int i = 0; i < 8; ++i)
             bits = (bits << 8) | std::uint8_t(bytes_[pos_ + i]);
@@ -357,6 +365,7 @@ private:
     std::size_t opcodeOffset_ = 0;
     bool stopped_ = false;
     std::string problem_;
+    bool endsEarly_ = false;
     std::size_t allocationLimit_;
     std::size_t allocated_ = 0;
 

@@ -52,7 +52,7 @@ public:
     CavityJsonResult read() {
         CavitySnapshot snapshot;
         if (!readSnapshot(snapshot))
-            return {std::nullopt, whereFailed() + problem_};
+            return {std::nullopt, whereFailed() + problem_, pos_ >= text_.size()};
         return {std::move(snapshot), {}};
     }
 

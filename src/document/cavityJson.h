@@ -24,7 +24,8 @@ QByteArray cavityJsonText(const CavitySnapshot& snapshot);
 
 struct CavityJsonResult {
     std::optional<CavitySnapshot> snapshot;
-    std::string problem; // when refused, e.g. "line 3, column 7: expected ','"
+    std::string problem;    // when refused, e.g. "line 3, column 7: expected ','"
+    bool endsEarly = false; // refused at the end of the text, where more was due
 };
 
 // Reads the JSON form: an array of objects whose values are texts, numbers, true or false.

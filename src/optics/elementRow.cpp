@@ -24,9 +24,9 @@ InitialEntries initialEntries(const std::string& type) {
         return {disabledZero, {"", "n2"}};
     if (type == CurvedInterface)
         return {{"", "mm"}, {"", "n2"}};
-    // A "Custom Element" (and any other type): the index behind it starts at 1, as refractive
-    // indices of 0 or below are refused.
-    return {{"", "mm"}, {"1", ""}};
+    // A "Custom Element" (and any other type): its first entry has no effect, like a flat
+    // interface's; the index behind it starts at 1, as refractive indices of 0 or below are refused.
+    return {disabledZero, {"1", ""}};
 }
 
 std::string entryText(const std::string& initialText, const EntryValue& value) {

@@ -42,15 +42,22 @@ PlotCanvas::Points withGaps(const std::vector<SweptRadius>& radii) {
     return points;
 }
 
-// The largest finite beam radius (mm) of both planes; 0 when there is none.
-double largestRadius(const orlenz::cavity& model) {
-    double largest = 0.0;
-    for (const std::vector<Segment>* plane : {&model.wz_tan, &model.wz_sag})
-        for (const Segment& segment : *plane)
-            for (const double radius : segment)
-                if (std::isfinite(radius) && radius > largest)
-                    largest = radius;
-    return largest;
+// The point of the solution (segment * samplesPerSegment + point) nearest to the position z (mm);
+// the first of equally near points.
+int nearestPoint(const orlenz::cavity& model, double z) {
+    int nearest = 0;
+    double distance = std::numeric_limits<double>::infinity();
+    for (std::size_t segment = 0; segment < model.z_tan.size(); ++segment)
+        for (std::size_t point = 0; point < samplesPerSegment; ++point)
+            if (std::abs(model.z_tan[segment][point] - z) < distance) {
+                distance = std::abs(model.z_tan[segment][point] - z);
+                nearest = static_cast<int>(segment) * samplesPerSegment + static_cast<int>(point);
+            }
+    return nearest;
+}
+
+QString micrometres(double radius_um) {
+    return QString::fromStdString(formatNumber(roundHalfEven(radius_um, 2))) + QStringLiteral(" µm");
 }
 
 // Colours the entry that a refused set-up blames as a field without a valid number is coloured.
@@ -111,6 +118,12 @@ void MyApp::plotCavity() {
     for (const std::string& name : cavity.z_names_tan)
         names << QString::fromStdString(name);
     cavityPlot->plotVerticals(cavity.z_limits_tan, names);
+    // One segment per length-bearing element, in cavity order.
+    QStringList segments;
+    for (const ElementRecord& record : cavity.elementList)
+        if (record.isVector)
+            segments << QString::fromStdString(entryText(record));
+    cavityPlot->setSegmentNames(segments);
 }
 
 std::optional<std::pair<double, double>> MyApp::readVariationRange(QLineEdit* startField,
@@ -169,9 +182,13 @@ void MyApp::handle_button_calcBeamsize() {
     }
     resultsFor.beamsize = rowsDigest();
     beamsizePlot->setWavelength(cavity.wl_mm);
+    // The x axis shows the range asked for, also where the cavity is unstable and nothing is drawn.
+    const auto [start, end] = *range;
+    const std::optional<double> from = start != end ? std::optional(std::min(start, end)) : std::nullopt;
+    const std::optional<double> to = start != end ? std::optional(std::max(start, end)) : std::nullopt;
     beamsizePlot->plotData(QStringLiteral("beamsize"), {sweep->x}, {withGaps(sweep->tangential)}, {sweep->x},
                            {withGaps(sweep->sagittal)}, QString::fromStdString(sweep->xLabel),
-                           QString::fromStdString(sweep->yLabel));
+                           QString::fromStdString(sweep->yLabel), from, to);
 }
 
 bool MyApp::handle_button_crossSectionUpdate() {
@@ -204,15 +221,29 @@ bool MyApp::modified_crossSectionSlider(int value) {
     }
     update_crossSectionBox(cavity.z_tan[segment][point]);
 
-    // Both axes span 1.1 times the largest radius of the whole solution, in µm.
-    const double largest = largestRadius(cavity) * 1000.0 * 1.1;
-    const double extent = largest > 0.0 ? largest : 1000000.0;
+    // Both axes span 1.1 times the larger radius of this cross-section, in µm, so that a small spot
+    // fills the plot as well as a large one.
     const double tangential = cavity.wz_tan[segment][point] * 1000.0;
     const double sagittal = cavity.wz_sag[segment][point] * 1000.0;
+    const double larger = std::max(tangential, sagittal) * 1.1;
+    const double extent = std::isfinite(larger) && larger > 0.0 ? larger : 1000000.0;
+    label_crossSectionRadii->setText(QStringLiteral("w tangential = %1, w sagittal = %2")
+                                         .arg(micrometres(tangential), micrometres(sagittal)));
     crossSectionPlot->plotData(QStringLiteral("crossSection"), {{0.0}}, {{tangential}}, {{0.0}}, {{sagittal}},
                                std::nullopt, std::nullopt, -extent, extent, -extent, extent);
     refreshOutOfDate();
     return true;
+}
+
+void MyApp::handle_crossSectionBox_entered() {
+    const EntryValue z = readEntry(crossSectionBox);
+    if (!z || !cavity.hasSolution())
+        return;
+    const int point = nearestPoint(cavity, *z);
+    if (point == crossSectionSlider->value())
+        modified_crossSectionSlider(point);
+    else
+        crossSectionSlider->setValue(point);
 }
 
 void MyApp::update_crossSectionBox(double z) {

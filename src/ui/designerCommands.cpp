@@ -2,6 +2,7 @@
 // and deleting condition rows, and the search for solutions with its table.
 
 #include "designer/conditions.h"
+#include "designer/requestCheck.h"
 #include "ui/conditionWidget.h"
 #include "ui/designerWidget.h"
 #include "ui/myApp.h"
@@ -134,6 +135,11 @@ DesignRequest MyApp::readDesignRequest() {
 void MyApp::handle_button_calcSolutions() {
     if (searchRunning)
         return;
+    const DesignRequest request = readDesignRequest();
+    if (const std::optional<std::string> reason = nothingToSearch(request)) {
+        bottomBar->showMessage(QString::fromStdString(*reason), StatusBar::defaultTime, MessageKind::warning);
+        return;
+    }
     // The previous table goes at once, so that its rows make room for the next ones.
     delete solutionsBox.data();
     clearLayout(designerSolutionsLayout);
@@ -148,7 +154,6 @@ void MyApp::handle_button_calcSolutions() {
     tabWidget_plots->setCurrentIndex(4);
 
     std::cout << "Calculating solutions" << std::endl;
-    const DesignRequest request = readDesignRequest();
     searchRunning = true;
     DesignSolutions solutions = runSearchWithProgress(request, this);
     searchRunning = false;

@@ -15,11 +15,12 @@ namespace {
 
 int nextItemID = 1;
 
-QLineEdit* makeEntry(const QString& text, const QString& placeholder, int width,
+// A field just wide enough to show `widest` whole, with the frame and margins of a line edit.
+QLineEdit* makeEntry(const QString& text, const QString& placeholder, const QString& widest,
                      const QValidator* validator) {
     auto* entry = new QLineEdit(text);
     entry->setPlaceholderText(placeholder);
-    entry->setFixedWidth(width);
+    entry->setFixedWidth(entry->fontMetrics().horizontalAdvance(widest) + 16);
     entry->setValidator(validator);
     return entry;
 }
@@ -34,9 +35,10 @@ DesignerWidget::DesignerWidget(MyApp& mainWindow, int order, const std::string& 
     label_name = new QLabel(QString::fromStdString(type));
     label_name->setMinimumWidth(110);
     const QString mm = QStringLiteral("mm");
-    this->entry1 = makeEntry(QString(), mm, 50, mainWindow.validatorFloat);
-    this->entry2 = makeEntry(QString(), mm, 50, mainWindow.validatorFloat);
-    entry3 = makeEntry(QString::number(count), QString(), 30, mainWindow.validatorInt);
+    const QString widestValue = QStringLiteral("-1234.567");
+    this->entry1 = makeEntry(QString(), mm, widestValue, mainWindow.validatorFloat);
+    this->entry2 = makeEntry(QString(), mm, widestValue, mainWindow.validatorFloat);
+    entry3 = makeEntry(QString::number(count), QString(), QStringLiteral("100000"), mainWindow.validatorInt);
     this->entry1->setToolTip(QStringLiteral("First value"));
     this->entry2->setToolTip(QStringLiteral("Last value"));
     entry3->setToolTip(QStringLiteral("Number of values"));

@@ -6,6 +6,7 @@
 #include "ui/plotCanvas.h"
 #include "ui/plotToolbar.h"
 #include "ui/resourcePath.h"
+#include "ui/windowState.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -87,6 +88,7 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     checkupdates();
     wlLabel = bottomBar->init_statusBar(cavity.wl_mm);
     desktop_setup();
+    restoreWindowState(*this);
 }
 
 MyApp::~MyApp() {
@@ -117,7 +119,8 @@ void MyApp::initUI() {
     validatorFloatPositive = new PositiveValidator(this);
     validatorFloat = new NumericEntryValidator(this);
     wlBox->setValidator(validatorFloatPositive);
-    for (QLineEdit* field : {stability_xstart, stability_xend, beamsize_xstart, beamsize_xend})
+    for (QLineEdit* field :
+         {stability_xstart, stability_xend, beamsize_xstart, beamsize_xend, crossSectionBox})
         field->setValidator(validatorFloat);
 }
 
@@ -178,6 +181,7 @@ void MyApp::connectSignals() {
     connect(button_calcBeamsize, &QPushButton::clicked, this, &MyApp::handle_button_calcBeamsize);
     connect(button_crossSectionUpdate, &QPushButton::clicked, this, &MyApp::handle_button_crossSectionUpdate);
     connect(crossSectionSlider, &QSlider::valueChanged, this, &MyApp::modified_crossSectionSlider);
+    connect(crossSectionBox, &QLineEdit::returnPressed, this, &MyApp::handle_crossSectionBox_entered);
     for (QPushButton* button : {button_flatMirror, button_curvedMirror, button_distance, button_block,
                                 button_brewsterPlate, button_brewsterCrystal, button_flatInterface,
                                 button_curvedInterface, button_thinLens, button_customElement}) {
@@ -330,6 +334,7 @@ void MyApp::closeEvent(QCloseEvent* event) {
     for (const MatricesWindow& matrices : matrixWindows)
         if (matrices.window)
             matrices.window->close();
+    saveWindowState(*this);
     event->accept();
 }
 

@@ -82,6 +82,8 @@ public:
     bool handle_button_crossSectionUpdate();
     bool modified_crossSectionSlider(int value);
     void update_crossSectionBox(double z);
+    // A position typed into the cross-section's position box: the slider goes to the nearest point.
+    void handle_crossSectionBox_entered();
     bool showABCD();
     // The matrices windows that are still open.
     std::vector<MainWidget*> matricesWindows() const;

@@ -110,6 +110,54 @@ struct CsvColumn {
     std::vector<double> values;
 };
 
+// "w (µm)" for the tangential plane gives "w tangential (µm)".
+QString withPlane(const QString& label, const QString& plane) {
+    const int unit = label.lastIndexOf(QLatin1String(" ("));
+    return unit < 0 ? label + ' ' + plane : label.left(unit) + ' ' + plane + label.mid(unit);
+}
+
+// Two columns per curve, named by the curve; curves sharing a name are numbered from 1.
+std::vector<CsvColumn> curveColumns(const PlotSummary& shown, const QString& xName, const QString& yName) {
+    QHash<QString, int> curvesNamed;
+    for (const PlotCurveInfo& curve : shown.curves)
+        ++curvesNamed[curve.name];
+    std::vector<CsvColumn> columns;
+    QHash<QString, int> numbered;
+    for (const PlotCurveInfo& curve : shown.curves) {
+        QString name = curve.name;
+        if (curvesNamed[name] > 1)
+            name += ' ' + QString::number(++numbered[curve.name]);
+        columns.push_back({name + ": " + xName, curve.x});
+        columns.push_back({name + ": " + yName, curve.y});
+    }
+    return columns;
+}
+
+// The columns of the named segments of a cavity drawing, whose curves are the tangential ones
+// and then the sagittal ones, one each per segment: the position (once where both planes share
+// it) and the radius in each plane. None when the curves do not match the names.
+std::vector<CsvColumn> segmentColumns(const PlotSummary& shown, const QStringList& names,
+                                      const QString& xName, const QString& yName) {
+    const auto segments = static_cast<std::size_t>(names.size());
+    if (segments == 0 || shown.curves.size() != 2 * segments)
+        return {};
+    std::vector<CsvColumn> columns;
+    for (std::size_t i = 0; i < segments; ++i) {
+        const QString name = names[static_cast<int>(i)] + QStringLiteral(": ");
+        const PlotCurveInfo& tangential = shown.curves[i];
+        const PlotCurveInfo& sagittal = shown.curves[segments + i];
+        if (tangential.x == sagittal.x) {
+            columns.push_back({name + xName, tangential.x});
+        } else {
+            columns.push_back({name + withPlane(xName, QStringLiteral("tangential")), tangential.x});
+            columns.push_back({name + withPlane(xName, QStringLiteral("sagittal")), sagittal.x});
+        }
+        columns.push_back({name + withPlane(yName, QStringLiteral("tangential")), tangential.y});
+        columns.push_back({name + withPlane(yName, QStringLiteral("sagittal")), sagittal.y});
+    }
+    return columns;
+}
+
 } // namespace
 
 PlotCanvas::PlotCanvas(const QString& xlabel, const QString& ylabel, QWidget* parent)
@@ -189,6 +237,7 @@ void PlotCanvas::clearDrawing() {
     m_plot->clearItems();
     m_veil = nullptr;
     m_note = nullptr;
+    m_segmentNames.clear();
     m_plot->legend->clearItems();
     m_plot->legend->setVisible(false);
     m_equalAspect = false;
@@ -440,23 +489,17 @@ bool PlotCanvas::exportCsv(const QString& path) const {
     return saveFileSafely(path, text.toUtf8());
 }
 
+void PlotCanvas::setSegmentNames(const QStringList& names) {
+    m_segmentNames = names;
+}
+
 QString PlotCanvas::csvText() const {
     const PlotSummary shown = summary();
     const QString xName = shown.xLabel.isEmpty() ? QStringLiteral("x") : shown.xLabel;
     const QString yName = shown.yLabel.isEmpty() ? QStringLiteral("y") : shown.yLabel;
-    QHash<QString, int> curvesNamed;
-    for (const PlotCurveInfo& curve : shown.curves)
-        ++curvesNamed[curve.name];
-
-    std::vector<CsvColumn> columns;
-    QHash<QString, int> numbered;
-    for (const PlotCurveInfo& curve : shown.curves) {
-        QString name = curve.name;
-        if (curvesNamed[name] > 1)
-            name += ' ' + QString::number(++numbered[curve.name]);
-        columns.push_back({name + ": " + xName, curve.x});
-        columns.push_back({name + ": " + yName, curve.y});
-    }
+    std::vector<CsvColumn> columns = segmentColumns(shown, m_segmentNames, xName, yName);
+    if (columns.empty())
+        columns = curveColumns(shown, xName, yName);
     if (shown.ellipse) {
         const PlotEllipseInfo& ellipse = *shown.ellipse;
         columns.push_back({"Centre: " + xName, {ellipse.centre.x()}});

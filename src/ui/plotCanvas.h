@@ -149,13 +149,18 @@ public:
     // twice the widget's resolution. Returns false if the file could not be written.
     bool saveImage(const QString& path);
 
-    // Writes the plotted data as CSV (UTF-8, comma separated, one header row). Every curve
-    // gives two columns, "<name>: <x label>" and "<name>: <y label>", where curves sharing a
-    // name are numbered from 1 ("Tangential 2"); shorter curves leave their lower cells empty.
-    // An ellipse gives the four columns "Centre: <x label>", "Centre: <y label>",
-    // "Semi-axis: <x label>" and "Semi-axis: <y label>" with one row. Numbers are the shortest
-    // texts that read back to the same double. Returns false if nothing is plotted or the file
-    // could not be written.
+    // Names the segments of a "cavity" drawing, one per row of its data, after plotData: its CSV
+    // then names each segment's columns by them ("3 Distance: z (mm)", "3 Distance: w tangential
+    // (µm)", "3 Distance: w sagittal (µm)"). The next plotData forgets them.
+    void setSegmentNames(const QStringList& names);
+
+    // Writes the plotted data as CSV (UTF-8, comma separated, one header row). Named segments
+    // give their columns as setSegmentNames says; otherwise every curve gives two columns, "<name>: <x
+    // label>" and "<name>: <y label>", where curves sharing a name are numbered from 1 ("Tangential 2");
+    // shorter curves leave their lower cells empty. An ellipse gives the four columns "Centre: <x label>",
+    // "Centre: <y label>", "Semi-axis: <x label>" and "Semi-axis: <y label>" with one row. Numbers are the
+    // shortest texts that read back to the same double. Returns false if nothing is plotted or the file could
+    // not be written.
     bool exportCsv(const QString& path) const;
 
     QSize sizeHint() const override;
@@ -200,6 +205,7 @@ private:
     // The veil and the note of an out-of-date drawing; none while it is current.
     QCPItemRect* m_veil = nullptr;
     QCPItemText* m_note = nullptr;
+    QStringList m_segmentNames;
     double m_wavelength = 0.001;
     bool m_equalAspect = false;
     bool m_fittingAspect = false;

@@ -1,14 +1,15 @@
 #include "ui/recentFiles.h"
 
+#include "ui/windowState.h"
+
 #include <QSettings>
 
 namespace orlenz {
 
 namespace {
 
-// The settings file of the organisation and program "Orlenz". Every use reads it afresh, so that
-// the windows of several running programs share one list.
-const QString settingsName = QStringLiteral("Orlenz");
+// Every use reads the settings afresh, so that the windows of several running programs share one
+// list.
 const QString recentFilesKey = QStringLiteral("recentFiles");
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTableView>
@@ -98,6 +99,24 @@ void SolutionsHeader::paintEvent(QPaintEvent*) {
     for (const HeaderCell& cell : subtitles)
         paintCell(painter, cell, titleHeight, looks.subtitle());
     paintSortIndicator(painter, titleHeight + looks.subtitle().height - 1);
+}
+
+bool SolutionsHeader::onTitles(const QMouseEvent* event) const {
+    return event->pos().y() <= looks.title().height;
+}
+
+void SolutionsHeader::mousePressEvent(QMouseEvent* event) {
+    if (onTitles(event))
+        event->accept();
+    else
+        QHeaderView::mousePressEvent(event);
+}
+
+void SolutionsHeader::mouseReleaseEvent(QMouseEvent* event) {
+    if (onTitles(event))
+        event->accept();
+    else
+        QHeaderView::mouseReleaseEvent(event);
 }
 
 void SolutionsHeader::paintCell(QPainter& painter, const HeaderCell& cell, int top, const CellLook& look) {

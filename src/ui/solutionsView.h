@@ -25,8 +25,9 @@ namespace orlenz {
 
 class SolutionsModel;
 
-// The horizontal header: titles over subtitles, each spanning its columns. A click on a column
-// sorts by it (ascending first, then alternating); a small triangle marks the sorted column.
+// The horizontal header: titles over subtitles, each spanning its columns. A click on a column's
+// subtitle sorts by it (ascending first, then alternating); a small triangle marks the sorted
+// column. A click on a title, which stands over several columns, sorts nothing.
 class SolutionsHeader : public QHeaderView {
     Q_OBJECT
 public:
@@ -37,8 +38,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    bool onTitles(const QMouseEvent* event) const;
     // The viewport rectangle of a cell in the header row from `top`, `height` high.
     QRect cellRect(const HeaderCell& cell, int top, int height) const;
     void paintCell(QPainter& painter, const HeaderCell& cell, int top, const CellLook& look);

@@ -165,6 +165,19 @@ TEST_F(OrlenzCliDesign, MalformedOptionsAreUsageErrors) {
     // Condition names hold blanks and parentheses: they are read up to the last fields.
     EXPECT_EQ(
         run({"design", cavity, "--condition", "Cav. length:0:1000", "--condition", "w(0):0:1000"}).status, 0);
+
+    // A request that could find nothing is not searched, and says why.
+    const CliRun noValues = run({"design", cavity, "--vary", "1:10:20:0"});
+    EXPECT_EQ(noValues.status, 2);
+    EXPECT_EQ(noValues.err,
+              "Nothing was searched: element 1 Distance has no values; give it a number of values "
+              "of at least 1.\n");
+    const CliRun backwards = run({"design", cavity, "--condition", "Waist:120:60:1"});
+    EXPECT_EQ(backwards.status, 2);
+    EXPECT_EQ(backwards.err,
+              "Nothing was searched: the range of the condition Waist 1 Distance runs backwards, "
+              "from 120.0 to 60.0; no combination can meet it.\n");
+    EXPECT_EQ(backwards.out, "");
 }
 
 TEST_F(OrlenzCliDesign, ReportsCavitiesItCannotSearch) {

@@ -189,13 +189,14 @@ protected:
         return items;
     }
 
-    QStringList subtitleTexts() const {
+    static QStringList headerTexts(const std::vector<HeaderCell>& cells) {
         QStringList texts;
-        for (const HeaderCell& cell : model()->table().subtitles())
+        for (const HeaderCell& cell : cells)
             texts << QString::fromStdString(cell.text) +
                          QStringLiteral("@%1+%2").arg(cell.column).arg(cell.span);
         return texts;
     }
+    QStringList subtitleTexts() const { return headerTexts(model()->table().subtitles()); }
 
     std::unique_ptr<MyApp> window;
     QString saveAnswer;
@@ -274,6 +275,13 @@ TEST_F(DesignerTest, RangeRowsOpenWithTheCalculatedParameters) {
             EXPECT_EQ(field->isEnabled(), expected[k].enabled);
     }
     EXPECT_EQ(window->designerElements[3].element.oldEntry2, 1.5);
+
+    // The fields show a count of 100000 and a value of -1234.567 whole, without scrolling.
+    const auto showsWhole = [](const QLineEdit* field, const char* text) {
+        return field->width() - 8 >= field->fontMetrics().horizontalAdvance(QString::fromUtf8(text));
+    };
+    EXPECT_TRUE(showsWhole(rangeRow(1)->entry3, "100000"));
+    EXPECT_TRUE(showsWhole(rangeRow(1)->entry1, "-1234.567"));
 
     // The first condition row: "Stability" from 0 to 1, disabled.
     const ConditionWidget* first = conditionRow(0);
@@ -408,13 +416,12 @@ TEST_F(DesignerTest, ListsTheStableCombinationsWithTheirAnswers) {
     EXPECT_EQ(window->designerSolutionsLayout->indexOf(table()), 0);
     EXPECT_TRUE(table()->view()->isVisible());
 
-    const SolutionsTable& t = model()->table();
-    ASSERT_EQ(t.titles().size(), 3u);
-    EXPECT_EQ(t.titles()[0].text, "Varying elements");
-    EXPECT_EQ(t.titles()[2].text, "Conditions");
-    EXPECT_EQ(t.titles()[2].span, 4);
+    // Each condition's title names its element; its columns are the two planes.
+    EXPECT_EQ(headerTexts(model()->table().titles()),
+              (QStringList{"Varying elements@0+1", "Stability@1+2", "w(element) 2 Curved Mirror@3+2",
+                           "Cav. length@5+2"}));
     EXPECT_EQ(subtitleTexts(), (QStringList{"1 Distance@0+1", "Tangential@1+1", "Sagittal@2+1",
-                                            "w(element)@3+2", "Cav. length@5+2"}));
+                                            "Tangential@3+1", "Sagittal@4+1", "Total@5+2"}));
     ASSERT_EQ(model()->columnCount(), 7);
     ASSERT_EQ(model()->rowCount(), 3);
     for (int row = 0; row < 3; ++row) {
@@ -484,11 +491,11 @@ TEST_F(DesignerTest, SortsCopiesAndExportsTheTable) {
 
     // Stability rises to 1 at L = 100 and falls again: sort by it with clicks on its header.
     QHeaderView* header = table()->header();
-    const auto clickColumn = [&](int column) {
+    const auto clickHeader = [&](int column, int y) {
         const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          QPoint(x, header->height() - 4));
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
     };
+    const auto clickColumn = [&](int column) { clickHeader(column, header->height() - 4); };
     const auto columnValues = [&](int column) {
         std::vector<double> values;
         for (int row = 0; row < model()->rowCount(); ++row)
@@ -506,6 +513,13 @@ TEST_F(DesignerTest, SortsCopiesAndExportsTheTable) {
     // Alternation follows the rows as shown.
     EXPECT_FALSE(role(0, 0, SolutionsModel::ImparRole).toBool());
     EXPECT_TRUE(role(1, 0, SolutionsModel::ImparRole).toBool());
+    // A click on a title, which stands over several columns, sorts nothing.
+    for (const int column : {0, 2, 3}) {
+        clickHeader(column, 4);
+        EXPECT_EQ(header->sortIndicatorSection(), 1);
+        EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        EXPECT_EQ(cell(0, 0), "100.0");
+    }
     clickColumn(0);
     for (int row = 0; row < 9; ++row)
         EXPECT_EQ(number(cell(row, 0)), 20.0 * (row + 1));
@@ -570,21 +584,32 @@ TEST_F(DesignerTest, ReportsSearchesWithoutCompleteRows) {
     EXPECT_EQ(model()->rowCount(), 0);
     EXPECT_TRUE(table()->view()->isVisible());
 
-    // No stable combination, or none at all: an empty table without headers, no message.
-    for (const QString& count : {QStringLiteral("3"), QStringLiteral("0")}) {
-        window->bottomBar->showMessage(QStringLiteral("sentinel"));
-        setRange(1, "300", "400", count.toUtf8().constData());
-        search();
-        EXPECT_EQ(message(), "sentinel");
-        EXPECT_EQ(model(), nullptr);
-        EXPECT_FALSE(table()->view()->isVisible());
-    }
+    // No stable combination: an empty table without headers, no message.
+    window->bottomBar->showMessage(QStringLiteral("sentinel"));
+    setRange(1, "300", "400", "3");
+    search();
+    EXPECT_EQ(message(), "sentinel");
+    EXPECT_EQ(model(), nullptr);
+    EXPECT_FALSE(table()->view()->isVisible());
+
+    // No values for an element, or a condition that cannot be met: nothing is searched, and the
+    // status bar says why.
+    setRange(1, "300", "400", "0");
+    search();
+    EXPECT_EQ(message(),
+              "Nothing was searched: element 1 Distance has no values; give it a number of values of "
+              "at least 1.");
+    setRange(1, "50", "150", "3");
+    addCondition("Cav. length", nullptr, "250", "50");
+    search();
+    EXPECT_EQ(message(), "Nothing was searched: the range of the condition Cav. length runs backwards, from "
+                         "250.0 to 50.0; no combination can meet it.");
 }
 
 TEST_F(DesignerTest, SearchesACustomElementWithItsLastMatrixWithoutAsking) {
     add(&MyApp::button_flatMirror);
     add(&MyApp::button_distance, "50");
-    add(&MyApp::button_customElement, "1");
+    add(&MyApp::button_customElement);
     add(&MyApp::button_distance, "60");
     add(&MyApp::button_curvedMirror, "300");
     // The lens C = -0.005 entered in the four dialogs of the calculation on entry.
@@ -598,7 +623,8 @@ TEST_F(DesignerTest, SearchesACustomElementWithItsLastMatrixWithoutAsking) {
         ASSERT_TRUE(enterDesigner());
     }
     ASSERT_EQ(dialogs, 4);
-    EXPECT_EQ(rangeRow(2)->entry1->text(), "1.0");
+    // The custom element's first parameter has no effect and is 0: no range is pre-filled.
+    EXPECT_EQ(rangeRow(2)->entry1->text(), "");
     setRange(3, "20", "120", "6");
     int asked = 0;
     DialogAnswerer answerer([&](QInputDialog* dialog) {

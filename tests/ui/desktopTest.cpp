@@ -257,6 +257,23 @@ TEST_F(DesktopTest, TheFileMenuOffersTheRecentFiles) {
     EXPECT_EQ(recentMenu().first(), "&1 R&&D.oz");
 }
 
+TEST_F(DesktopTest, RemembersTheWindowSizeSplitAndPage) {
+    start({QStringLiteral("orlenz")});
+    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 0);
+    window->resize(1200, 720);
+    window->splitter_main->setSizes({300, 560});
+    window->tabWidget_plots->setCurrentIndex(2);
+    QApplication::processEvents();
+    const QList<int> split = window->splitter_main->sizes();
+    window->close();
+
+    start({QStringLiteral("orlenz")});
+    QApplication::processEvents();
+    EXPECT_EQ(window->size(), QSize(1200, 720));
+    EXPECT_EQ(window->splitter_main->sizes(), split);
+    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 2);
+}
+
 TEST(RecentFilesSettings, StayOutOfTheUsersSettings) {
     // The widget tests keep settings in a temporary folder; the list lives in Orlenz's own file.
     const QSettings settings(QStringLiteral("Orlenz"), QStringLiteral("Orlenz"));

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -344,7 +345,7 @@ TEST_F(MainWindowTest, EachElementButtonAddsItsRowAndIcon) {
          "icon_flat_interface"},
         {&MyApp::button_curvedInterface, "Curved Interface", "", "mm", true, "", "n2", true, false,
          "icon_curved_interface"},
-        {&MyApp::button_customElement, "Custom Element", "", "mm", true, "1", "", true, false,
+        {&MyApp::button_customElement, "Custom Element", "0", "mm", false, "1", "", true, false,
          "icon_custom_element"},
     };
     int order = 0;
@@ -657,14 +658,14 @@ TEST_F(MainWindowTest, CalculatesAndPlotsTheCavity) {
         labels << label.text;
     EXPECT_EQ(labels, (QStringList{"Flat Mirror", "Curved Mirror"}));
 
-    // The cross-section shows the first point, on axes of 1.1 times the largest radius.
+    // The cross-section shows the first point, on axes of 1.1 times its radius.
     EXPECT_EQ(window->crossSectionBox->text(), "0.0");
     EXPECT_EQ(window->crossSectionSlider->maximum(), 99);
     const PlotSummary section = window->crossSectionPlot->summary();
     ASSERT_TRUE(section.ellipse.has_value());
     EXPECT_NEAR(section.ellipse->semiAxisX, waist, 1e-6);
     EXPECT_NEAR(section.ellipse->semiAxisY, waist, 1e-6);
-    EXPECT_NEAR(section.xMax, 1.1 * waist * std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(std::min(section.xMax, section.yMax), 1.1 * waist, 1e-6);
 
     // Nothing changed: the second click does nothing at all.
     window->bottomBar->showMessage(QStringLiteral("sentinel"), 0);
@@ -743,7 +744,7 @@ TEST_F(MainWindowTest, ReportsCavitiesThatCannotBeCalculated) {
 
 TEST_F(MainWindowTest, AsksForTheCustomMatrixInFourDialogs) {
     add(&MyApp::button_flatMirror);
-    add(&MyApp::button_customElement, "1");
+    add(&MyApp::button_customElement);
     add(&MyApp::button_distance, "100");
     add(&MyApp::button_curvedMirror, "200");
 
@@ -771,8 +772,9 @@ TEST_F(MainWindowTest, AsksForTheCustomMatrixInFourDialogs) {
     ASSERT_TRUE(window->cavity.elementList[1].matrix.has_value());
     EXPECT_EQ((*window->cavity.elementList[1].matrix)[Tangential].C, -0.002);
 
-    // Cancelling a dialog names the element.
-    type(window->elementRow(1)->entry1, "2");
+    // Cancelling a dialog names the element. (The first entry is not used; a new index behind
+    // the element asks for its matrix again.)
+    type(window->elementRow(1)->entry2, "1");
     {
         DialogWatcher watcher([](QWidget* shown) {
             if (auto* dialog = qobject_cast<QInputDialog*>(shown)) {
@@ -877,6 +879,14 @@ TEST_F(MainWindowTest, SweepsTheBeamSize) {
     const QStringList rows = QString::fromUtf8(file.readAll()).split('\n');
     EXPECT_EQ(rows[51], QStringLiteral("200.0,,200.0,"));
 
+    // From 150 to 300 mm the cavity is stable only below R = 200: the x axis still shows the
+    // whole range asked for.
+    type(window->beamsize_xstart, "300");
+    type(window->beamsize_xend, "150");
+    click(&MyApp::button_calcBeamsize);
+    EXPECT_EQ(window->beamsizePlot->summary().xMin, 150.0);
+    EXPECT_EQ(window->beamsizePlot->summary().xMax, 300.0);
+
     // The watched element is the number at the start of the chosen entry.
     window->fileNew();
     add(&MyApp::button_flatMirror);
@@ -918,9 +928,27 @@ TEST_F(MainWindowTest, ShowsTheCrossSectionAlongTheCavity) {
     ASSERT_TRUE(section.ellipse.has_value());
     EXPECT_DOUBLE_EQ(section.ellipse->semiAxisX, model.wz_tan[2][50] * 1000.0);
     EXPECT_DOUBLE_EQ(section.ellipse->semiAxisY, model.wz_sag[2][50] * 1000.0);
+    // The axes fit this ellipse (1.1 times its larger radius), and its radii are shown as numbers.
+    const double tangential = model.wz_tan[2][50] * 1000.0;
+    const double sagittal = model.wz_sag[2][50] * 1000.0;
+    EXPECT_NEAR(std::min(section.xMax, section.yMax), 1.1 * std::max(tangential, sagittal),
+                1e-9 * tangential);
+    const QRegularExpressionMatch radii =
+        QRegularExpression(QStringLiteral("^w tangential = (\\S+) µm, w sagittal = (\\S+) µm$"))
+            .match(window->label_crossSectionRadii->text());
+    ASSERT_TRUE(radii.hasMatch()) << window->label_crossSectionRadii->text().toStdString();
+    EXPECT_NEAR(radii.captured(1).toDouble(), tangential, 0.005);
+    EXPECT_NEAR(radii.captured(2).toDouble(), sagittal, 0.005);
+
+    // A position typed into the box goes to the nearest point: 160 mm lies in the last distance,
+    // whose point j is at 150 + 50 j / 99 mm, nearest for j = 20.
+    type(window->crossSectionBox, "160");
+    QTest::keyClick(window->crossSectionBox, Qt::Key_Return);
+    EXPECT_EQ(window->crossSectionSlider->value(), 220);
+    EXPECT_EQ(window->crossSectionBox->text(), "160.1");
 
     // A radius that is not a number does not blow the axes up.
-    window->cavity.wz_sag[1][10] = std::nan("");
+    window->cavity.wz_sag[0][20] = std::nan("");
     window->crossSectionSlider->setValue(20);
     section = window->crossSectionPlot->summary();
     EXPECT_TRUE(std::isfinite(section.xMax));
@@ -1274,7 +1302,8 @@ TEST_F(DocumentTest, RefusesUnreadableFilesAndKeepsTheCavity) {
     const auto open = [this] { answering(QMessageBox::Discard, [this] { window->actionOpen->trigger(); }); };
     openAnswer = fixtures + QStringLiteral("/cavity/truncated.oz");
     open();
-    EXPECT_TRUE(message().startsWith(QStringLiteral("Error: could not open \"truncated.oz\"")));
+    EXPECT_EQ(message(), QStringLiteral("Error: \"truncated.oz\" ends too early: the file is incomplete. "
+                                        "Detail: the data ends before STOP (offset 150)."));
     EXPECT_EQ(bar()->styleSheet(), errorStyle);
     EXPECT_EQ(window->cavity.numberOfElements, 3);
     EXPECT_FALSE(window->saveFile.has_value());

@@ -447,6 +447,32 @@ TEST_F(PlotCanvasTest, TheCsvExportHasTwoColumnsPerCurve) {
     EXPECT_EQ(readFile(path), expected);
 }
 
+// Named segments: a position column where both planes share it, then the radius of each plane.
+TEST_F(PlotCanvasTest, TheCsvExportNamesTheSegmentsOfACavity) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("named.csv");
+    canvas.plotData("cavity", {{0, 1}, {1, 3}}, {{10, 11}, {11, 13}}, {{0, 1}, {1, 2.5}},
+                    {{20, 21}, {21, 22}});
+    canvas.setSegmentNames({"1 Distance", "2 Brewster Crystal"});
+    ASSERT_TRUE(canvas.exportCsv(path));
+    EXPECT_EQ(readFile(path), "1 Distance: z (mm),1 Distance: w tangential (" + micro +
+                                  "m),1 Distance: w sagittal (" + micro +
+                                  "m),2 Brewster Crystal: z tangential (mm),2 Brewster Crystal: z sagittal "
+                                  "(mm),2 Brewster Crystal: w tangential (" +
+                                  micro +
+                                  "m),2 Brewster Crystal: w "
+                                  "sagittal (" +
+                                  micro +
+                                  "m)\n"
+                                  "0.0,10.0,20.0,1.0,1.0,11.0,21.0\n"
+                                  "1.0,11.0,21.0,3.0,2.5,13.0,22.0\n");
+
+    // A new drawing forgets the names.
+    canvas.plotData("cavity", {{0, 1}}, {{10, 11}}, {{0, 1}}, {{20, 21}});
+    ASSERT_TRUE(canvas.exportCsv(path));
+    EXPECT_TRUE(readFile(path).startsWith("Tangential: z (mm)"));
+}
+
 TEST_F(PlotCanvasTest, TheCsvExportOfACrossSectionAndOfQuotedLabels) {
     QTemporaryDir dir;
     const QString path = dir.filePath("section.csv");

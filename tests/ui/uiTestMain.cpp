@@ -1,7 +1,7 @@
 // The entry of every widget test program: a QApplication around the GoogleTest run. The version
 // check of every main window the tests build goes to a closed port on 127.0.0.1 (a test that wants
 // answers starts its own loopback server), and settings go to a temporary folder, never to the
-// user's.
+// user's. Every test starts without a remembered window size, split or page.
 
 #include "loopbackServer.h"
 
@@ -12,6 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+namespace {
+
+class ForgetWindowState : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        QSettings(QStringLiteral("Orlenz"), QStringLiteral("Orlenz")).remove(QStringLiteral("window"));
+    }
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -25,5 +35,6 @@ int main(int argc, char* argv[]) {
         for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ForgetWindowState);
     return RUN_ALL_TESTS();
 }

@@ -42,11 +42,14 @@ SolutionsTable workedExample() {
     const std::array<double, 2> w{310.5, 295.25};
     const std::array<double, 2> length{1234.567, 0};
     const std::array<double, 2> waist{40.125, 41.375};
-    return SolutionsTable(
+    DesignSolutions solutions =
         solutionsOf({{0}, {100, 110}, {200}, {50, 60}, {0}}, {"1 Distance", "3 Distance"},
                     {"Stability", "w(element)", "Cav. length", "Waist"},
                     {{3, {0.5, 0.25}, {std::array<double, 2>{0.5, 0.25}, w, length, waist}},
-                     {0, {0.75, 0.125}, {std::array<double, 2>{0.75, 0.125}, w, length, waist}}}));
+                     {0, {0.75, 0.125}, {std::array<double, 2>{0.75, 0.125}, w, length, waist}}});
+    solutions.conditionTitles = {"Stability", "w(element) 2 Curved Mirror", "Cav. length",
+                                 "Waist 3 Distance"};
+    return SolutionsTable(std::move(solutions));
 }
 
 void expectCells(const std::vector<HeaderCell>& cells, const std::vector<HeaderCell>& expected) {
@@ -61,14 +64,21 @@ void expectCells(const std::vector<HeaderCell>& cells, const std::vector<HeaderC
 TEST(SolutionsTable, HeadersAndColumnsOfTheWorkedExample) {
     const SolutionsTable table = workedExample();
     EXPECT_EQ(table.columnCount(), 10);
-    expectCells(table.titles(), {{"Varying elements", 0, 2}, {"Stability", 2, 2}, {"Conditions", 4, 6}});
+    // Each condition is titled with its element over its own two columns.
+    expectCells(table.titles(), {{"Varying elements", 0, 2},
+                                 {"Stability", 2, 2},
+                                 {"w(element) 2 Curved Mirror", 4, 2},
+                                 {"Cav. length", 6, 2},
+                                 {"Waist 3 Distance", 8, 2}});
     expectCells(table.subtitles(), {{"1 Distance", 0, 1},
                                     {"3 Distance", 1, 1},
                                     {"Tangential", 2, 1},
                                     {"Sagittal", 3, 1},
-                                    {"w(element)", 4, 2},
-                                    {"Cav. length", 6, 2},
-                                    {"Waist", 8, 2}});
+                                    {"Tangential", 4, 1},
+                                    {"Sagittal", 5, 1},
+                                    {"Total", 6, 2},
+                                    {"Tangential", 8, 1},
+                                    {"Sagittal", 9, 1}});
     std::vector<std::string> texts;
     for (int c = 0; c < table.columnCount(); ++c)
         texts.push_back(table.cellText(0, c));
@@ -85,8 +95,12 @@ TEST(SolutionsTable, StabilityConditionsTakeNoColumns) {
         {{0}, {100, 110}, {0}}, {"1 Distance"}, {"Stability", "Stability", "Waist"},
         {{1, {0.5, 0.5}, {std::array<double, 2>{0.5, 0.5}, std::array<double, 2>{0.5, 0.5}, waist}}}));
     EXPECT_EQ(table.columnCount(), 5);
-    expectCells(table.subtitles(),
-                {{"1 Distance", 0, 1}, {"Tangential", 1, 1}, {"Sagittal", 2, 1}, {"Waist", 3, 2}});
+    expectCells(table.titles(), {{"Varying elements", 0, 1}, {"Stability", 1, 2}, {"Waist", 3, 2}});
+    expectCells(table.subtitles(), {{"1 Distance", 0, 1},
+                                    {"Tangential", 1, 1},
+                                    {"Sagittal", 2, 1},
+                                    {"Tangential", 3, 1},
+                                    {"Sagittal", 4, 1}});
     EXPECT_EQ(table.cellText(0, 3), "20.0");
     EXPECT_EQ(table.cellText(0, 4), "30.0");
 }
@@ -95,7 +109,7 @@ TEST(SolutionsTable, ShowsEveryElementWhenNoneVaries) {
     const SolutionsTable table(solutionsOf({{0}, {250}, {-0.001}},
                                            {"Flat Mirror", "Distance", "Curved Mirror"}, {"Stability"},
                                            {{0, {1e16, 0.5}, {std::array<double, 2>{1e16, 0.5}}}}));
-    expectCells(table.titles(), {{"Varying elements", 0, 3}, {"Stability", 3, 2}, {"Conditions", 5, 0}});
+    expectCells(table.titles(), {{"Varying elements", 0, 3}, {"Stability", 3, 2}});
     EXPECT_EQ(table.cellText(0, 0), "0.0");
     EXPECT_EQ(table.cellText(0, 1), "250.0");
     EXPECT_EQ(table.cellText(0, 2), "-0.0");

@@ -47,13 +47,33 @@ TEST(LoadCavityDocument, NoRecordsIsAnEmptyCavity) {
     }
 }
 
+// A sentence a user understands first, the reader's detail after it.
 TEST(LoadCavityDocument, MessageNamesTheFileAndTheProblem) {
-    EXPECT_EQ(loadCavityDocument(cavityFixture("truncated.oz"), "/tmp/my cavity.oz").message,
-              "Error: could not open \"/tmp/my cavity.oz\": the data ends before STOP (offset 150).");
-    EXPECT_EQ(loadCavityDocument("[{\"type\": \"Distance\"}]", "c.json").message,
-              "Error: could not open \"c.json\": record 1 has no \"entry1_val\".");
-    EXPECT_EQ(loadCavityDocument("", "blank.oz").message,
-              "Error: could not open \"blank.oz\": line 1, column 1: expected '['.");
+    struct Case {
+        QByteArray bytes;
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {cavityFixture("truncated.oz"), "/tmp/my cavity.oz",
+         "Error: \"/tmp/my cavity.oz\" ends too early: the file is incomplete. Detail: the data ends "
+         "before STOP (offset 150)."},
+        {cavityFixture("workedExample.oz").left(130), "cut.oz",
+         "Error: \"cut.oz\" ends too early: the file is incomplete. Detail: a text runs past the end of "
+         "the data (offset 124)."},
+        {"[{\"type\": \"Distance\", ", "cut.json",
+         "Error: \"cut.json\" ends too early: the file is incomplete. Detail: line 1, column 23: expected a "
+         "text."},
+        {"\x89PNG\r\n", "picture.oz",
+         "Error: \"picture.oz\" is not an Orlenz cavity file. Detail: line 1, column 1: expected '['."},
+        {QByteArray("\x80\x03\x41", 3), "odd.oz",
+         "Error: \"odd.oz\" is not an Orlenz cavity file. Detail: byte 0x41 is not an opcode (offset 2)."},
+        {"[{\"type\": \"Distance\"}]", "c.json",
+         "Error: \"c.json\" holds no cavity Orlenz can use. Detail: record 1 has no \"entry1_val\"."},
+        {"", "blank.oz", "Error: \"blank.oz\" is empty. Detail: line 1, column 1: expected '['."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loadCavityDocument(c.bytes, c.name).message, c.message);
 }
 
 struct RecordsCase {

@@ -1,0 +1,32 @@
+#include "designer/requestCheck.h"
+
+#include "common/numberText.h"
+#include "designer/searchPlan.h"
+
+namespace orlenz {
+
+std::string conditionTitle(const DesignCondition& condition, const std::vector<DesignerElement>& elements) {
+    if (!conditionNeedsElement(condition.name) || !condition.element || *condition.element < 0 ||
+        *condition.element >= static_cast<int>(elements.size()))
+        return condition.name;
+    const DesignerElement& element = elements[static_cast<std::size_t>(*condition.element)];
+    return condition.name + " " + std::to_string(element.Order) + " " + element.Type;
+}
+
+std::optional<std::string> nothingToSearch(const DesignRequest& request) {
+    for (const DesignerElement& element : request.elements)
+        if (valueCount(element) == 0.0)
+            return "Nothing was searched: element " + std::to_string(element.Order) + " " + element.Type +
+                   " has no values; give it a number of values of at least 1.";
+    for (const DesignCondition& condition : request.conditions) {
+        const double start = condition.start.value_or(0.0);
+        const double end = condition.end.value_or(0.0);
+        if (start > end)
+            return "Nothing was searched: the range of the condition " +
+                   conditionTitle(condition, request.elements) + " runs backwards, from " +
+                   formatNumber(start) + " to " + formatNumber(end) + "; no combination can meet it.";
+    }
+    return std::nullopt;
+}
+
+} // namespace orlenz

@@ -1,0 +1,22 @@
+#pragma once
+// What the user is told about a designer request before and after its search: the title of
+// each condition, and why a request would search nothing.
+
+#include "designer/designSearch.h"
+
+#include <optional>
+#include <string>
+
+namespace orlenz {
+
+// The condition's name with the element it refers to ("Waist 4 Brewster Crystal"); the bare
+// name for a condition that refers to no element.
+std::string conditionTitle(const DesignCondition& condition, const std::vector<DesignerElement>& elements);
+
+// Why a search of `request` would find nothing before it starts, as the user's message: an
+// element with no values (a count below 1) leaves no combination, and a condition whose range
+// runs backwards (its start above its end; no value counts as 0) can never be met. No value
+// when neither is so.
+std::optional<std::string> nothingToSearch(const DesignRequest& request);
+
+} // namespace orlenz
