@@ -33,7 +33,7 @@ void MyApp::handle_button_addElement(const std::string& typeName, const EntryVal
     cavityIconsLayout->addWidget(icon);
     cavity.addElement(row, icon, isLengthBearing(type));
     newestRow = row;
-    newestIcon = icon;
+    fitSchematic();
     populateComboBoxes();
     ++cavity.numberOfElements;
     toggleDesigner();
@@ -49,6 +49,7 @@ void MyApp::updateElementList() {
         elementListLayout->addWidget(rowOf(record));
         cavityIconsLayout->addWidget(iconOf(record));
     }
+    fitSchematic();
     toggleDesigner();
     cavityEdited();
 }

@@ -5,17 +5,32 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace orlenz {
 
-IconWidget::IconWidget(const std::string& type) : elementType(type), icon(new QLabel) {
-    icon->setPixmap(elementPixmap(type));
-    icon->setMinimumSize(40, 40);
+namespace {
+constexpr int naturalWidth = 40;
+} // namespace
+
+IconWidget::IconWidget(const std::string& type)
+    : elementType(type), icon(new QLabel), image(elementPixmap(type)) {
+    icon->setPixmap(image);
+    icon->setMinimumSize(naturalWidth, 40);
     icon->setAlignment(Qt::AlignCenter);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(icon, 0, Qt::AlignCenter);
     setToolTip(QString::fromStdString(type));
+}
+
+void IconWidget::setWidthLimit(int width) {
+    const int shown = std::max(1, std::min(width, std::max(naturalWidth, image.width())));
+    icon->setMinimumWidth(std::min(naturalWidth, shown));
+    icon->setPixmap(image.isNull() || shown >= image.width()
+                        ? image
+                        : image.scaledToWidth(shown, Qt::SmoothTransformation));
 }
 
 } // namespace orlenz

@@ -3,6 +3,7 @@
 
 #include "optics/elementRow.h"
 
+#include <QPixmap>
 #include <QWidget>
 
 #include <string>
@@ -15,9 +16,15 @@ class IconWidget : public QWidget, public ElementIcon {
     Q_OBJECT
 public:
     explicit IconWidget(const std::string& type);
+    // Shows the image at most `width` pixels wide (scaled down, never up), so that the whole
+    // cavity fits the schematic strip.
+    void setWidthLimit(int width);
 
     const std::string elementType;
     QLabel* icon;
+
+private:
+    const QPixmap image;
 };
 
 } // namespace orlenz

@@ -1,6 +1,7 @@
 #include "ui/myApp.h"
 
 #include "document/snapshot.h"
+#include "ui/iconWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/numericEntry.h"
 #include "ui/plotCanvas.h"
@@ -203,18 +204,32 @@ void MyApp::connectSignals() {
     connect(menuView, &QMenu::triggered, this, &MyApp::handle_viewMenu_actions);
 }
 
-// A new element is added at the end of the list and of the schematic; once their scroll areas
-// have grown, they scroll to their end to show it.
+// A new element is added at the end of the list; once its scroll area has grown, it scrolls to its
+// end to show it. The schematic never scrolls: its icons shrink to fit.
 void MyApp::followNewElements() {
-    const auto follow = [this](QScrollBar* bar, QPointer<QWidget>& newest) {
-        connect(bar, &QScrollBar::rangeChanged, this, [bar, &newest](int, int maximum) {
-            if (newest)
-                bar->setValue(maximum);
-            newest = nullptr;
-        });
-    };
-    follow(scrollArea_elements->verticalScrollBar(), newestRow);
-    follow(scrollArea_cavityIcons->horizontalScrollBar(), newestIcon);
+    QScrollBar* bar = scrollArea_elements->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (newestRow)
+            bar->setValue(maximum);
+        newestRow = nullptr;
+    });
+    scrollArea_cavityIcons->viewport()->installEventFilter(this);
+}
+
+bool MyApp::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scrollArea_cavityIcons->viewport() && event->type() == QEvent::Resize)
+        fitSchematic();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MyApp::fitSchematic() {
+    const int icons = static_cast<int>(cavity.elementList.size());
+    if (icons == 0)
+        return;
+    const int width = scrollArea_cavityIcons->viewport()->width() / icons;
+    for (const ElementRecord& record : cavity.elementList)
+        if (auto* icon = dynamic_cast<IconWidget*>(record.Icon))
+            icon->setWidthLimit(width);
 }
 
 void MyApp::populateComboBoxes() {

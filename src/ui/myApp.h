@@ -169,6 +169,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Fits the schematic whenever its strip changes size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void initUI();
@@ -204,9 +206,10 @@ private:
         std::optional<Digest> madeFor;
     };
     std::vector<MatricesWindow> matrixWindows;
-    // The row and icon added last, scrolled into view once the list has grown around them.
+    // The row added last, scrolled into view once the list has grown around it.
     QPointer<QWidget> newestRow;
-    QPointer<QWidget> newestIcon;
+    // Shrinks the icons of the schematic where needed, so that the whole cavity fits its strip.
+    void fitSchematic();
 
     void desktop_setup();
     void refreshRecentFilesMenu();

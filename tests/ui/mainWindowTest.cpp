@@ -408,6 +408,17 @@ TEST_F(MainWindowTest, ScrollsANewElementIntoView) {
     EXPECT_TRUE(
         waitFor([&] { return !last->visibleRegion().isEmpty() && !lastIcon->visibleRegion().isEmpty(); }));
     EXPECT_TRUE(window->elementRow(0)->visibleRegion().isEmpty());
+
+    // The schematic shows the whole cavity, every icon within the strip, in order.
+    QWidget* strip = window->scrollArea_cavityIcons->viewport();
+    int left = -1;
+    for (const ElementRecord& record : window->cavity.elementList) {
+        auto* icon = dynamic_cast<IconWidget*>(record.Icon);
+        const QRect shown(icon->mapTo(strip, QPoint(0, 0)), icon->size());
+        EXPECT_TRUE(strip->rect().contains(shown)) << record.Order;
+        EXPECT_GT(shown.left(), left);
+        left = shown.left();
+    }
 }
 
 TEST_F(MainWindowTest, ShowsLoadedValuesInTheRows) {

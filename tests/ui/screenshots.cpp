@@ -135,8 +135,11 @@ int main(int argc, char* argv[]) {
     window.menuRecent->close();
     window.menuFile->close();
 
-    // The close prompt for a changed cavity, answered with Discard.
+    // A changed cavity: the plots of the last calculation are marked out of date.
     type(window.elementRow(1)->entry1, "510");
+    save(&window, directory, QStringLiteral("out-of-date"));
+
+    // The close prompt for a changed cavity, answered with Discard.
     QTimer prompt;
     QObject::connect(&prompt, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
