@@ -785,7 +785,7 @@ TEST_F(MainWindowTest, AsksForTheCustomMatrixInFourDialogs) {
 
     // Cancelling a dialog names the element. (The first entry is not used; a new index behind
     // the element asks for its matrix again.)
-    type(window->elementRow(1)->entry2, "1");
+    type(window->elementRow(1)->entry2, "1.5");
     {
         DialogWatcher watcher([](QWidget* shown) {
             if (auto* dialog = qobject_cast<QInputDialog*>(shown)) {
