@@ -40,6 +40,52 @@ void MyApp::handle_button_addElement(const std::string& typeName, const EntryVal
     cavityEdited();
 }
 
+void MyApp::insertElement(const std::string& typeName, int position) {
+    handle_button_addElement(typeName);
+    newestRow = nullptr; // it does not stay at the end
+    elementRow(cavity.numberOfElements - 1)->moveTo(position);
+    populateComboBoxes();
+}
+
+void MyApp::moveElement(int elementID, int position) {
+    if (const ElementRecord* record = cavity.findElement(elementID))
+        rowOf(*record)->moveTo(position);
+    populateComboBoxes();
+}
+
+int MyApp::dropPosition(int elementID, const QPoint& globalPoint) {
+    int position = 0;
+    for (const ElementRecord& record : cavity.elementList) {
+        const ElementWidget* row = rowOf(record);
+        if (record.ID != elementID && row->mapToGlobal(row->rect().center()).y() < globalPoint.y())
+            ++position;
+    }
+    return position;
+}
+
+void MyApp::showDropPlace(int elementID, const QPoint& globalPoint) {
+    const int position = dropPosition(elementID, globalPoint);
+    // The gap above the row that would follow the dropped one, or below the last row.
+    int y = 0;
+    int others = 0;
+    for (const ElementRecord& record : cavity.elementList) {
+        if (record.ID == elementID)
+            continue;
+        const QRect place = rowOf(record)->geometry();
+        y = others < position ? place.bottom() : place.top();
+        if (others++ == position)
+            break;
+    }
+    dropMarker->setGeometry(0, std::max(0, y - 1), element_list_scroll->width(), 3);
+    dropMarker->raise();
+    dropMarker->show();
+}
+
+void MyApp::dropElement(int elementID, const QPoint& globalPoint) {
+    dropMarker->hide();
+    moveElement(elementID, dropPosition(elementID, globalPoint));
+}
+
 void MyApp::updateElementList() {
     for (const ElementRecord& record : cavity.elementList) {
         elementListLayout->removeWidget(rowOf(record));

@@ -138,8 +138,8 @@ void ElementWidget::moveBottom() {
     moveTo(mainWindow.cavity.numberOfElements - 1);
 }
 
-// Gives this element the position `target`; the elements between its old and new position
-// close the gap, so the positions stay 0 to n - 1.
+// The elements between the old and the new position close the gap, so the positions stay 0 to
+// n - 1.
 void ElementWidget::moveTo(int target) {
     orlenz::cavity& model = mainWindow.cavity;
     const ElementRecord* record = model.findElement(id);
@@ -175,23 +175,52 @@ void ElementWidget::openMenu(const QPoint& position) {
     QMenu menu(this);
     QAction* up = menu.addAction(QStringLiteral("Move up"));
     QAction* down = menu.addAction(QStringLiteral("Move down"));
+    menu.addSeparator();
+    QMenu* insert = menu.addMenu(QStringLiteral("Insert below"));
+    for (const std::string& typeName : elementTypes())
+        insert->addAction(QString::fromStdString(typeName));
     QAction* chosen = menu.exec(mapToGlobal(position));
     if (!chosen)
         return;
-    if (chosen == up)
-        moveUp();
-    else if (chosen == down)
-        moveDown();
-    mainWindow.populateComboBoxes();
+    if (chosen == up || chosen == down) {
+        chosen == up ? moveUp() : moveDown();
+        mainWindow.populateComboBoxes();
+    } else if (const ElementRecord* record = mainWindow.cavity.findElement(id)) {
+        mainWindow.insertElement(chosen->text().toStdString(), record->Order + 1);
+    }
 }
 
 void ElementWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         setFocus();
         mainWindow.selectElement(id, QApplication::keyboardModifiers());
+        pressedAt = event->pos();
     } else if (event->button() == Qt::RightButton) {
         openMenu(event->pos());
     }
+    event->accept();
+}
+
+// A left press that moves far enough becomes a drag; the list shows where the row would go.
+void ElementWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressedAt)
+        return;
+    if (!dragging && (event->pos() - *pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+        dragging = true;
+        setCursor(Qt::ClosedHandCursor);
+    }
+    if (dragging)
+        mainWindow.showDropPlace(id, mapToGlobal(event->pos()));
+    event->accept();
+}
+
+void ElementWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging) {
+        unsetCursor();
+        mainWindow.dropElement(id, mapToGlobal(event->pos()));
+    }
+    pressedAt.reset();
+    dragging = false;
     event->accept();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The row of the element list that shows one element: its number, its type and its two
-// entries. A left press selects the row, a right press opens its menu to move it.
+// entries. A left press selects the row, a right press opens its menu (move it, or insert an
+// element below it), and dragging it moves the element to the place where it is dropped.
 
 #include "document/snapshot.h"
 #include "optics/elementRow.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -41,12 +44,15 @@ public:
     void moveUp();
     void moveDown();
     void moveBottom();
+    // Gives the element the position `target`; the elements between close the gap.
+    void moveTo(int target);
 
     // After a click of the calculate button by Return: puts the keyboard focus on the first
     // entry, in cavity order, that holds no value.
     void entry_onReturn();
 
-    // The popup menu of a right press: "Move up" and "Move down".
+    // The popup menu of a right press: "Move up", "Move down" and "Insert below" with the
+    // element types.
     void openMenu(const QPoint& position);
 
     // The members of the file record the element was opened from that the cavity does not use;
@@ -61,9 +67,13 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void moveTo(int target);
+    // Where a left press started a possible drag, and whether the row is being dragged.
+    std::optional<QPoint> pressedAt;
+    bool dragging = false;
 
     MyApp& mainWindow;
     const int id;

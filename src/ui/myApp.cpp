@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFrame>
 #include <QInputDialog>
 #include <QIntValidator>
 #include <QLabel>
@@ -167,6 +168,9 @@ void MyApp::designer_conditions_setup() {
 
 void MyApp::element_list_setup() {
     elementListLayout = listLayout(element_list_scroll, QBoxLayout::TopToBottom, Qt::AlignTop);
+    dropMarker = new QFrame(element_list_scroll);
+    dropMarker->setStyleSheet(QStringLiteral("background-color: #1a5fd0;"));
+    dropMarker->hide();
 }
 
 void MyApp::cavity_scheme_setup() {

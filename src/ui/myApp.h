@@ -22,6 +22,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QFrame;
 class QIntValidator;
 
 namespace orlenz {
@@ -74,6 +75,14 @@ public:
     void handle_button_moveDown();
     void handle_button_delete();
     ElementWidget* elementRow(int order);
+    // Adds an element of `typeName` at `position` (0 to the number of elements), as one edit.
+    void insertElement(const std::string& typeName, int position);
+    // Moves the element `elementID` to `position`, as one edit.
+    void moveElement(int elementID, int position);
+    // While the row `elementID` is dragged: marks the place it would take if dropped at
+    // `globalPoint`. Dropping it there moves it (moveElement).
+    void showDropPlace(int elementID, const QPoint& globalPoint);
+    void dropElement(int elementID, const QPoint& globalPoint);
 
     // Analysis commands.
     bool handle_button_calcCavity();
@@ -208,6 +217,11 @@ private:
     std::vector<MatricesWindow> matrixWindows;
     // The row added last, scrolled into view once the list has grown around it.
     QPointer<QWidget> newestRow;
+    // The position a dragged row would take if dropped at `globalPoint`: after every other row
+    // whose middle lies above the point.
+    int dropPosition(int elementID, const QPoint& globalPoint);
+    // The line that marks where a dragged row would go.
+    QFrame* dropMarker = nullptr;
     // Shrinks the icons of the schematic where needed, so that the whole cavity fits its strip.
     void fitSchematic();
 

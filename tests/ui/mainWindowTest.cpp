@@ -19,11 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
+#include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -585,7 +587,7 @@ TEST_F(ElementListTest, TheRowMenuMovesOneRow) {
         DialogWatcher watcher(chooseFromMenu(QStringLiteral("Move down")));
         QTest::mouseClick(window->elementRow(1)->label_name, Qt::RightButton);
     }
-    EXPECT_EQ(menuEntries, (QStringList{"Move up", "Move down"}));
+    EXPECT_EQ(menuEntries, (QStringList{"Move up", "Move down", "", "Insert below"}));
     EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Y, X, Z}));
     EXPECT_EQ(window->elementFocus, (std::vector<int>{Y}));
     expectConsistentLayout();
@@ -610,6 +612,75 @@ TEST_F(ElementListTest, TheRowMenuMovesOneRow) {
         QTest::mouseClick(window->elementRow(1)->label_name, Qt::RightButton);
     }
     EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Y, Z, X}));
+}
+
+// "Insert below" in the row menu puts a new element of the chosen type right after the row.
+TEST_F(ElementListTest, TheRowMenuInsertsAnElementBelowTheRow) {
+    QStringList offered;
+    DialogWatcher watcher([&offered](QWidget* shown) {
+        auto* menu = qobject_cast<QMenu*>(shown);
+        if (!menu)
+            return true;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == QLatin1String("Insert below")) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Right); // opens the submenu
+                return true;
+            }
+        }
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        menu->setActiveAction(menu->actions().at(offered.indexOf(QStringLiteral("Thin Lens"))));
+        QTest::keyClick(menu, Qt::Key_Return);
+        return false;
+    });
+    QTest::mouseClick(window->elementRow(1)->label_name, Qt::RightButton);
+
+    EXPECT_EQ(offered, (QStringList{"Flat Mirror", "Curved Mirror", "Distance", "Block", "Brewster Plate",
+                                    "Brewster Crystal", "Flat Interface", "Curved Interface", "Thin Lens",
+                                    "Custom Element"}));
+    ASSERT_EQ(window->cavity.numberOfElements, 5);
+    EXPECT_EQ(types(),
+              (std::vector<std::string>{"Flat Mirror", "Distance", "Thin Lens", "Block", "Curved Mirror"}));
+    const std::vector<int> ids = orderOfIDs();
+    EXPECT_EQ(ids[0], W);
+    EXPECT_EQ(ids[1], X);
+    EXPECT_EQ(ids[3], Y);
+    EXPECT_EQ(ids[4], Z);
+    expectConsistentLayout();
+    EXPECT_EQ(comboItems(window->stability_comboBox).at(2), "2 Thin Lens");
+}
+
+// Dragging a row moves its element, in one move, to where it is dropped.
+TEST_F(ElementListTest, DraggingARowMovesItsElement) {
+    const auto drag = [this](int from, int to, int offset) {
+        QWidget* grip = window->elementRow(from)->label_name;
+        QWidget* target = window->elementRow(to);
+        const QPoint start(5, grip->height() / 2);
+        const QPoint end = grip->mapFromGlobal(target->mapToGlobal(QPoint(5, target->height() / 2 + offset)));
+        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
+        // The moves of a held button, as the window system delivers them.
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = start + (end - start) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, grip->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(grip, &move);
+        }
+        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, end);
+    };
+    // Z dropped on the upper half of X goes before X.
+    drag(3, 1, -5);
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Z, X, Y}));
+    expectConsistentLayout();
+    EXPECT_EQ(comboItems(window->stability_comboBox).at(1), "1 Curved Mirror");
+    // X dropped on the lower half of Y goes after Y.
+    drag(2, 3, 5);
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Z, Y, X}));
+    expectConsistentLayout();
+    // A press without a move is a plain selection, not a move.
+    pressRow(1);
+    EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, Z, Y, X}));
+    EXPECT_EQ(window->elementFocus, (std::vector<int>{Z}));
 }
 
 TEST_F(ElementListTest, DeletesTheSelectedRows) {
