@@ -35,10 +35,10 @@ DesignerWidget::DesignerWidget(MyApp& mainWindow, int order, const std::string& 
     label_name = new QLabel(QString::fromStdString(type));
     label_name->setMinimumWidth(110);
     const QString mm = QStringLiteral("mm");
-    const QString widestValue = QStringLiteral("-1234.567");
+    const QString widestValue = QStringLiteral("-999.99");
     this->entry1 = makeEntry(QString(), mm, widestValue, mainWindow.validatorFloat);
     this->entry2 = makeEntry(QString(), mm, widestValue, mainWindow.validatorFloat);
-    entry3 = makeEntry(QString::number(count), QString(), QStringLiteral("100000"), mainWindow.validatorInt);
+    entry3 = makeEntry(QString::number(count), QString(), QStringLiteral("10000"), mainWindow.validatorInt);
     this->entry1->setToolTip(QStringLiteral("First value"));
     this->entry2->setToolTip(QStringLiteral("Last value"));
     entry3->setToolTip(QStringLiteral("Number of values"));

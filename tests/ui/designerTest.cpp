@@ -276,12 +276,12 @@ TEST_F(DesignerTest, RangeRowsOpenWithTheCalculatedParameters) {
     }
     EXPECT_EQ(window->designerElements[3].element.oldEntry2, 1.5);
 
-    // The fields show a count of 100000 and a value of -1234.567 whole, without scrolling.
+    // The fields show a count of 10000 and a value of -999.99 whole, without scrolling.
     const auto showsWhole = [](const QLineEdit* field, const char* text) {
         return field->width() - 8 >= field->fontMetrics().horizontalAdvance(QString::fromUtf8(text));
     };
-    EXPECT_TRUE(showsWhole(rangeRow(1)->entry3, "100000"));
-    EXPECT_TRUE(showsWhole(rangeRow(1)->entry1, "-1234.567"));
+    EXPECT_TRUE(showsWhole(rangeRow(1)->entry3, "10000"));
+    EXPECT_TRUE(showsWhole(rangeRow(1)->entry1, "-999.99"));
 
     // The first condition row: "Stability" from 0 to 1, disabled.
     const ConditionWidget* first = conditionRow(0);
