@@ -1426,6 +1426,24 @@ TEST_F(DocumentTest, ASavedCavityOpensAsItWas) {
     EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->cavity).digest));
 }
 
+// A file Orlenz did not write, whose records hold whole numbers, false for unused entries and the
+// wavelength on the first record only, opens as saved: closing it untouched asks nothing.
+TEST_F(DocumentTest, AFileFromElsewhereOpensUnmodified) {
+    openAnswer = path(QStringLiteral("elsewhere.json"));
+    QFile file(openAnswer);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"type": "flat mirror", "entry1_val": false, "entry2_val": false, "wavelength": 0.001},
+                   {"type": "Distance", "entry1_val": 100, "entry2_val": false},
+                   {"type": "Curved Mirror", "entry1_val": 200, "entry2_val": 0}])");
+    file.close();
+    window->actionOpen->trigger();
+    ASSERT_EQ(window->cavity.numberOfElements, 3);
+    EXPECT_EQ(message(), "Load successful");
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_TRUE(answering(QMessageBox::Cancel, [this] { window->close(); }).isEmpty());
+    EXPECT_FALSE(window->isVisible());
+}
+
 // The number-to-text rule writes very large and very small values with an exponent; such a file
 // opens with those texts in its rows and calculates.
 TEST_F(DocumentTest, OpensAndCalculatesValuesWrittenWithAnExponent) {
