@@ -32,6 +32,19 @@ void BM_calcCavity20(benchmark::State& state) {
 }
 BENCHMARK(BM_calcCavity20)->Unit(benchmark::kMicrosecond);
 
+// The beam-data step of calcCavity alone, from the traces of both planes: compare with
+// BM_calcCavity20, which includes it.
+void BM_beamData20(benchmark::State& state) {
+    HeadlessCavity c = twentyElements();
+    if (!c.model.calcCavity())
+        state.SkipWithError("the benchmark cavity is not stable");
+    const cavity& model = c.model;
+    const auto traces = model.beamData->traces;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cavityBeamData(traces, *model.cavityMatrix, *model.q0, model.wl_mm));
+}
+BENCHMARK(BM_beamData20)->Unit(benchmark::kMicrosecond);
+
 void BM_stabilitySweep20(benchmark::State& state) {
     HeadlessCavity c = twentyElements();
     for (auto _ : state)

@@ -47,6 +47,17 @@ std::string formatNumber(double value) {
     return text + exponentText;
 }
 
+std::string formatFixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return formatNumber(value);
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    const std::string text(buffer);
+    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        return text.substr(1);
+    return text;
+}
+
 std::vector<double> linspace(double a, double b, int n) {
     std::vector<double> values;
     if (n <= 0)

@@ -12,6 +12,11 @@ namespace orlenz {
 // "1.5e+16"). Infinities and not-a-number give "inf", "-inf" and "nan".
 std::string formatNumber(double value);
 
+// The value with `decimals` digits after the point, for tables of results ("252.313"); a value
+// that rounds to zero has no minus sign ("0.000"). Infinities and not-a-number give "inf",
+// "-inf" and "nan".
+std::string formatFixed(double value, int decimals);
+
 // n values evenly spaced from a to b, both included: n == 1 gives {a}, n <= 0 gives none.
 std::vector<double> linspace(double a, double b, int n);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orlenz {
 
@@ -83,6 +84,14 @@ double beamRadius(Complex q, double wl, double n) {
     return std::sqrt(-wl / (M_PI * n * inverseImag));
 }
 
+double wavefrontRadius(Complex q) {
+    // R = 1 / Re(1/q) = |q|^2 / Re q. A waist closer to the plane than 1e-12 |q| is where
+    // rounding leaves a waist that sits on it (on a flat mirror): the wavefront is flat.
+    if (std::fabs(q.real()) <= 1e-12 * std::abs(q))
+        return std::numeric_limits<double>::infinity();
+    return std::norm(q) / q.real();
+}
+
 bool isBeamRadius(double w) {
     return std::isfinite(w) && w > 0.0;
 }
@@ -120,7 +129,20 @@ Eigenmode eigenmode(const Matrix2& roundTrip, double wl, double n) {
 }
 
 CurvatureAndRadius r_w(Complex q, double wl, double n) {
-    return {std::norm(q) / q.real(), beamRadius(q, wl, n)};
+    return {wavefrontRadius(q), beamRadius(q, wl, n)};
+}
+
+BeamWaist waistOf(Complex q, double wl, double n) {
+    const double zR = q.imag();
+    const double w0 = std::sqrt(wl * zR / (M_PI * n));
+    return {w0, 0.0 - q.real(), zR, wl / (M_PI * w0 * n)}; // 0 - x: never -0
+}
+
+double gouyPhase(const Matrix2& M, Complex q) {
+    if (M.B == 0.0) // a thin element: nothing, or pi where it inverts the beam
+        return M.A < 0.0 ? M_PI : 0.0;
+    // -arg(A + B/q) = arg(q conj(A q + B)), whose parts are A |q|^2 + B Re q and B Im q.
+    return std::atan2(M.B * q.imag(), M.A * std::norm(q) + M.B * q.real());
 }
 
 } // namespace orlenz

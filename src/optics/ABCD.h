@@ -70,6 +70,30 @@ CurvatureAndRadius r_w(Complex q, double wl, double n);
 // Beam radius alone (the w of r_w).
 double beamRadius(Complex q, double wl, double n);
 
+// Radius of curvature of the wavefront of q (mm): positive for a beam that widens as it travels
+// on, negative for one that narrows, infinite for a flat wavefront (a waist within 1e-12 |q| of
+// the plane, closer than rounding can place it).
+double wavefrontRadius(Complex q);
+
+// The beam parameter of the same beam travelling the other way through the same plane.
+inline Complex reversedBeam(Complex q) {
+    return -std::conj(q);
+}
+
+// The waist of the beam q in a medium of index n, at wavelength wl (mm).
+struct BeamWaist {
+    double radius;        // w0 (mm)
+    double position;      // from the plane of q along the direction of travel (mm); negative behind
+    double rayleighRange; // zR = pi w0^2 n / wl (mm)
+    double divergence;    // far-field half-angle wl / (pi w0 n) (rad)
+};
+BeamWaist waistOf(Complex q, double wl, double n);
+
+// The Gouy phase (rad) the beam q gains through M: -arg(A + B / q). For a path of length d
+// ([[1, d], [0, 1]]) it is atan((z + d) / zR) - atan(z / zR) with q = z + i zR; thin elements
+// (B = 0) add none.
+double gouyPhase(const Matrix2& M, Complex q);
+
 // A radius (mm) a real beam can have: finite and greater than 0.
 bool isBeamRadius(double w);
 

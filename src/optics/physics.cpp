@@ -315,70 +315,42 @@ std::array<Complex, 2> q_element(const std::array<Complex, 2>& q0, const Element
 }
 
 namespace {
-// Samples one segment of length `length` starting at zmax with beam q in a medium of index n;
-// the radii are divided by `radiusDivisor`. Returns the beam at the segment's end.
-Complex traceSegment(BeamTrace& trace, double& zmax, Complex q, double length, double n, double wl,
-                     double radiusDivisor) {
+// The samples of one path, positions along the cavity and the radii as plotted.
+void samplePath(BeamTrace& trace, const PathBeam& path, double wl) {
     Segment z{};
     Segment w{};
-    const double step = length / (samplesPerSegment - 1);
+    const double step = path.length / (samplesPerSegment - 1);
     for (int i = 0; i < samplesPerSegment; ++i) {
-        const double s = i == samplesPerSegment - 1 ? length : i * step;
-        z[i] = s + zmax;
-        w[i] = beamRadius(q + s, wl, n) / radiusDivisor;
+        const double s = i == samplesPerSegment - 1 ? path.length : i * step;
+        z[i] = s + path.zStart;
+        w[i] = beamRadius(path.at(s), wl, path.n) / path.divisor;
     }
     trace.z.push_back(z);
     trace.w.push_back(w);
-    zmax += length >= 0.0 ? length : 0.0;
-    return q + length;
 }
 } // namespace
 
-BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, double wl, Plane proy) {
-    using namespace ElementType;
+BeamTrace sampledBeam(const std::vector<ElementRecord>& E_list, const std::vector<ElementPassage>& passages,
+                      double wl) {
     BeamTrace trace;
-    double zmax = 0.0;
-    double outside = 1.0;
-    Complex q = q0;
-    for (std::size_t k = 0; k < E_list.size(); ++k) {
-        const ElementRecord& record = E_list[k];
-        const std::string& type = record.Type;
-        if (!isKnownType(type)) {
-            std::cout << "Element " << type << " not available!" << std::endl;
-            continue;
-        }
-        if (!isLengthBearing(type)) {
-            // q0 is the beam already leaving element 0, so element 0 only marks its place.
-            if (k > 0)
-                q = q_propagation(record.matrix->at(proy), q);
-            outside = outsideIndexBehind(record, outside);
-            trace.limits.push_back(trace.limits.empty() ? 0.0 : trace.limits.back());
-            trace.names.push_back(type);
-            continue;
-        }
-        const double d = *record.distance;
-        const double n = *record.refr_index;
-        if (type == Distance) {
-            q = traceSegment(trace, zmax, q, d, n, wl, 1.0);
-            outside = n;
-            trace.limits.push_back(zmax);
-            trace.names.push_back("");
-            continue;
-        }
-        if (type == Block) {
-            q = q_propagation(flat_interface(outside, n)[proy], q);
-            q = traceSegment(trace, zmax, q, d, n, wl, 1.0);
-            q = q_propagation(flat_interface(n, outside)[proy], q);
-        } else {
-            const double length = type == BrewsterPlate ? brewsterPathLength(d, outside, n) : d;
-            q = q_propagation(flat_interface_br(outside, n)[proy], q);
-            q = traceSegment(trace, zmax, q, length, n, wl, proy == Tangential ? n : 1.0);
-            q = q_propagation(flat_interface_br(n, outside)[proy], q);
-        }
-        trace.limits.push_back(zmax);
-        trace.names.push_back(type);
+    const auto paths = std::count_if(passages.begin(), passages.end(),
+                                     [](const ElementPassage& passage) { return passage.path.has_value(); });
+    trace.z.reserve(static_cast<std::size_t>(paths));
+    trace.w.reserve(static_cast<std::size_t>(paths));
+    trace.limits.reserve(passages.size());
+    trace.names.reserve(passages.size());
+    for (const ElementPassage& passage : passages) {
+        const std::string& type = E_list[passage.element].Type;
+        if (passage.path)
+            samplePath(trace, *passage.path, wl);
+        trace.limits.push_back(passage.zEnd);
+        trace.names.push_back(type == ElementType::Distance ? std::string() : type);
     }
     return trace;
+}
+
+BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, double wl, Plane proy) {
+    return sampledBeam(E_list, traceElements(E_list, q0, proy), wl);
 }
 
 namespace {
@@ -421,8 +393,11 @@ bool cavity::calcCavity() {
 }
 
 bool cavity::traceBeam(const std::array<Complex, 2>& q0Pair) {
-    BeamTrace tangential = propagation(elementList, q0Pair[Tangential], wl_mm, Tangential);
-    BeamTrace sagittal = propagation(elementList, q0Pair[Sagittal], wl_mm, Sagittal);
+    std::array<std::vector<ElementPassage>, 2> traces{
+        traceElements(elementList, q0Pair[Tangential], Tangential),
+        traceElements(elementList, q0Pair[Sagittal], Sagittal)};
+    BeamTrace tangential = sampledBeam(elementList, traces[Tangential], wl_mm);
+    BeamTrace sagittal = sampledBeam(elementList, traces[Sagittal], wl_mm);
     // An element that turns the beam into no beam (a custom matrix that flips the sign of Im q)
     // puts the cavity at the edge too: none of its numbers may be shown.
     const BeamFault edge{BeamFault::EdgeOfStability,
@@ -440,6 +415,7 @@ bool cavity::traceBeam(const std::array<Complex, 2>& q0Pair) {
     wz_sag = std::move(sagittal.w);
     z_limits_sag = std::move(sagittal.limits);
     z_names_sag = std::move(sagittal.names);
+    beamData = cavityBeamData(std::move(traces), *cavityMatrix, q0Pair, wl_mm);
     return true;
 }
 

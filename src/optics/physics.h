@@ -5,6 +5,7 @@
 // Units: lengths in mm, the wavelength in mm, beam radii in mm (the sweeps return µm).
 
 #include "optics/ABCD.h"
+#include "optics/beamData.h"
 #include "optics/elementFeatures.h"
 #include "optics/elementRow.h"
 
@@ -116,6 +117,9 @@ std::array<Complex, 2> q_element(const std::array<Complex, 2>& q0, const Element
 
 // Traces the beam q0, leaving element 0 toward element 1, through every element in one plane.
 BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, double wl, Plane proy);
+// The beam of the trace `passages` through E_list, sampled along every length-bearing element.
+BeamTrace sampledBeam(const std::vector<ElementRecord>& E_list, const std::vector<ElementPassage>& passages,
+                      double wl);
 
 struct StabilitySweep {
     std::vector<double> x;
@@ -155,6 +159,8 @@ public:
     std::vector<Segment> z_tan, wz_tan, z_sag, wz_sag;
     std::vector<double> z_limits_tan, z_limits_sag;
     std::vector<std::string> z_names_tan, z_names_sag;
+    // Exact beam data of the same calculation as the beam fields.
+    std::optional<CavityBeamData> beamData;
 
     // List keeping.
     void addElement(ElementRow* widget, ElementIcon* icon, bool vector);

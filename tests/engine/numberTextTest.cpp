@@ -32,6 +32,26 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{-std::numeric_limits<double>::infinity(), "-inf"},
                       TextCase{std::nan(""), "nan"}));
 
+TEST(FormatFixed, GivesFixedDecimalsWithoutANegativeZero) {
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {{252.3132522, 3, "252.313"},
+                          {-1e-14, 3, "0.000"},
+                          {-0.0, 1, "0.0"},
+                          {-0.0004, 3, "0.000"},
+                          {-0.0006, 3, "-0.001"},
+                          {1498.96229, 6, "1498.962290"},
+                          {2.5, 0, "2"},
+                          {-149.5972, 3, "-149.597"},
+                          {std::numeric_limits<double>::infinity(), 3, "inf"},
+                          {std::nan(""), 3, "nan"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(formatFixed(c.value, c.decimals), c.text) << c.value;
+}
+
 TEST(Linspace, IncludesBothEndsAndHandlesSmallCounts) {
     EXPECT_TRUE(linspace(0, 1, 0).empty());
     EXPECT_TRUE(linspace(0, 1, -3).empty());

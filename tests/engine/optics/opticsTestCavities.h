@@ -29,11 +29,11 @@ inline HeadlessCavity fromTexts(const ElementTexts& elements, bool reversed = fa
     return c;
 }
 
-// Closed-form two-mirror resonator (Kogelnik and Li) with mirror radii R1, R2 (infinite for
-// flat) and length L, at the wavelength 0.001 mm.
+// Closed-form two-mirror resonator (Kogelnik and Li 1966) with mirror radii R1, R2 (infinite for
+// flat) and length L, at the wavelength wl (mm).
 struct TwoMirror {
     double R1, R2, L;
-    static constexpr double wl = 0.001;
+    double wl = 0.001;
     double g1() const { return 1 - L / R1; }
     double g2() const { return 1 - L / R2; }
     double w1() const { return std::sqrt(wl * L / M_PI * std::sqrt(g2() / (g1() * (1 - g1() * g2())))); }
@@ -44,15 +44,16 @@ struct TwoMirror {
     }
     // Distance of the waist from mirror 1.
     double z0() const { return L * g2() * (1 - g1()) / (g1() + g2() - 2 * g1() * g2()); }
-    double w(double z) const {
-        const double zR = M_PI * w0() * w0() / wl;
-        return w0() * std::sqrt(1 + std::pow((z - z0()) / zR, 2));
-    }
+    double zR() const { return M_PI * w0() * w0() / wl; }
+    double w(double z) const { return w0() * std::sqrt(1 + std::pow((z - z0()) / zR(), 2)); }
+    // Round-trip Gouy phase (Siegman ch. 19): 2 arccos(+-sqrt(g1 g2)), the sign of g1 and g2.
+    double roundTripGouy() const { return 2 * std::acos((g1() < 0 ? -1 : 1) * std::sqrt(g1() * g2())); }
 };
 
-// Mirror R1 (flat when infinite), Distance L, mirror R2, at the wavelength 0.001 mm.
+// Mirror R1 (flat when infinite), Distance L, mirror R2, at the wavelength t.wl.
 inline HeadlessCavity twoMirrorCavity(const TwoMirror& t) {
     HeadlessCavity c;
+    c.model.wl_mm = t.wl;
     const auto addMirror = [&c](double R) {
         if (std::isinf(R))
             c.add("Flat Mirror");
