@@ -15,6 +15,14 @@ namespace orlenz::cli {
 namespace {
 
 constexpr double micrometresPerMillimetre = 1000.0;
+constexpr double milliradiansPerRadian = 1000.0;
+constexpr double hertzPerMegahertz = 1e6;
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
 
 // The beam radius (mm) where each element stands: a length-bearing element's at its end, any
 // other element's where it stands between two segments (the first segment's start for those in
@@ -87,6 +95,79 @@ void writeRoundTrip(JsonWriter& json, const cavity& model) {
     json.endObject();
 }
 
+// A wavefront radius (mm): the text "Infinity" for a flat wavefront, which a JSON number
+// cannot hold.
+void writeRadius(JsonWriter& json, double R) {
+    if (std::isinf(R))
+        json.value(R > 0 ? "Infinity" : "-Infinity");
+    else
+        json.value(R);
+}
+
+void writeElementBeam(JsonWriter& json, const ElementBeam& element) {
+    json.key("R_tangential");
+    writeRadius(json, element.beam[Tangential].R);
+    json.key("R_sagittal");
+    writeRadius(json, element.beam[Sagittal].R);
+    if (element.equivalent)
+        json.key("w_tangential_physical")
+            .value(element.beam[Tangential].wPhysical * micrometresPerMillimetre);
+}
+
+void writeWaist(JsonWriter& json, const ElementWaist& waist, bool equivalent) {
+    json.beginObject();
+    json.key("w0").value(waist.w0 * micrometresPerMillimetre);
+    if (equivalent)
+        json.key("w0_physical").value(waist.w0Physical * micrometresPerMillimetre);
+    json.key("z").value(waist.z);
+    json.key("inside").value(waist.inside);
+    json.key("zR").value(waist.rayleighRange);
+    json.key("divergence").value(waist.divergence * milliradiansPerRadian);
+    json.endObject();
+}
+
+void writePlanes(JsonWriter& json, const std::array<double, 2>& values) {
+    json.beginObject();
+    json.key("tangential").value(values[Tangential]);
+    json.key("sagittal").value(values[Sagittal]);
+    json.endObject();
+}
+
+void writeBeamData(JsonWriter& json, const CavityBeamData& data) {
+    json.key("waists").beginArray();
+    for (const ElementBeam& element : data.elements) {
+        if (!element.waist)
+            continue;
+        json.beginObject();
+        json.key("order").value(static_cast<int>(element.element));
+        json.key("tangential");
+        writeWaist(json, (*element.waist)[Tangential], element.equivalent);
+        json.key("sagittal");
+        writeWaist(json, (*element.waist)[Sagittal], false);
+        json.endObject();
+    }
+    json.endArray();
+    const CavityModes& modes = data.modes;
+    json.key("gouy");
+    writePlanes(json, modes.gouyPhase);
+    json.key("optical_length").value(modes.opticalLength);
+    json.key("fsr").value(modes.fsr);
+    json.key("mode_spacing");
+    writePlanes(json, modes.modeSpacing);
+    json.key("modes").beginArray();
+    for (const TransverseMode& mode : modes.modes)
+        json.beginObject()
+            .key("m")
+            .value(mode.m)
+            .key("n")
+            .value(mode.n)
+            .key("offset")
+            .value(mode.offset)
+            .endObject();
+    json.endArray();
+    json.key("degenerate").value(modes.degenerate());
+}
+
 void writeBeamJson(JsonWriter& json, const cavity& model) {
     const auto& q0 = *model.q0;
     json.key("q0").beginObject();
@@ -106,6 +187,7 @@ void writeBeamJson(JsonWriter& json, const cavity& model) {
         json.key("z").value(model.z_limits_tan[k]);
         json.key("w_tangential").value(radiiTan[k] * micrometresPerMillimetre);
         json.key("w_sagittal").value(radiiSag[k] * micrometresPerMillimetre);
+        writeElementBeam(json, model.beamData->elements[k]);
         json.endObject();
     }
     json.endArray();
@@ -130,12 +212,69 @@ void writeBeamJson(JsonWriter& json, const cavity& model) {
         json.endObject();
     }
     json.endArray();
+    writeBeamData(json, *model.beamData);
 }
 
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+// The exact waist of every length-bearing element in both planes.
+void printWaists(const cavity& model, const CavityBeamData& data) {
+    const char* planes[] = {"tangential", "sagittal"};
+    std::cout << "\nWaists                 plane        w0 (µm)     z (mm)  from start (mm)  where     "
+                 "zR (mm)  divergence (mrad)  Gouy phase (rad)\n";
+    for (const ElementBeam& element : data.elements) {
+        if (!element.waist)
+            continue;
+        for (int p = 0; p < 2; ++p) {
+            const ElementWaist& waist = (*element.waist)[p];
+            const bool first = p == Tangential;
+            char line[320];
+            std::snprintf(line, sizeof line, "%3s %-18s %-10s %10s %10s %16s  %-7s %10s %18s %17s",
+                          first ? std::to_string(element.element).c_str() : "",
+                          first ? model.elementList[element.element].Type.c_str() : "", planes[p],
+                          formatFixed(waist.w0 * micrometresPerMillimetre, 3).c_str(),
+                          formatFixed(waist.z, 3).c_str(), formatFixed(waist.fromStart, 3).c_str(),
+                          waist.inside ? "inside" : "virtual", formatFixed(waist.rayleighRange, 3).c_str(),
+                          formatFixed(waist.divergence * milliradiansPerRadian, 4).c_str(),
+                          formatFixed(waist.gouyPhase, 6).c_str());
+            std::cout << line;
+            if (first && element.equivalent)
+                std::cout << "   physical w0 " << formatFixed(waist.w0Physical * micrometresPerMillimetre, 3)
+                          << " µm";
+            std::cout << "\n";
+        }
+    }
+}
+
+// Optical length, free spectral range, Gouy phases, mode spacings and the transverse modes.
+void printModes(const CavityModes& modes) {
+    const char* planes[] = {"tangential", "sagittal"};
+    std::cout << "\nOptical round trip: " << formatFixed(modes.opticalLength, 3) << " mm\n";
+    std::cout << "Free spectral range: " << formatFixed(modes.fsr / hertzPerMegahertz, 6) << " MHz\n";
+    for (int p = 0; p < 2; ++p)
+        std::cout << "Round-trip Gouy phase (" << planes[p] << "): " << formatFixed(modes.gouyPhase[p], 6)
+                  << " rad\n";
+    for (int p = 0; p < 2; ++p)
+        std::cout << "Mode spacing (" << planes[p]
+                  << "): " << formatFixed(modes.modeSpacing[p] / hertzPerMegahertz, 6) << " MHz\n";
+    std::cout << "Near-degenerate: " << (modes.degenerate() ? "yes" : "no");
+    const char* separator = " (";
+    for (int p = 0; p < 2; ++p) {
+        if (const auto& fraction = modes.nearFraction[p]) {
+            std::cout << separator << planes[p] << " ψ/2π ≈ " << fraction->text();
+            separator = ", ";
+        }
+    }
+    if (modes.degenerate())
+        std::cout << ")";
+    std::cout << "\nTransverse modes TEMmn above TEM00, modulo the FSR (MHz):";
+    int order = -1;
+    for (const TransverseMode& mode : modes.modes) {
+        if (mode.m + mode.n != order) {
+            order = mode.m + mode.n;
+            std::cout << "\n  m + n = " << order << ":";
+        }
+        std::cout << "   TEM" << mode.m << mode.n << " " << formatFixed(mode.offset / hertzPerMegahertz, 3);
+    }
+    std::cout << "\n";
 }
 
 void printReport(const cavity& model, bool stable) {
@@ -161,25 +300,20 @@ void printReport(const cavity& model, bool stable) {
 
     const auto radiiTan = radiiAtElements(model, model.wz_tan);
     const auto radiiSag = radiiAtElements(model, model.wz_sag);
-    std::cout << "\nElements          z (mm)   w tangential (µm)   w sagittal (µm)\n";
+    const CavityBeamData& data = *model.beamData;
+    std::cout << "\nElements          z (mm)   w tangential (µm)   w sagittal (µm)   R tangential (mm)"
+                 "   R sagittal (mm)\n";
     for (std::size_t k = 0; k < model.elementList.size(); ++k) {
-        char line[160];
-        std::snprintf(line, sizeof line, "%3d %-18s %10.3f %17.3f %17.3f\n", model.elementList[k].Order,
-                      model.elementList[k].Type.c_str(), model.z_limits_tan[k],
-                      radiiTan[k] * micrometresPerMillimetre, radiiSag[k] * micrometresPerMillimetre);
+        char line[320];
+        std::snprintf(line, sizeof line, "%3d %-18s %10.3f %17.3f %17.3f %19s %17s\n",
+                      model.elementList[k].Order, model.elementList[k].Type.c_str(), model.z_limits_tan[k],
+                      radiiTan[k] * micrometresPerMillimetre, radiiSag[k] * micrometresPerMillimetre,
+                      formatFixed(data.elements[k].beam[Tangential].R, 3).c_str(),
+                      formatFixed(data.elements[k].beam[Sagittal].R, 3).c_str());
         std::cout << line;
     }
-    const auto records = lengthBearing(model);
-    std::cout << "\nWaists            w0 tangential (µm) at z (mm)   w0 sagittal (µm) at z (mm)\n";
-    for (std::size_t s = 0; s < records.size(); ++s) {
-        const Waist tan = waistOf(model.z_tan[s], model.wz_tan[s]);
-        const Waist sag = waistOf(model.z_sag[s], model.wz_sag[s]);
-        char line[200];
-        std::snprintf(line, sizeof line, "%3d %-18s %12.3f %12.3f %16.3f %12.3f\n", records[s]->Order,
-                      records[s]->Type.c_str(), tan.w * micrometresPerMillimetre, tan.z,
-                      sag.w * micrometresPerMillimetre, sag.z);
-        std::cout << line;
-    }
+    printWaists(model, data);
+    printModes(data.modes);
 }
 
 } // namespace
