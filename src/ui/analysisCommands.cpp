@@ -2,6 +2,8 @@
 // cross-section along the cavity and the matrices window.
 
 #include "common/numberText.h"
+#include "ui/beamDataPage.h"
+#include "ui/beamText.h"
 #include "ui/elementWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
@@ -72,6 +74,23 @@ void markBlamedEntry(const orlenz::cavity& model) {
         markInvalid(*row->entry(*fault->field == EntryField::entry1 ? "entry1" : "entry2"));
 }
 
+// A mark for every waist that lies inside its element, in µm as plotted.
+std::vector<PlotWaist> waistMarks(const CavityBeamData& data) {
+    std::vector<PlotWaist> marks;
+    for (const ElementBeam& element : data.elements) {
+        if (!element.waist)
+            continue;
+        for (const Plane p : {Tangential, Sagittal}) {
+            const ElementWaist& waist = (*element.waist)[p];
+            if (waist.inside)
+                marks.push_back(
+                    {waist.z, waist.w0 * 1000.0, p == Tangential,
+                     QString::fromStdString(formatFixed(waist.w0 * 1000.0, 1)) + QStringLiteral(" µm")});
+        }
+    }
+    return marks;
+}
+
 } // namespace
 
 bool MyApp::handle_button_calcCavity() {
@@ -101,7 +120,7 @@ bool MyApp::handle_button_calcCavity() {
     bottomBar->showMessage(QStringLiteral("Plot finished!"));
     if (!handle_button_crossSectionUpdate())
         return true;
-    tabWidget_plots->setCurrentIndex(0);
+    tabWidget_plots->setCurrentWidget(tab_cavity);
     bottomBar->showMessage(QStringLiteral("Done"));
     return true;
 }
@@ -124,6 +143,19 @@ void MyApp::plotCavity() {
         if (record.isVector)
             segments << QString::fromStdString(entryText(record));
     cavityPlot->setSegmentNames(segments);
+    showBeamData();
+}
+
+// The waists on the cavity plot, the cursor's readout and the beam-data page, all from the
+// calculation just plotted (the cursor keeps its own copy, as the plot keeps its curves).
+void MyApp::showBeamData() {
+    const CavityBeamData& data = *cavity.beamData;
+    std::vector<std::string> names;
+    for (const ElementRecord& record : cavity.elementList)
+        names.push_back(entryText(record));
+    cavityPlot->plotWaists(waistMarks(data));
+    cavityPlot->setCursorReadout([data, names](double z) { return beamReadout(data, names, z); });
+    beamDataPage->showBeamData(data, names);
 }
 
 std::optional<std::pair<double, double>> MyApp::readVariationRange(QLineEdit* startField,
@@ -290,6 +322,7 @@ void MyApp::refreshOutOfDate() {
         return madeFor && *madeFor != shown;
     };
     cavityPlot->setOutOfDate(outOfDate(resultsFor.solution), note);
+    beamDataPage->setOutOfDate(outOfDate(resultsFor.solution), note);
     crossSectionPlot->setOutOfDate(outOfDate(resultsFor.solution), note);
     stabilityPlot->setOutOfDate(outOfDate(resultsFor.stability), note);
     beamsizePlot->setOutOfDate(outOfDate(resultsFor.beamsize), note);

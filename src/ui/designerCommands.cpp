@@ -151,7 +151,7 @@ void MyApp::handle_button_calcSolutions() {
         bottomBar->showMessage(text, StatusBar::defaultTime, kind);
     });
     designerSolutionsLayout->addWidget(solutionsBox);
-    tabWidget_plots->setCurrentIndex(4);
+    tabWidget_plots->setCurrentWidget(tab_solutions);
 
     std::cout << "Calculating solutions" << std::endl;
     searchRunning = true;

@@ -1,6 +1,7 @@
 #include "ui/myApp.h"
 
 #include "document/snapshot.h"
+#include "ui/beamDataPage.h"
 #include "ui/iconWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/numericEntry.h"
@@ -139,8 +140,9 @@ void MyApp::drawCanvas() {
     beamsizePlot_toolbar = placePlot(beamsizePlot, qobject_cast<QBoxLayout*>(tab_beamSize->layout()));
     crossSectionPlot_toolbar =
         placePlot(crossSectionPlot, qobject_cast<QBoxLayout*>(tab_crossSection->layout()));
+    placeBeamDataPage();
 
-    tabWidget_plots->setCurrentIndex(0);
+    tabWidget_plots->setCurrentWidget(tab_cavity);
     tabWidget_controls->setCurrentIndex(0);
     tabWidget_controls->setTabEnabled(1, false);
 }
@@ -154,6 +156,17 @@ PlotToolbar* MyApp::placePlot(PlotCanvas* plot, QBoxLayout* layout) {
         bottomBar->showMessage(text, StatusBar::defaultTime, messageKindOf(kind));
     });
     return toolbar;
+}
+
+void MyApp::placeBeamDataPage() {
+    beamDataPage = new BeamDataPage;
+    (new QVBoxLayout(tab_beamData))->addWidget(beamDataPage);
+    beamDataPage->askSaveFileName = [this](const QString& title, const QString& filter) {
+        return askSaveFileName(title, filter);
+    };
+    connect(beamDataPage, &BeamDataPage::statusMessage, this, [this](const QString& text, MessageKind kind) {
+        bottomBar->showMessage(text, StatusBar::defaultTime, kind);
+    });
 }
 
 void MyApp::designer_list_setup() {

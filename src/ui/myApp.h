@@ -29,6 +29,7 @@ namespace orlenz {
 
 class ElementWidget;
 class MainWidget;
+class BeamDataPage;
 class PlotCanvas;
 class PlotToolbar;
 class NumericEntryValidator;
@@ -169,6 +170,7 @@ public:
     PlotToolbar* stabilityPlot_toolbar = nullptr;
     PlotToolbar* beamsizePlot_toolbar = nullptr;
     PlotToolbar* crossSectionPlot_toolbar = nullptr;
+    BeamDataPage* beamDataPage = nullptr;
 
     QBoxLayout* elementListLayout = nullptr;
     QBoxLayout* cavityIconsLayout = nullptr;
@@ -185,6 +187,7 @@ private:
     void initUI();
     void drawCanvas();
     PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout);
+    void placeBeamDataPage();
     void designer_list_setup();
     void designer_conditions_setup();
     void element_list_setup();
@@ -192,6 +195,7 @@ private:
     void connectSignals();
     void followNewElements();
     void plotCavity();
+    void showBeamData();
     // The start and end of a sweep from its two fields; no value (and a message) when either is
     // empty or the range's values are not all finite.
     std::optional<std::pair<double, double>> readVariationRange(QLineEdit* start, QLineEdit* end);

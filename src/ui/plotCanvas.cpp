@@ -27,6 +27,9 @@ constexpr double curveWidth = 1.5;
 constexpr double boxOpacity = 0.65;
 constexpr double labelOffset = 5; // data units between a label and the bottom or top of the axes
 constexpr double autoMargin = 0.05;
+const QString cursorLayer = QStringLiteral("cursor");
+constexpr double waistSymbolSize = 7; // pixels
+constexpr double waistTextOffset = 6; // pixels between a waist's symbol and its text
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(alpha);
@@ -187,6 +190,10 @@ PlotCanvas::PlotCanvas(const QString& xlabel, const QString& ylabel, QWidget* pa
     connect(m_plot, &QCustomPlot::afterLayout, this, &PlotCanvas::keepEqualAspect);
     connect(m_plot, &QCustomPlot::afterReplot, this, &PlotCanvas::redrawn);
     connect(m_plot, &QCustomPlot::mouseMove, this, &PlotCanvas::reportCursor);
+    connect(m_plot, &QCustomPlot::mousePress, this, &PlotCanvas::pinCursor);
+    // The cursor has a buffered layer of its own, so that following the mouse redraws only it.
+    m_plot->addLayer(cursorLayer, m_plot->layer(QStringLiteral("legend")), QCustomPlot::limAbove);
+    m_plot->layer(cursorLayer)->setMode(QCPLayer::lmBuffered);
     for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis})
         connect(axis, QOverload<const QCPRange&>::of(&QCPAxis::rangeChanged), this,
                 &PlotCanvas::rememberRequestedView);
@@ -228,6 +235,7 @@ bool PlotCanvas::plotData(const QString& plotType, const Segments& x1, const Seg
     fitAxes(Limits{hmin, hmax, vmin, vmax});
     m_title->setText(QStringLiteral("λ = ") + QString::fromStdString(formatNumber(m_wavelength * 1000000.0)) +
                      QStringLiteral(" nm"));
+    placeCursor();
     m_plot->replot(QCustomPlot::rpQueuedReplot);
     return true;
 }
@@ -238,6 +246,9 @@ void PlotCanvas::clearDrawing() {
     m_veil = nullptr;
     m_note = nullptr;
     m_segmentNames.clear();
+    m_waists.clear();
+    m_cursorLine = nullptr;
+    m_cursorText = nullptr;
     m_plot->legend->clearItems();
     m_plot->legend->setVisible(false);
     m_equalAspect = false;
@@ -409,6 +420,82 @@ void PlotCanvas::keepEqualAspect() {
     m_plot->axisRect()->update(QCPLayoutElement::upPreparation);
 }
 
+void PlotCanvas::plotWaists(const std::vector<PlotWaist>& waists) {
+    for (const PlotWaist& waist : waists) {
+        const QColor color = waist.tangential ? tangentialColor : sagittalColor;
+        auto* symbol = new QCPItemTracer(m_plot);
+        symbol->position->setCoords(waist.x, waist.y);
+        symbol->setStyle(QCPItemTracer::tsCircle);
+        symbol->setSize(waistSymbolSize);
+        symbol->setPen(QPen(color, 1.5));
+        symbol->setBrush(Qt::white);
+
+        auto* text = new QCPItemText(m_plot);
+        text->position->setParentAnchor(symbol->position);
+        text->position->setCoords(0, waist.tangential ? -waistTextOffset : waistTextOffset);
+        text->setPositionAlignment(Qt::AlignHCenter | (waist.tangential ? Qt::AlignBottom : Qt::AlignTop));
+        text->setText(waist.text);
+        text->setColor(color);
+        QFont font = text->font();
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        text->setFont(font);
+        m_waists.push_back({symbol, text});
+    }
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void PlotCanvas::setCursorReadout(CursorReadout readout) {
+    m_readout = std::move(readout);
+    if (!m_readout) {
+        m_cursorX.reset();
+        m_cursorPinned = false;
+    }
+    showCursor();
+}
+
+void PlotCanvas::showCursor() {
+    placeCursor();
+    m_plot->layer(cursorLayer)->replot();
+}
+
+void PlotCanvas::placeCursor() {
+    const bool shown = m_readout && m_cursorX;
+    if (shown && !m_cursorLine) {
+        m_cursorLine = new QCPItemStraightLine(m_plot);
+        m_cursorLine->setLayer(cursorLayer);
+        m_cursorText = new QCPItemText(m_plot);
+        m_cursorText->setLayer(cursorLayer);
+        m_cursorText->setClipToAxisRect(false);
+        m_cursorText->position->setType(QCPItemPosition::ptAxisRectRatio);
+        m_cursorText->position->setCoords(0.99, 0.02);
+        m_cursorText->setPositionAlignment(Qt::AlignRight | Qt::AlignTop);
+        m_cursorText->setTextAlignment(Qt::AlignLeft);
+        m_cursorText->setColor(Qt::black);
+        m_cursorText->setBrush(QColor(255, 255, 255, 235));
+        m_cursorText->setPadding(QMargins(6, 4, 6, 4));
+    }
+    if (m_cursorLine) {
+        m_cursorLine->setVisible(shown);
+        m_cursorText->setVisible(shown);
+    }
+    if (shown) {
+        m_cursorLine->point1->setCoords(*m_cursorX, 0);
+        m_cursorLine->point2->setCoords(*m_cursorX, 1);
+        m_cursorLine->setPen(QPen(QColor(80, 80, 80), 1, m_cursorPinned ? Qt::SolidLine : Qt::DashLine));
+        m_cursorText->setPen(QPen(m_cursorPinned ? QColor(80, 80, 80) : QColor(170, 170, 170)));
+        m_cursorText->setText(m_readout(*m_cursorX));
+    }
+}
+
+bool PlotCanvas::isCursorItem(const QCPAbstractItem* item) const {
+    return item && (item == m_cursorLine || item == m_cursorText);
+}
+
+bool PlotCanvas::isWaistItem(const QCPAbstractItem* item) const {
+    return std::any_of(m_waists.begin(), m_waists.end(),
+                       [item](const WaistMark& mark) { return item == mark.symbol || item == mark.text; });
+}
+
 void PlotCanvas::setOutOfDate(bool outOfDate, const QString& note) {
     if (outOfDate == (m_veil != nullptr) && (!m_note || m_note->text() == note))
         return;
@@ -467,19 +554,42 @@ void PlotCanvas::resetView() {
 }
 
 void PlotCanvas::reportCursor(QMouseEvent* event) {
-    emit cursorMoved(QPointF(m_plot->xAxis->pixelToCoord(event->pos().x()),
-                             m_plot->yAxis->pixelToCoord(event->pos().y())));
+    const double x = m_plot->xAxis->pixelToCoord(event->pos().x());
+    emit cursorMoved(QPointF(x, m_plot->yAxis->pixelToCoord(event->pos().y())));
+    if (!m_readout || m_cursorPinned)
+        return;
+    if (m_plot->axisRect()->rect().contains(event->pos()))
+        m_cursorX = x;
+    else
+        m_cursorX.reset();
+    showCursor();
+}
+
+void PlotCanvas::pinCursor(QMouseEvent* event) {
+    if (!m_readout || event->button() != Qt::LeftButton || m_navigation != Navigation::None ||
+        !m_plot->axisRect()->rect().contains(event->pos()))
+        return;
+    m_cursorPinned = !m_cursorPinned;
+    m_cursorX = m_plot->xAxis->pixelToCoord(event->pos().x());
+    showCursor();
 }
 
 void PlotCanvas::leaveEvent(QEvent* event) {
     emit cursorLeft();
+    if (!m_cursorPinned) {
+        m_cursorX.reset();
+        showCursor();
+    }
     QWidget::leaveEvent(event);
 }
 
 bool PlotCanvas::saveImage(const QString& path) {
-    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
-        return m_plot->savePdf(path);
-    return m_plot->savePng(path, 0, 0, 2.0, -1, 192);
+    QCPLayer* cursor = m_plot->layer(cursorLayer);
+    cursor->setVisible(false);
+    const bool pdf = QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    const bool saved = pdf ? m_plot->savePdf(path) : m_plot->savePng(path, 0, 0, 2.0, -1, 192);
+    cursor->setVisible(true);
+    return saved;
 }
 
 bool PlotCanvas::exportCsv(const QString& path) const {
@@ -560,9 +670,15 @@ PlotSummary PlotCanvas::summary() const {
     }
     if (m_note)
         shown.outOfDateNote = m_note->text();
+    for (const WaistMark& mark : m_waists)
+        shown.waists.push_back(
+            {mark.symbol->position->coords(), mark.symbol->pen().color(), mark.text->text()});
+    if (m_cursorLine && m_cursorLine->visible())
+        shown.cursor =
+            PlotCursorInfo{m_cursorLine->point1->coords().x(), m_cursorPinned, m_cursorText->text()};
     for (int i = 0; i < m_plot->itemCount(); ++i) {
         QCPAbstractItem* item = m_plot->item(i);
-        if (item == m_veil || item == m_note)
+        if (item == m_veil || item == m_note || isWaistItem(item) || isCursorItem(item))
             continue;
         if (const auto* line = qobject_cast<QCPItemStraightLine*>(item)) {
             shown.markers.push_back({line->point1->coords().x(), line->pen().color(), line->pen().widthF()});
@@ -586,6 +702,11 @@ PlotSummary PlotCanvas::summary() const {
         }
     }
     return shown;
+}
+
+QPoint PlotCanvas::pixelOf(QPointF point) const {
+    return QPoint(static_cast<int>(std::lround(m_plot->xAxis->coordToPixel(point.x()))),
+                  static_cast<int>(std::lround(m_plot->yAxis->coordToPixel(point.y()))));
 }
 
 QSize PlotCanvas::sizeHint() const {

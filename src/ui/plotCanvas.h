@@ -16,10 +16,14 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QCPAbstractItem;
 class QCustomPlot;
+class QCPItemStraightLine;
+class QCPItemTracer;
 class QCPItemRect;
 class QCPItemText;
 class QCPTextElement;
@@ -67,6 +71,18 @@ struct PlotEllipseInfo {
     bool outlined = false;
 };
 
+struct PlotWaistInfo {
+    QPointF position; // data units
+    QColor color;
+    QString text;
+};
+
+struct PlotCursorInfo {
+    double x = 0;
+    bool pinned = false;
+    QString text;
+};
+
 struct PlotSummary {
     QString title;
     QString xLabel;
@@ -84,6 +100,16 @@ struct PlotSummary {
     std::optional<PlotEllipseInfo> ellipse;
     // The note over a drawing that no longer matches the cavity; empty while it is current.
     QString outOfDateNote;
+    std::vector<PlotWaistInfo> waists;
+    std::optional<PlotCursorInfo> cursor; // while the cursor shows
+};
+
+// A waist marker of the cavity plot.
+struct PlotWaist {
+    double x = 0;
+    double y = 0;
+    bool tangential = true;
+    QString text;
 };
 
 class PlotCanvas : public QWidget {
@@ -133,11 +159,26 @@ public:
     // their own (the first pair is centred on its own line). Requests a redraw.
     void plotVerticals(const std::vector<double>& xpoints, const QStringList& xnames);
 
+    // The waist markers of the cavity plot, after plotData: a small circle at each point in its
+    // plane's colour with its text beside it, above the circle for the tangential plane and below
+    // it for the sagittal one. They last until the next plotData. Requests a redraw.
+    void plotWaists(const std::vector<PlotWaist>& waists);
+
+    // The cursor: while a readout is set, a vertical line follows the mouse over the axes, and
+    // the readout's text for the line's x shows in a box in the upper right corner. A left click
+    // (with neither pan nor zoom on) pins the line where it is, the next one frees it again; a
+    // pinned line stays through new drawings and shows their values. An empty readout removes
+    // the cursor. The cursor is never part of a saved image.
+    using CursorReadout = std::function<QString(double x)>;
+    void setCursorReadout(CursorReadout readout);
+
     // Marks the drawing as out of date, or as current again: its curves are veiled in grey
     // under `note`. The next plotData makes it current.
     void setOutOfDate(bool outOfDate, const QString& note = QString());
 
     PlotSummary summary() const;
+    // Where a point given in data units lies on the widget, in pixels.
+    QPoint pixelOf(QPointF point) const;
 
     // Navigation: pan drags the view, zoom selects a rectangle to show; the mouse wheel always
     // zooms. resetView returns to the view of the last drawing.
@@ -198,6 +239,13 @@ private:
     void rememberRequestedView();
     void keepEqualAspect();
     void reportCursor(QMouseEvent* event);
+    void pinCursor(QMouseEvent* event);
+    // Puts the cursor at m_cursorX with the readout's text, or hides it; showCursor also redraws
+    // the cursor's layer.
+    void placeCursor();
+    void showCursor();
+    bool isCursorItem(const QCPAbstractItem* item) const;
+    bool isWaistItem(const QCPAbstractItem* item) const;
     QString csvText() const;
 
     QCustomPlot* m_plot;
@@ -206,6 +254,16 @@ private:
     QCPItemRect* m_veil = nullptr;
     QCPItemText* m_note = nullptr;
     QStringList m_segmentNames;
+    struct WaistMark {
+        QCPItemTracer* symbol;
+        QCPItemText* text;
+    };
+    std::vector<WaistMark> m_waists;
+    CursorReadout m_readout;
+    std::optional<double> m_cursorX; // where the cursor shows; none while hidden
+    bool m_cursorPinned = false;
+    QCPItemStraightLine* m_cursorLine = nullptr;
+    QCPItemText* m_cursorText = nullptr;
     double m_wavelength = 0.001;
     bool m_equalAspect = false;
     bool m_fittingAspect = false;

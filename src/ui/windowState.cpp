@@ -18,14 +18,16 @@ void restoreWindowState(MyApp& window) {
     const QSettings stored(settingsName, settingsName);
     window.restoreGeometry(stored.value(geometryKey).toByteArray());
     window.splitter_main->restoreState(stored.value(splitterKey).toByteArray());
-    window.tabWidget_plots->setCurrentIndex(stored.value(plotPageKey, 0).toInt());
+    // The page is kept by its name, so that it stays the same page when pages are added.
+    if (auto* page = window.tabWidget_plots->findChild<QWidget*>(stored.value(plotPageKey).toString()))
+        window.tabWidget_plots->setCurrentWidget(page);
 }
 
 void saveWindowState(const MyApp& window) {
     QSettings stored(settingsName, settingsName);
     stored.setValue(geometryKey, window.saveGeometry());
     stored.setValue(splitterKey, window.splitter_main->saveState());
-    stored.setValue(plotPageKey, window.tabWidget_plots->currentIndex());
+    stored.setValue(plotPageKey, window.tabWidget_plots->currentWidget()->objectName());
 }
 
 } // namespace orlenz

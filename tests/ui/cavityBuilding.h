@@ -9,9 +9,19 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <memory>
+
 namespace orlenz {
 
 using ElementButton = QPushButton* MyApp::*;
+
+// A main window of 1280 x 800 pixels, shown (QTest::qWaitForWindowExposed tells when it is).
+inline std::unique_ptr<MyApp> shownMainWindow() {
+    auto window = std::make_unique<MyApp>();
+    window->resize(1280, 800);
+    window->show();
+    return window;
+}
 
 // Clicks an element button and types the new row's entries (none where null).
 inline ElementWidget* addElement(MyApp& window, ElementButton button, const char* entry1 = nullptr,

@@ -410,7 +410,7 @@ TEST_F(DesignerTest, ListsTheStableCombinationsWithTheirAnswers) {
     }
     EXPECT_FALSE(dialogShown);
     EXPECT_NE(console.find("Calculating solutions\n"), std::string::npos);
-    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 4);
+    EXPECT_EQ(window->tabWidget_plots->currentWidget(), window->tab_solutions);
     EXPECT_EQ(message(), "Calculations finished");
     ASSERT_TRUE(table());
     EXPECT_EQ(window->designerSolutionsLayout->indexOf(table()), 0);

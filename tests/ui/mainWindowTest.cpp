@@ -148,7 +148,7 @@ TEST_F(MainWindowTest, StartsWithAnEmptyCavityAtOneMicron) {
     EXPECT_TRUE(window->wlLabel->isVisible());
     EXPECT_FALSE(window->tabWidget_controls->isTabEnabled(1));
     EXPECT_EQ(window->tabWidget_controls->currentIndex(), 0);
-    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 0);
+    EXPECT_EQ(window->tabWidget_plots->currentWidget(), window->tab_cavity);
     for (QComboBox* box :
          {window->stability_comboBox, window->beamsize_comboBox_watch, window->beamsize_comboBox_var})
         EXPECT_EQ(box->count(), 0);
@@ -715,11 +715,11 @@ TEST_F(ElementListTest, DeletesTheSelectedRows) {
 
 TEST_F(MainWindowTest, CalculatesAndPlotsTheCavity) {
     addFlatCurved(*window);
-    window->tabWidget_plots->setCurrentIndex(2);
+    window->tabWidget_plots->setCurrentWidget(window->tab_beamSize);
     click(&MyApp::button_calcCavity);
     EXPECT_EQ(message(), "Done");
     EXPECT_EQ(bar()->styleSheet(), infoStyle);
-    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 0);
+    EXPECT_EQ(window->tabWidget_plots->currentWidget(), window->tab_cavity);
 
     const PlotSummary plot = window->cavityPlot->summary();
     EXPECT_EQ(plot.title, QStringLiteral("λ = 1000.0 nm"));
@@ -751,10 +751,10 @@ TEST_F(MainWindowTest, CalculatesAndPlotsTheCavity) {
 
     // Nothing changed: the second click does nothing at all.
     window->bottomBar->showMessage(QStringLiteral("sentinel"), 0);
-    window->tabWidget_plots->setCurrentIndex(1);
+    window->tabWidget_plots->setCurrentWidget(window->tab_stability);
     click(&MyApp::button_calcCavity);
     EXPECT_EQ(message(), "sentinel");
-    EXPECT_EQ(window->tabWidget_plots->currentIndex(), 1);
+    EXPECT_EQ(window->tabWidget_plots->currentWidget(), window->tab_stability);
 }
 
 TEST_F(MainWindowTest, CalculatesTheZFoldCavity) {

@@ -503,6 +503,110 @@ TEST_F(PlotCanvasTest, ImagesAreWrittenAsPngAtTwiceTheSizeOrAsPdf) {
     EXPECT_TRUE(readFile(dir.filePath("plot.PDF")).startsWith("%PDF"));
 }
 
+// Waist markers: a circle of the plane's colour with its text above (tangential) or below
+// (sagittal); they are neither curves, element markers nor labels, and the next drawing drops them.
+TEST_F(PlotCanvasTest, WaistMarkersStandApartFromCurvesMarkersAndLabels) {
+    QTemporaryDir dir;
+    FiveElementCavity().draw(canvas);
+    ASSERT_TRUE(canvas.exportCsv(dir.filePath("before.csv")));
+    canvas.plotWaists({{50, 320, true, "320.0 µm"}, {60, 270, false, "270.0 µm"}});
+    waitForRedraw(canvas);
+    const PlotSummary shown = canvas.summary();
+    ASSERT_EQ(shown.waists.size(), 2u);
+    EXPECT_EQ(shown.waists[0].position, QPointF(50, 320));
+    EXPECT_EQ(shown.waists[0].color, green);
+    EXPECT_EQ(shown.waists[0].text, "320.0 µm");
+    EXPECT_EQ(shown.waists[1].color, blue);
+    EXPECT_EQ(shown.curves.size(), 6u);
+    EXPECT_EQ(shown.markers.size(), 5u);
+    EXPECT_EQ(shown.labels.size(), 3u);
+    ASSERT_TRUE(canvas.exportCsv(dir.filePath("after.csv")));
+    EXPECT_EQ(readFile(dir.filePath("after.csv")), readFile(dir.filePath("before.csv")));
+
+    FiveElementCavity().draw(canvas);
+    EXPECT_TRUE(canvas.summary().waists.empty());
+}
+
+class PlotCursorTest : public PlotCanvasTest {
+protected:
+    void SetUp() override {
+        PlotCanvasTest::SetUp();
+        FiveElementCavity().draw(canvas);
+        canvas.setCursorReadout([](double x) { return QStringLiteral("at %1").arg(x); });
+        waitForRedraw(canvas);
+    }
+
+    QPoint at(double x) const { return canvas.pixelOf(QPointF(x, 300)); }
+    void move(double x) { sendMouse(plotArea(canvas), QEvent::MouseMove, at(x), Qt::NoButton); }
+    void click(double x) {
+        sendMouse(plotArea(canvas), QEvent::MouseButtonPress, at(x), Qt::LeftButton);
+        sendMouse(plotArea(canvas), QEvent::MouseButtonRelease, at(x), Qt::NoButton);
+    }
+    void leave() {
+        QEvent event(QEvent::Leave);
+        QApplication::sendEvent(&canvas, &event);
+    }
+    // The cursor's position, within a pixel of `x`.
+    void expectCursorAt(double x, bool pinned) {
+        const auto cursor = canvas.summary().cursor;
+        ASSERT_TRUE(cursor);
+        EXPECT_NEAR(cursor->x, x, 1.0 / canvas.summary().xPixelsPerUnit);
+        EXPECT_EQ(cursor->text, QStringLiteral("at %1").arg(cursor->x));
+        EXPECT_EQ(cursor->pinned, pinned);
+    }
+};
+
+TEST_F(PlotCursorTest, FollowsTheMouseUntilItLeaves) {
+    EXPECT_FALSE(canvas.summary().cursor);
+    move(40);
+    expectCursorAt(40, false);
+    move(150);
+    expectCursorAt(150, false);
+    // Not a marker, nor a label.
+    EXPECT_EQ(canvas.summary().markers.size(), 5u);
+    EXPECT_EQ(canvas.summary().labels.size(), 3u);
+    leave();
+    EXPECT_FALSE(canvas.summary().cursor);
+}
+
+TEST_F(PlotCursorTest, AClickPinsItThroughNewDrawingsAndTheNextFreesIt) {
+    move(40);
+    click(40);
+    expectCursorAt(40, true);
+    move(150);
+    leave();
+    expectCursorAt(40, true);
+    FiveElementCavity().draw(canvas);
+    expectCursorAt(40, true);
+
+    click(150);
+    expectCursorAt(150, false);
+    leave();
+    EXPECT_FALSE(canvas.summary().cursor);
+}
+
+TEST_F(PlotCursorTest, PanningDoesNotPinItAndNoReadoutRemovesIt) {
+    canvas.setNavigation(PlotCanvas::Navigation::Pan);
+    move(40);
+    click(40);
+    EXPECT_FALSE(canvas.summary().cursor->pinned);
+    canvas.setNavigation(PlotCanvas::Navigation::None);
+    click(40);
+    canvas.setCursorReadout({});
+    EXPECT_FALSE(canvas.summary().cursor);
+}
+
+TEST_F(PlotCursorTest, SavedImagesLeaveItOut) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(canvas.saveImage(dir.filePath("plain.png")));
+    move(100);
+    click(100);
+    waitForRedraw(canvas);
+    ASSERT_TRUE(canvas.saveImage(dir.filePath("cursor.png")));
+    EXPECT_EQ(QImage(dir.filePath("cursor.png")), QImage(dir.filePath("plain.png")));
+    expectCursorAt(100, true); // still on the screen
+}
+
 class PlotToolbarTest : public PlotCanvasTest {
 protected:
     QAction* action(const char* name) { return toolbar.findChild<QAction*>(QString("action_") + name); }

@@ -11,6 +11,7 @@
 #include "ui/elementWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
+#include "ui/plotCanvas.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,14 +100,26 @@ int main(int argc, char* argv[]) {
     window.scrollArea_elements->verticalScrollBar()->setValue(0);
     save(&window, directory, QStringLiteral("main-window"));
 
-    window.tabWidget_plots->setCurrentIndex(1);
+    // The cursor pinned inside the crystal, where the physical and the plotted tangential radius
+    // differ.
+    QWidget* plotArea = window.cavityPlot->findChild<QWidget*>();
+    const QPoint inCrystal = window.cavityPlot->pixelOf(QPointF(724, 100));
+    QTest::mouseMove(plotArea, inCrystal);
+    QTest::mouseClick(plotArea, Qt::LeftButton, Qt::NoModifier, inCrystal);
+    save(window.tab_cavity, directory, QStringLiteral("cavity-cursor"));
+    QTest::mouseClick(plotArea, Qt::LeftButton, Qt::NoModifier, inCrystal);
+
+    window.tabWidget_plots->setCurrentWidget(window.tab_beamData);
+    save(&window, directory, QStringLiteral("beam-data"));
+
+    window.tabWidget_plots->setCurrentWidget(window.tab_stability);
     window.stability_comboBox->setCurrentIndex(3);
     type(window.stability_xstart, "150");
     type(window.stability_xend, "300");
     QTest::mouseClick(window.button_calcStability, Qt::LeftButton);
     save(&window, directory, QStringLiteral("stability-sweep"));
 
-    window.tabWidget_plots->setCurrentIndex(2);
+    window.tabWidget_plots->setCurrentWidget(window.tab_beamSize);
     window.beamsize_comboBox_watch->setCurrentIndex(0);
     window.beamsize_comboBox_var->setCurrentIndex(3);
     type(window.beamsize_xstart, "200");
@@ -114,7 +127,7 @@ int main(int argc, char* argv[]) {
     QTest::mouseClick(window.button_calcBeamsize, Qt::LeftButton);
     save(&window, directory, QStringLiteral("beam-size-sweep"));
 
-    window.tabWidget_plots->setCurrentIndex(3);
+    window.tabWidget_plots->setCurrentWidget(window.tab_crossSection);
     // Near the far end mirror, where the beam is clearly elliptical.
     window.crossSectionSlider->setValue(window.crossSectionSlider->maximum() - 20);
     save(&window, directory, QStringLiteral("cross-section"));
@@ -124,7 +137,7 @@ int main(int argc, char* argv[]) {
         save(matrices, directory, QStringLiteral("matrices"));
 
     // Saved once, the file stands among the recent files of the File menu.
-    window.tabWidget_plots->setCurrentIndex(0);
+    window.tabWidget_plots->setCurrentWidget(window.tab_cavity);
     const QString saved = QDir(scratch.path()).filePath(QStringLiteral("z-fold.oz"));
     window.askSaveFileName = [&saved](const QString&, const QString&) { return saved; };
     window.fileSave();
