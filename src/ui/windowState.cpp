@@ -19,8 +19,10 @@ void restoreWindowState(MyApp& window) {
     window.restoreGeometry(stored.value(geometryKey).toByteArray());
     window.splitter_main->restoreState(stored.value(splitterKey).toByteArray());
     // The page is kept by its name, so that it stays the same page when pages are added.
-    if (auto* page = window.tabWidget_plots->findChild<QWidget*>(stored.value(plotPageKey).toString()))
-        window.tabWidget_plots->setCurrentWidget(page);
+    const QString page = stored.value(plotPageKey).toString();
+    for (int i = 0; i < window.tabWidget_plots->count(); ++i)
+        if (!page.isEmpty() && window.tabWidget_plots->widget(i)->objectName() == page)
+            window.tabWidget_plots->setCurrentIndex(i);
 }
 
 void saveWindowState(const MyApp& window) {
