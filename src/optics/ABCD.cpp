@@ -66,14 +66,14 @@ Matrix2 tilted_flat_interface(double n1, double n2, double thetaI) {
 
 Complex q_resonator(const Matrix2& M) {
     const double b = M.D - M.A;
-    const Complex root = std::sqrt(Complex(b * b + 4 * M.B * M.C, 0.0));
+    const Complex root = principalRoot(b * b + 4 * M.B * M.C);
     const Complex q1 = (-b + root) / (2 * M.C);
     const Complex q2 = (-b - root) / (2 * M.C);
     return q2.imag() > 0 ? q2 : q1;
 }
 
-Complex q_propagation(const Matrix2& M, Complex q) {
-    return (M.A * q + M.B) / (M.C * q + M.D);
+Complex detail::libraryQuotient(Complex n, Complex d) {
+    return n / d;
 }
 
 double beamRadius(Complex q, double wl, double n) {

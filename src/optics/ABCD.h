@@ -4,6 +4,7 @@
 // the wavelength in mm. A beam parameter q is in mm.
 
 #include <array>
+#include <cmath>
 #include <complex>
 #include <string>
 #include <vector>
@@ -52,13 +53,21 @@ Matrix2 tilted_flat_interface(double n1, double n2, double thetaIncidence);
 // Path length inside a plate entered at Brewster's angle from a medium of index nOutside.
 double brewsterPathLength(double thickness, double nOutside, double n);
 
+// n / d as std::complex division gives it, bit for bit. Where every part is zero or of ordinary
+// magnitude (no overflow, underflow or subnormal number can arise) that is Smith's quotient,
+// computed here in line; anything else goes to the library's general routine.
+Complex complexQuotient(Complex n, Complex d);
+
+// The principal square root of a real number, as std::sqrt of that number as a complex one gives it.
+Complex principalRoot(double x);
+
 // The eigen beam parameter of a round trip M: the root of C q^2 + (D - A) q - B = 0 with
 // positive imaginary part (the beam at the reference plane). When no root has a positive
 // imaginary part (an unstable round trip) a real root comes back; C == 0 gives inf or NaN.
 Complex q_resonator(const Matrix2& M);
 
 // (A q + B) / (C q + D).
-Complex q_propagation(const Matrix2& M, Complex q);
+inline Complex q_propagation(const Matrix2& M, Complex q);
 
 // Radius of curvature and beam radius (mm) of a beam parameter in a medium of index n.
 struct CurvatureAndRadius {
@@ -66,6 +75,40 @@ struct CurvatureAndRadius {
     double w;
 };
 CurvatureAndRadius r_w(Complex q, double wl, double n);
+
+namespace detail {
+inline bool ordinaryMagnitude(double x) {
+    const double m = std::fabs(x);
+    return m == 0.0 || (m >= 0x1p-300 && m <= 0x1p300);
+}
+Complex libraryQuotient(Complex n, Complex d);
+} // namespace detail
+
+inline Complex complexQuotient(Complex n, Complex d) {
+    const double a = n.real(), b = n.imag(), c = d.real(), e = d.imag();
+    const bool ordinary = detail::ordinaryMagnitude(a) && detail::ordinaryMagnitude(b) &&
+                          detail::ordinaryMagnitude(c) && detail::ordinaryMagnitude(e);
+    if (!ordinary || (c == 0.0 && e == 0.0))
+        return detail::libraryQuotient(n, d);
+    if (std::fabs(c) < std::fabs(e)) {
+        const double ratio = c / e;
+        const double denominator = c * ratio + e;
+        return {(a * ratio + b) / denominator, (b * ratio - a) / denominator};
+    }
+    const double ratio = e / c;
+    const double denominator = e * ratio + c;
+    return {(b * ratio + a) / denominator, (b - a * ratio) / denominator};
+}
+
+inline Complex principalRoot(double x) {
+    if (!std::isfinite(x))
+        return std::sqrt(Complex(x, 0.0));
+    return x < 0.0 ? Complex(0.0, std::sqrt(-x)) : Complex(std::fabs(std::sqrt(x)), 0.0);
+}
+
+inline Complex q_propagation(const Matrix2& M, Complex q) {
+    return complexQuotient(M.A * q + M.B, M.C * q + M.D);
+}
 
 // Beam radius alone (the w of r_w).
 double beamRadius(Complex q, double wl, double n);
