@@ -58,6 +58,40 @@ void runSearch(benchmark::State& state, DesignRequest request) {
     state.counters["kept"] = static_cast<double>(kept);
 }
 
+// Counts the rows and lets the search reuse their room, as a sink that writes them out does.
+class CountedRows : public RowSink {
+public:
+    bool take(RowBlock& block) override {
+        rows += block.size();
+        return true;
+    }
+    std::size_t rows = 0;
+};
+
+// The search alone, its rows handed over block by block and not kept.
+void runStreamedSearch(benchmark::State& state, DesignRequest request) {
+    request.threads = static_cast<int>(state.range(0));
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        CountedRows sink;
+        calcSolutions(request, sink);
+        kept = sink.rows;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(*combinationCount(request)));
+    state.counters["kept"] = static_cast<double>(kept);
+}
+
+void BM_designStabilityStreamed(benchmark::State& state) {
+    runStreamedSearch(state, zFoldRequest({firstRow}, KeepRule::EveryAnswer));
+}
+BENCHMARK(BM_designStabilityStreamed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_designWaistAndBeamSizeStreamed(benchmark::State& state) {
+    runStreamedSearch(state, zFoldRequest(beamConditions, KeepRule::EveryAnswer));
+}
+BENCHMARK(BM_designWaistAndBeamSizeStreamed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_designStability(benchmark::State& state) {
     runSearch(state, zFoldRequest({firstRow}, KeepRule::AnyAnswer));
 }

@@ -3,35 +3,109 @@
 #include "designer/segmentWaist.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orlenz {
 
 namespace {
+// Values of the fast element whose parts are made at once.
+constexpr int runFactorStretch = 1024;
+
 // The product of optics' operator*, term for term, in both planes at once.
 inline PairedMatrix operator*(const PairedMatrix& l, const PairedMatrix& r) {
     return {l.A * r.A + l.B * r.C, l.A * r.B + l.B * r.D, l.C * r.A + l.D * r.C, l.C * r.B + l.D * r.D};
 }
+
+inline PlanePair magnitude(PlanePair x) {
+    return PlanePair{std::fabs(x[0]), std::fabs(x[1])};
+}
+
+inline PairedMatrix magnitude(const PairedMatrix& m) {
+    return {magnitude(m.A), magnitude(m.B), magnitude(m.C), magnitude(m.D)};
+}
+
+// trace(l r)
+inline PlanePair traceOfProduct(const PairedMatrix& l, const PairedMatrix& r) {
+    return l.A * r.A + l.B * r.C + l.C * r.B + l.D * r.D;
+}
+
+const PairedMatrix identity = PairedMatrix::of(Matrix2{}, Matrix2{});
+
+// Whether the half trace of part * closing lies outside (-1, 1) in either plane whatever the
+// rounding: both computations of it (this one and the round trip's own) carry errors of at most
+// errorScale / 2 times the trace of the magnitudes' product, plus a trace of underflow far below
+// any half trace that matters.
+inline bool surelyUnstable(const CombinationWalker::RunFactor& part,
+                           const CombinationWalker::RunFactor& closing, double errorScale) {
+    const PlanePair halfTrace = traceOfProduct(part.product, closing.product) * 0.5;
+    const PlanePair bound = traceOfProduct(part.magnitude, closing.magnitude) * errorScale + 0x1p-900;
+    return std::fabs(halfTrace[0]) - bound[0] >= 1.0 || std::fabs(halfTrace[1]) - bound[1] >= 1.0;
+}
 } // namespace
 
 CombinationWalker::CombinationWalker(const SearchPlan& plan)
-    : plan_(plan), lastFactor_(2 * static_cast<int>(plan.size()) - 2), valueIndex_(plan.size(), 0),
-      state_(plan.size(), nullptr), factor_(static_cast<std::size_t>(lastFactor_) + 1),
-      product_(static_cast<std::size_t>(lastFactor_) + 1), segmentStart_(plan.size()),
-      answers_(static_cast<std::size_t>(plan.answerSlots)), answered_(plan.conditions.size()) {
-    for (std::size_t k = 0; k < plan.size(); ++k)
-        if (plan.elements[k].count() > 1 || plan.elements[k].context >= 0)
-            live_.push_back(static_cast<int>(k));
-    product_[0] = PairedMatrix::of(Matrix2{}, Matrix2{});
+    : plan_(plan), lastFactor_(2 * static_cast<int>(plan.size()) - 2),
+      fast_(plan.varying.empty() ? static_cast<int>(plan.size()) - 1 : plan.varying.back()),
+      valueIndex_(plan.size(), 0), state_(plan.size(), nullptr),
+      factor_(static_cast<std::size_t>(lastFactor_) + 1), product_(static_cast<std::size_t>(lastFactor_) + 1),
+      magnitude_(static_cast<std::size_t>(lastFactor_) + 1), segmentStart_(plan.size()),
+      rowValues_(2 + 2 * static_cast<std::size_t>(plan.answerSlots)), answered_(plan.conditions.size()) {
+    const int n = static_cast<int>(plan.size());
+    const auto firstFactor = [&](int k) { return k == 0 ? lastFactor_ : k; };
+    const auto lastFactor = [&](int k) { return k == 0 ? lastFactor_ : k == n - 1 ? k : lastFactor_ - k; };
+    runFirst_ = firstFactor(fast_);
+    runLast_ = lastFactor(fast_);
+    for (int k = 0; k < n; ++k) {
+        const PlannedElement& element = plan.elements[static_cast<std::size_t>(k)];
+        if (element.count() > 1 || element.context >= 0)
+            live_.push_back(k);
+        if (k == fast_ || element.context == fast_) {
+            runSet_.push_back(k);
+            runFirst_ = std::min(runFirst_, firstFactor(k));
+            runLast_ = std::max(runLast_, lastFactor(k));
+        }
+    }
+    for (int k = 0; k < n; ++k)
+        if (firstFactor(k) >= runFirst_ && lastFactor(k) <= runLast_)
+            runSpan_.push_back(k);
+    // Each of the at most lastFactor_ products in either computation rounds every entry twice,
+    // relative to the magnitudes: twice the sum of both bounds covers the traces and halves too.
+    errorScale_ = (4.0 * lastFactor_ + 64.0) * 0x1p-53;
+    product_.resize(static_cast<std::size_t>(runFirst_));
+    magnitude_.resize(static_cast<std::size_t>(runFirst_));
+    product_[0] = identity;
+    magnitude_[0] = identity;
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+        laneFactors_[lane].resize(static_cast<std::size_t>(runLast_ - runFirst_ + 1));
+        laneProducts_[lane].resize(static_cast<std::size_t>(lastFactor_ - runFirst_ + 1));
+    }
 }
 
 void CombinationWalker::run(std::uint64_t first, std::uint64_t last, RowBlock& rows) {
     if (first >= last)
         return;
     moveTo(first);
-    examine(first, rows);
-    for (std::uint64_t combination = first + 1; combination < last; ++combination) {
-        refreshFrom(advance());
-        examine(combination, rows);
+    const int count = plan_.elements[static_cast<std::size_t>(fast_)].count();
+    std::uint64_t combination = first;
+    for (;;) {
+        prepareRun();
+        const int firstValue = valueIndex_[static_cast<std::size_t>(fast_)];
+        const int values = static_cast<int>(
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(count - firstValue), last - combination));
+        collectCandidates(firstValue, firstValue + values);
+        // Two round trips at a time: their chains of products run side by side.
+        for (std::size_t i = 0; i < candidates_.size(); i += 2) {
+            const std::array<int, 2> pair{candidates_[i],
+                                          candidates_[std::min(i + 1, candidates_.size() - 1)]};
+            formRoundTrips(pair);
+            for (std::size_t lane = 0; lane < 2 && i + lane < candidates_.size(); ++lane)
+                examine(lane, pair[lane], combination + static_cast<std::uint64_t>(pair[lane] - firstValue),
+                        rows);
+        }
+        combination += static_cast<std::uint64_t>(values);
+        if (combination >= last)
+            return;
+        nextRun();
     }
 }
 
@@ -41,9 +115,10 @@ void CombinationWalker::moveTo(std::uint64_t combination) {
         valueIndex_[static_cast<std::size_t>(*it)] = static_cast<int>(combination % count);
         combination /= count;
     }
+    const int fastValue = valueIndex_[static_cast<std::size_t>(fast_)];
     for (int k = 0; k < static_cast<int>(plan_.size()); ++k)
-        setState(k, currentState(k));
-    multiplyFrom(1);
+        setState(k, stateAt(k, fastValue));
+    multiplyPrefixFrom(1);
 }
 
 int CombinationWalker::advance() {
@@ -56,11 +131,30 @@ int CombinationWalker::advance() {
     return 0;
 }
 
-const ElementState* CombinationWalker::currentState(int element) const {
+void CombinationWalker::nextRun() {
+    valueIndex_[static_cast<std::size_t>(fast_)] =
+        plan_.elements[static_cast<std::size_t>(fast_)].count() - 1;
+    const int changed = advance();
+    int firstChanged = lastFactor_ + 1;
+    for (const int k : live_) {
+        if (k < changed)
+            continue;
+        const ElementState* state = stateAt(k, 0);
+        if (state == state_[static_cast<std::size_t>(k)])
+            continue;
+        setState(k, state);
+        firstChanged = std::min(firstChanged, k > 0 ? k : lastFactor_);
+    }
+    multiplyPrefixFrom(firstChanged);
+}
+
+const ElementState* CombinationWalker::stateAt(int element, int fastValue) const {
+    const auto valueOf = [&](int k) {
+        return k == fast_ ? fastValue : valueIndex_[static_cast<std::size_t>(k)];
+    };
     const PlannedElement& planned = plan_.elements[static_cast<std::size_t>(element)];
-    const int context = planned.context >= 0 ? valueIndex_[static_cast<std::size_t>(planned.context)] : 0;
-    return &planned.states[static_cast<std::size_t>(context * planned.count() +
-                                                    valueIndex_[static_cast<std::size_t>(element)])];
+    const int context = planned.context >= 0 ? valueOf(planned.context) : 0;
+    return &planned.states[static_cast<std::size_t>(context * planned.count() + valueOf(element))];
 }
 
 void CombinationWalker::setState(int element, const ElementState* state) {
@@ -74,76 +168,146 @@ void CombinationWalker::setState(int element, const ElementState* state) {
         factor_[static_cast<std::size_t>(lastFactor_ - element)] = &state->back;
 }
 
-void CombinationWalker::refreshFrom(int element) {
-    int firstChanged = lastFactor_ + 1;
-    for (const int k : live_) {
-        if (k < element)
-            continue;
-        const ElementState* state = currentState(k);
-        if (state == state_[static_cast<std::size_t>(k)])
-            continue;
-        setState(k, state);
-        firstChanged = std::min(firstChanged, k > 0 ? k : lastFactor_);
+void CombinationWalker::multiplyPrefixFrom(int first) {
+    for (int t = first; t < runFirst_; ++t) {
+        const PairedMatrix& factor = *factor_[static_cast<std::size_t>(t)];
+        product_[static_cast<std::size_t>(t)] = factor * product_[static_cast<std::size_t>(t - 1)];
+        magnitude_[static_cast<std::size_t>(t)] =
+            magnitude(factor) * magnitude_[static_cast<std::size_t>(t - 1)];
     }
-    multiplyFrom(firstChanged);
 }
 
-void CombinationWalker::multiplyFrom(int factor) {
-    if (factor > lastFactor_)
-        return;
-    // The running product stays in registers; the stores are off the chain of multiplications.
-    PairedMatrix running = product_[static_cast<std::size_t>(factor - 1)];
-    for (int t = factor; t <= lastFactor_; ++t) {
-        running = *factor_[static_cast<std::size_t>(t)] * running;
-        product_[static_cast<std::size_t>(t)] = running;
+void CombinationWalker::prepareRun() {
+    PairedMatrix after = identity;
+    PairedMatrix afterMagnitude = identity;
+    for (int t = runLast_ + 1; t <= lastFactor_; ++t) {
+        const PairedMatrix& factor = *factor_[static_cast<std::size_t>(t)];
+        after = factor * after;
+        afterMagnitude = magnitude(factor) * afterMagnitude;
     }
+    // trace(after * run * before) = trace(run * (before * after))
+    closing_ = {product_[static_cast<std::size_t>(runFirst_ - 1)] * after,
+                magnitude_[static_cast<std::size_t>(runFirst_ - 1)] * afterMagnitude};
+
+    // The fast element's parts hold while the states they were made from hold.
+    bool same = runFactorsKey_.size() == runSpan_.size();
+    for (std::size_t i = 0; same && i < runSpan_.size(); ++i)
+        same = runFactorsKey_[i] == stateAt(runSpan_[i], 0);
+    if (!same) {
+        runFactorsKey_.clear();
+        for (const int k : runSpan_)
+            runFactorsKey_.push_back(stateAt(k, 0));
+        runFactorsFirst_ = -1;
+    }
+}
+
+void CombinationWalker::collectCandidates(int firstValue, int endValue) {
+    candidates_.clear();
+    const RunFactor closing = closing_;
+    for (int value = firstValue; value < endValue;) {
+        const int stretch = value - value % runFactorStretch;
+        if (stretch != runFactorsFirst_)
+            fillRunFactors(stretch);
+        const int stretchEnd = std::min(endValue, stretch + runFactorStretch);
+        for (; value < stretchEnd; ++value)
+            if (!surelyUnstable(runFactors_[static_cast<std::size_t>(value - stretch)], closing, errorScale_))
+                candidates_.push_back(value);
+    }
+}
+
+void CombinationWalker::fillRunFactors(int firstValue) {
+    const int end =
+        std::min(plan_.elements[static_cast<std::size_t>(fast_)].count(), firstValue + runFactorStretch);
+    runFactors_.clear();
+    for (int value = firstValue; value < end; ++value) {
+        for (const int k : runSet_)
+            setState(k, stateAt(k, value));
+        RunFactor part{*factor_[static_cast<std::size_t>(runFirst_)],
+                       magnitude(*factor_[static_cast<std::size_t>(runFirst_)])};
+        for (int t = runFirst_ + 1; t <= runLast_; ++t) {
+            const PairedMatrix& factor = *factor_[static_cast<std::size_t>(t)];
+            part.product = factor * part.product;
+            part.magnitude = magnitude(factor) * part.magnitude;
+        }
+        runFactors_.push_back(part);
+    }
+    runFactorsFirst_ = firstValue;
+}
+
+void CombinationWalker::formRoundTrips(const std::array<int, 2>& fastValues) {
+    const auto runFactors = static_cast<std::size_t>(runLast_ - runFirst_ + 1);
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+        for (const int k : runSet_)
+            setState(k, stateAt(k, fastValues[lane]));
+        for (std::size_t i = 0; i < runFactors; ++i)
+            laneFactors_[lane][i] = factor_[static_cast<std::size_t>(runFirst_) + i];
+    }
+    // The running products stay in registers; the stores are off the chains of multiplications.
+    PairedMatrix first = product_[static_cast<std::size_t>(runFirst_ - 1)];
+    PairedMatrix second = first;
+    for (std::size_t i = 0; i < laneProducts_[0].size(); ++i) {
+        const bool inRun = i < runFactors;
+        first = *(inRun ? laneFactors_[0][i] : factor_[runFirst_ + i]) * first;
+        second = *(inRun ? laneFactors_[1][i] : factor_[runFirst_ + i]) * second;
+        laneProducts_[0][i] = first;
+        laneProducts_[1][i] = second;
+    }
+}
+
+const PairedMatrix& CombinationWalker::pairedProduct(int factor) const {
+    return factor < runFirst_ ? product_[static_cast<std::size_t>(factor)]
+                              : (*examined_)[static_cast<std::size_t>(factor - runFirst_)];
 }
 
 MatrixPair CombinationWalker::product(int factor) const {
-    const PairedMatrix& paired = product_[static_cast<std::size_t>(factor)];
+    const PairedMatrix& paired = pairedProduct(factor);
     return {paired.plane(Tangential), paired.plane(Sagittal)};
 }
 
-void CombinationWalker::examine(std::uint64_t combination, RowBlock& rows) {
-    // Most combinations are dropped here: cavity::stabilityValue gives 0 exactly when the half
-    // trace m is not strictly between -1 and 1.
-    const PairedMatrix& last = product_[static_cast<std::size_t>(lastFactor_)];
+void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t combination, RowBlock& rows) {
+    examined_ = &laneProducts_[lane];
+    // cavity::stabilityValue gives 0 exactly when the half trace m is not strictly between -1 and 1.
+    const PairedMatrix& last = pairedProduct(lastFactor_);
     for (int p = 0; p < 2; ++p) {
         const double m = (last.A[p] + last.D[p]) / 2.0;
         if (!(m > -1.0 && m < 1.0))
             return;
     }
     ++rows.stableCombinations;
+    for (const int k : runSet_)
+        setState(k, stateAt(k, fastValue));
     const MatrixPair roundTrip = product(lastFactor_);
     const std::array<double, 2> stability = cavity::stabilityValue(roundTrip);
+    rowValues_[0] = stability[Tangential];
+    rowValues_[1] = stability[Sagittal];
 
     q0_.reset();
     traced_ = 0;
     bool anyAnswer = false;
     for (std::size_t c = 0; c < plan_.conditions.size(); ++c) {
         const PlannedCondition& condition = plan_.conditions[c];
-        const std::optional<ConditionAnswer> answer = evaluate(condition, roundTrip);
-        answered_[c] = answer.has_value();
-        if (condition.slot >= 0)
-            answers_[static_cast<std::size_t>(condition.slot)] =
-                answer ? answer->values : std::array<double, 2>{};
+        const std::optional<ConditionAnswer> answer = evaluate(condition, roundTrip, stability);
         if (!answer && plan_.keep == KeepRule::EveryAnswer)
             return;
+        answered_[c] = answer.has_value();
         anyAnswer = anyAnswer || answer;
+        if (condition.slot < 0)
+            continue;
+        double* values = &rowValues_[2 + 2 * static_cast<std::size_t>(condition.slot)];
+        values[0] = answer ? answer->values[0] : 0.0;
+        values[1] = answer ? answer->values[1] : 0.0;
     }
-    if (!anyAnswer)
-        return;
-    rows.combination.push_back(combination);
-    rows.stability.push_back(stability);
-    rows.answers.insert(rows.answers.end(), answers_.begin(), answers_.end());
-    rows.answered.insert(rows.answered.end(), answered_.begin(), answered_.end());
+    if (anyAnswer)
+        rows.addRow(combination, rowValues_.data(), answered_.data());
 }
 
+// A "Stability" condition's value is the normalised stability of the round trip.
 std::optional<ConditionAnswer> CombinationWalker::evaluate(const PlannedCondition& condition,
-                                                           const MatrixPair& roundTrip) {
+                                                           const MatrixPair& roundTrip,
+                                                           const std::array<double, 2>& stability) {
     switch (condition.kind) {
     case ConditionKind::Stability:
-        return cond_stability(roundTrip, condition.start, condition.end);
+        return pairInRange(stability, condition.start, condition.end);
     case ConditionKind::W0:
         return cond_w0_size(roundTrip, condition.start, condition.end, plan_.wl);
     case ConditionKind::WElement:

@@ -1,8 +1,20 @@
 #pragma once
 // Walks a run of consecutive combinations of a search plan and keeps those that are stable in
-// both planes and answer the conditions. Consecutive combinations differ in a few elements only,
-// so the round trip is kept as running products of its factors and recomputed from the first
-// factor that changed, in the same order of multiplication as the cavity's round trip.
+// both planes and answer the conditions.
+//
+// The combinations come in runs in which only the fastest-changing element (the last with more
+// than one value) takes its values one after the other. The round trip is the product of its
+// factors (elements 1 .. n-1 on the way out, n-2 .. 1 on the way back, element 0), multiplied in
+// the same order as the cavity's round trip, so that every number is the cavity's own to the
+// last bit. Within a run only the factors of the fast element (and of elements whose refractive
+// index in front depends on it) change: the product of the factors before them is kept, and
+// most combinations are dropped without forming the round trip at all. The trace of a product
+// does not change under cyclic rotation, so the half trace of every combination of the run
+// is the trace of the fast element's part times one product of the fixed factors, found with a
+// handful of multiply-adds. That value is rounded differently from the round trip's own, so a
+// combination is dropped only when the half trace lies outside (-1, 1) by more than a bound on
+// the rounding errors of both computations; every other combination gets its exact round trip
+// and the same stability test as before.
 
 #include "designer/searchPlan.h"
 
@@ -20,18 +32,39 @@ public:
     // Examines the combinations first .. last - 1 in order, appending the kept ones to rows.
     void run(std::uint64_t first, std::uint64_t last, RowBlock& rows);
 
+    // The fast element's part of the round trip at one value, and the same product formed from
+    // the entries' magnitudes (what the rounding errors are bounded by).
+    struct RunFactor {
+        PairedMatrix product;
+        PairedMatrix magnitude;
+    };
+
 private:
     void moveTo(std::uint64_t combination);
     // Steps to the next combination; returns the slowest element whose value changed.
     int advance();
-    // Takes the current states of the elements from `element` on and updates the products.
-    void refreshFrom(int element);
+    // Steps to the first combination of the next run.
+    void nextRun();
+    // The state of an element when the fast element has the value at `fastValue`.
+    const ElementState* stateAt(int element, int fastValue) const;
     void setState(int element, const ElementState* state);
-    const ElementState* currentState(int element) const;
-    void multiplyFrom(int factor);
+    // Recomputes the products of the factors before the run's factors, from factor `first` on.
+    void multiplyPrefixFrom(int first);
+    // The product of the fixed factors, in the order that closes the trace.
+    void prepareRun();
+    // The values of the fast element from firstValue to endValue - 1 whose combination may be
+    // stable, into candidates_.
+    void collectCandidates(int firstValue, int endValue);
+    void fillRunFactors(int firstValue);
+    // The exact round trips at two values of the fast element, into laneProducts_.
+    void formRoundTrips(const std::array<int, 2>& fastValues);
+    // The product of the factors 1 .. factor of the combination being examined.
+    const PairedMatrix& pairedProduct(int factor) const;
 
-    void examine(std::uint64_t combination, RowBlock& rows);
-    std::optional<ConditionAnswer> evaluate(const PlannedCondition& condition, const MatrixPair& roundTrip);
+    // Examines the combination whose round trip is in laneProducts_[lane].
+    void examine(std::size_t lane, int fastValue, std::uint64_t combination, RowBlock& rows);
+    std::optional<ConditionAnswer> evaluate(const PlannedCondition& condition, const MatrixPair& roundTrip,
+                                            const std::array<double, 2>& stability);
     MatrixPair product(int factor) const;
     std::optional<ConditionAnswer> beamAtElement(const PlannedCondition& condition);
     // The refractive index of the medium in front of the element in the current combination.
@@ -44,21 +77,38 @@ private:
 
     const SearchPlan& plan_;
     int lastFactor_;
-    std::vector<int> live_; // elements whose state can change from one combination to the next
+    int fast_;                 // the element whose values change from one combination to the next
+    std::vector<int> runSet_;  // the fast element and the elements whose state depends on it
+    int runFirst_, runLast_;   // the factors they occupy: runFirst_ .. runLast_
+    std::vector<int> runSpan_; // every element whose factors lie in that stretch
+    double errorScale_;        // bounds both computations' rounding, relative to the magnitudes
+    std::vector<int> live_;    // elements whose state can change from one combination to the next
     std::vector<int> valueIndex_;
     std::vector<const ElementState*> state_;
-    // The round trip's factors in order of multiplication (elements 1 .. n-1 on the way out,
-    // n-2 .. 1 on the way back, element 0) and the running products: product_[t] is factor t
-    // times product_[t - 1], product_[0] the identity.
+    // The round trip's factors in order of multiplication and the running products before the
+    // run's factors, which hold for the whole run: product_[t] is factor t times product_[t - 1],
+    // product_[0] the identity; their magnitudes in magnitude_.
     std::vector<const PairedMatrix*> factor_;
     std::vector<PairedMatrix> product_;
+    std::vector<PairedMatrix> magnitude_;
+    // For two combinations of a run: the run's factors, and the products from runFirst_ on.
+    std::array<std::vector<const PairedMatrix*>, 2> laneFactors_;
+    std::array<std::vector<PairedMatrix>, 2> laneProducts_;
+    const std::vector<PairedMatrix>* examined_ = nullptr; // the products of the combination examined
+    // The product of the factors after the run's and before them, and its magnitude.
+    RunFactor closing_;
+    // The fast element's parts for a stretch of its values, and the states they were made from.
+    std::vector<RunFactor> runFactors_;
+    int runFactorsFirst_ = -1;
+    std::vector<const ElementState*> runFactorsKey_;
+    std::vector<int> candidates_;
 
     std::optional<std::array<Complex, 2>> q0_;
     int traced_ = 0; // elements the beam has been traced through
     std::array<Complex, 2> tracedBeam_{};
     std::vector<std::array<Complex, 2>> segmentStart_;
 
-    std::vector<std::array<double, 2>> answers_;
+    std::vector<double> rowValues_; // the row being examined, as a RowBlock stores it
     std::vector<std::uint8_t> answered_;
 };
 

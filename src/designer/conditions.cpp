@@ -19,10 +19,6 @@ bool ConditionAnswer::operator==(const ConditionAnswer& other) const {
     return values == other.values && isTotal == other.isTotal;
 }
 
-bool inRange(double value, double start, double end) {
-    return value >= start && value <= end;
-}
-
 std::optional<ConditionAnswer> pairInRange(const std::array<double, 2>& values, double start, double end) {
     if (!inRange(values[Tangential], start, end) || !inRange(values[Sagittal], start, end))
         return std::nullopt;

@@ -34,7 +34,9 @@ struct ConditionAnswer {
 };
 
 // value >= start and value <= end; not-a-number is never in range.
-bool inRange(double value, double start, double end);
+inline bool inRange(double value, double start, double end) {
+    return value >= start && value <= end;
+}
 // The pair when both values are in range (tangential tested first), else no answer.
 std::optional<ConditionAnswer> pairInRange(const std::array<double, 2>& values, double start, double end);
 // The total when it is in range, else no answer.

@@ -5,6 +5,7 @@
 #include "designer/searchPlan.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -13,93 +14,148 @@ namespace orlenz {
 
 namespace {
 // About ten milliseconds of work on one core: short enough for a prompt stop, long enough that
-// handing out blocks costs nothing.
+// handing out blocks costs nothing. Rows store their combination relative to the block's first
+// in 32 bits.
 constexpr std::uint64_t defaultBlockSize = std::uint64_t{1} << 17;
+constexpr std::uint64_t largestBlockSize = std::uint64_t{1} << 31;
 
-// Hands out the blocks of combinations in order and merges their rows in that order, so the
-// merged rows are those of one sequential walk however the threads interleave.
+// Hands out the blocks of combinations in order and hands their rows to the sink in that order,
+// so the sink sees the rows of one sequential walk however the threads interleave. One thread at
+// a time delivers, outside the lock, while the others go on with their blocks; none runs more
+// than a few blocks ahead of the sink, which bounds the rows waiting in memory.
 class BlockRun {
 public:
-    BlockRun(const SearchPlan& plan, std::uint64_t blockSize, SearchProgress* progress, SolutionRows& merged)
-        : plan_(plan), blockSize_(blockSize), blocks_((plan.total + blockSize - 1) / blockSize),
-          progress_(progress), merged_(merged) {}
+    BlockRun(const SearchPlan& plan, const DesignRequest& request, int threads, SearchProgress* progress,
+             RowSink& sink)
+        : plan_(plan), blockSize_(std::min(request.combinationsPerBlock > 0 ? request.combinationsPerBlock
+                                                                            : defaultBlockSize,
+                                           largestBlockSize)),
+          blocks_((plan.total + blockSize_ - 1) / blockSize_),
+          maxAhead_(2 * static_cast<std::uint64_t>(threads) + 2), maxRows_(request.maxRows),
+          progress_(progress), sink_(sink) {}
 
     std::uint64_t blocks() const { return blocks_; }
-    std::uint64_t mergedBlocks() const { return mergedBlocks_; }
+    // Combinations before the first whose rows were not handed over (all after the search).
+    std::uint64_t examined() const { return examined_; }
+    bool rowLimitReached() const { return rowLimitReached_; }
 
     void work() {
         CombinationWalker walker(plan_);
+        std::uint64_t block = 0;
         RowBlock rows;
-        for (;;) {
-            if (progress_ && progress_->cancelRequested.load())
-                return;
-            const std::uint64_t block = next_.fetch_add(1);
-            if (block >= blocks_)
-                return;
-            const std::uint64_t first = block * blockSize_;
-            const std::uint64_t last = std::min(plan_.total, first + blockSize_);
-            walker.run(first, last, rows);
+        std::size_t lastRows = 0;
+        while (claim(block, rows)) {
             // The next block is likely to keep about as many rows: make room for them at once.
-            RowBlock next;
-            next.reserveLike(rows);
+            rows.reserve(lastRows + lastRows / 8);
+            rows.firstCombination = block * blockSize_;
+            const std::uint64_t last = std::min(plan_.total, rows.firstCombination + blockSize_);
+            walker.run(rows.firstCombination, last, rows);
+            lastRows = rows.size();
+            sink_.prepare(rows);
             finish(block, std::move(rows));
-            rows = std::move(next);
             if (progress_)
-                progress_->examined += last - first;
+                progress_->examined += last - block * blockSize_;
         }
     }
 
 private:
-    // Blocks that finish in order go straight to the merged rows; the others wait for the
-    // blocks before them.
-    void finish(std::uint64_t block, RowBlock&& rows) {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (block != mergedBlocks_) {
-            pending_.emplace(block, std::move(rows));
-            return;
+    bool stopping() const { return stop_ || (progress_ && progress_->cancelRequested.load()); }
+
+    // The next block to examine and an empty RowBlock for its rows; false when there is none or
+    // the search stops.
+    bool claim(std::uint64_t& block, RowBlock& rows) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        delivered_.wait(lock, [this] { return stopping() || next_ < handedOver_ + maxAhead_; });
+        if (stopping() || next_ >= blocks_)
+            return false;
+        block = next_++;
+        if (spare_.empty()) {
+            rows = RowBlock();
+            rows.valuesPerRow = 2 + 2 * static_cast<std::size_t>(plan_.answerSlots);
+            rows.conditions = plan_.keep == KeepRule::EveryAnswer ? 0 : plan_.conditions.size();
+        } else {
+            rows = std::move(spare_.back());
+            spare_.pop_back();
         }
-        merged_.append(std::move(rows));
-        ++mergedBlocks_;
-        for (auto next = pending_.find(mergedBlocks_); next != pending_.end();
-             next = pending_.find(mergedBlocks_)) {
-            merged_.append(std::move(next->second));
-            pending_.erase(next);
-            ++mergedBlocks_;
+        return true;
+    }
+
+    void finish(std::uint64_t block, RowBlock&& found) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        pending_.emplace(block, std::move(found));
+        if (delivering_)
+            return; // the thread that delivers takes this block when its turn comes
+        delivering_ = true;
+        for (auto ready = pending_.find(handedOver_); ready != pending_.end() && !stop_;
+             ready = pending_.find(handedOver_)) {
+            RowBlock rows = std::move(ready->second);
+            pending_.erase(ready);
+            lock.unlock();
+            const bool goOn = deliver(rows);
+            rows.clear();
+            lock.lock();
+            spare_.push_back(std::move(rows));
+            ++handedOver_;
+            stop_ = stop_ || !goOn;
+            delivered_.notify_all();
         }
+        delivering_ = false;
+    }
+
+    // Hands a block to the sink, cut where the rows reach the limit.
+    bool deliver(RowBlock& rows) {
+        if (maxRows_ > 0 && rowsHandedOver_ + rows.size() > maxRows_) {
+            const auto fitting = static_cast<std::size_t>(maxRows_ - rowsHandedOver_);
+            examined_ = rows.combination(fitting);
+            rows.keepFirst(fitting);
+            rowLimitReached_ = true;
+        } else {
+            examined_ = std::min(plan_.total, rows.firstCombination + blockSize_);
+        }
+        rowsHandedOver_ += rows.size();
+        return sink_.take(rows) && !rowLimitReached_;
     }
 
     const SearchPlan& plan_;
     const std::uint64_t blockSize_;
     const std::uint64_t blocks_;
+    const std::uint64_t maxAhead_;
+    const std::uint64_t maxRows_;
     SearchProgress* progress_;
-    std::atomic<std::uint64_t> next_{0};
+    RowSink& sink_;
+
     std::mutex mutex_;
+    std::condition_variable delivered_;
+    std::uint64_t next_ = 0;       // the next block to hand out
+    std::uint64_t handedOver_ = 0; // blocks handed to the sink
     std::map<std::uint64_t, RowBlock> pending_;
-    std::uint64_t mergedBlocks_ = 0;
-    SolutionRows& merged_;
+    std::vector<RowBlock> spare_; // blocks handed over, emptied for reuse
+    bool delivering_ = false;
+    bool stop_ = false;
+    // Written only by the delivering thread.
+    std::uint64_t rowsHandedOver_ = 0;
+    std::uint64_t examined_ = 0;
+    bool rowLimitReached_ = false;
 };
 
 int threadCount(int requested) {
     if (requested > 0)
-        return requested;
+        return std::min(requested, maxSearchThreads);
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-// Runs every block; returns the number of combinations examined (all unless cancelled).
-std::uint64_t runBlocks(const SearchPlan& plan, const DesignRequest& request, SearchProgress* progress,
-                        SolutionRows& rows) {
-    const std::uint64_t blockSize =
-        request.combinationsPerBlock > 0 ? request.combinationsPerBlock : defaultBlockSize;
-    BlockRun run(plan, blockSize, progress, rows);
-    const auto helpers = static_cast<std::uint64_t>(threadCount(request.threads) - 1);
-    std::vector<std::thread> threads;
-    for (std::uint64_t i = 0; i < std::min(helpers, run.blocks()); ++i)
-        threads.emplace_back([&run] { run.work(); });
-    run.work();
-    for (std::thread& thread : threads)
-        thread.join();
-    return std::min(plan.total, run.mergedBlocks() * blockSize);
-}
+// Keeps every block in a SolutionRows.
+class KeptRows : public RowSink {
+public:
+    explicit KeptRows(SolutionRows& rows) : rows_(rows) {}
+    bool take(RowBlock& block) override {
+        rows_.append(std::move(block));
+        return true;
+    }
+
+private:
+    SolutionRows& rows_;
+};
 } // namespace
 
 std::string searchFailureMessage(SearchStatus status) {
@@ -110,6 +166,7 @@ std::string searchFailureMessage(SearchStatus status) {
         return "Error: too many combinations to search.";
     case SearchStatus::Finished:
     case SearchStatus::Cancelled:
+    case SearchStatus::RowLimit:
         break;
     }
     return "";
@@ -138,12 +195,25 @@ std::vector<DesignerElement> designerElements(const cavity& model) {
     return elements;
 }
 
-void RowBlock::reserveLike(const RowBlock& other) {
-    const auto room = [](std::size_t size) { return size + size / 8; };
-    combination.reserve(room(other.combination.size()));
-    stability.reserve(room(other.stability.size()));
-    answers.reserve(room(other.answers.size()));
-    answered.reserve(room(other.answered.size()));
+void RowBlock::keepFirst(std::size_t rows) {
+    if (rows >= size())
+        return;
+    offsets.resize(rows);
+    values.resize(rows * valuesPerRow);
+    answered.resize(rows * conditions);
+}
+
+void RowBlock::clear() {
+    offsets.clear();
+    values.clear();
+    answered.clear();
+    stableCombinations = 0;
+}
+
+void RowBlock::reserve(std::size_t rows) {
+    offsets.reserve(rows);
+    values.reserve(rows * valuesPerRow);
+    answered.reserve(rows * conditions);
 }
 
 void SolutionRows::append(RowBlock&& block) {
@@ -163,12 +233,13 @@ SolutionRows::Place SolutionRows::find(std::size_t row) const {
 
 std::uint64_t DesignSolutions::combinationIndex(std::size_t row) const {
     const SolutionRows::Place place = rows.find(row);
-    return place.block->combination[place.index];
+    return place.block->combination(place.index);
 }
 
-const std::array<double, 2>& DesignSolutions::stability(std::size_t row) const {
+std::array<double, 2> DesignSolutions::stability(std::size_t row) const {
     const SolutionRows::Place place = rows.find(row);
-    return place.block->stability[place.index];
+    const double* values = place.block->rowValues(place.index);
+    return {values[0], values[1]};
 }
 
 double DesignSolutions::value(std::size_t row, std::size_t element) const {
@@ -188,22 +259,18 @@ std::vector<double> DesignSolutions::combination(std::size_t row) const {
 
 std::optional<ConditionAnswer> DesignSolutions::answer(std::size_t row, std::size_t condition) const {
     const SolutionRows::Place place = rows.find(row);
-    if (!place.block->answered[place.index * conditionNames.size() + condition])
+    if (!place.block->answeredCondition(place.index, condition))
         return std::nullopt;
+    // The stored pairs: the stability, then those of the conditions other than "Stability".
     const std::string& name = conditionNames[condition];
-    if (name == ConditionName::Stability)
-        return ConditionAnswer{place.block->stability[place.index], false};
-    // The slots of the conditions other than "Stability", in condition order.
-    std::size_t slot = 0;
-    std::size_t slots = 0;
-    for (std::size_t c = 0; c < conditionNames.size(); ++c) {
-        const bool stored = conditionNames[c] != ConditionName::Stability;
-        if (c == condition)
-            slot = slots;
-        slots += stored ? 1 : 0;
+    std::size_t pair = 0;
+    if (name != ConditionName::Stability) {
+        pair = 1;
+        for (std::size_t c = 0; c < condition; ++c)
+            pair += conditionNames[c] != ConditionName::Stability ? 1 : 0;
     }
-    return ConditionAnswer{place.block->answers[place.index * slots + slot],
-                           name == ConditionName::CavLength};
+    const double* values = place.block->rowValues(place.index) + 2 * pair;
+    return ConditionAnswer{{values[0], values[1]}, name == ConditionName::CavLength};
 }
 
 std::vector<ConditionAnswer> DesignSolutions::answers(std::size_t row) const {
@@ -216,13 +283,13 @@ std::vector<ConditionAnswer> DesignSolutions::answers(std::size_t row) const {
 
 bool DesignSolutions::answeredEvery(std::size_t row) const {
     const SolutionRows::Place place = rows.find(row);
-    const auto first =
-        place.block->answered.begin() + static_cast<std::ptrdiff_t>(place.index * conditionNames.size());
-    return std::all_of(first, first + static_cast<std::ptrdiff_t>(conditionNames.size()),
-                       [](std::uint8_t answered) { return answered != 0; });
+    for (std::size_t c = 0; c < conditionNames.size(); ++c)
+        if (!place.block->answeredCondition(place.index, c))
+            return false;
+    return true;
 }
 
-DesignSolutions calcSolutions(const DesignRequest& request, SearchProgress* progress) {
+DesignSolutions calcSolutions(const DesignRequest& request, RowSink& sink, SearchProgress* progress) {
     DesignSolutions solutions;
     for (const DesignCondition& condition : request.conditions) {
         solutions.conditionNames.push_back(condition.name);
@@ -241,10 +308,30 @@ DesignSolutions calcSolutions(const DesignRequest& request, SearchProgress* prog
     solutions.combinationsTotal = plan.total;
     if (progress)
         progress->total = plan.total;
+    sink.begin(solutions);
 
-    solutions.combinationsExamined = runBlocks(plan, request, progress, solutions.rows);
-    if (solutions.combinationsExamined < plan.total)
+    const int threads = threadCount(request.threads);
+    BlockRun run(plan, request, threads, progress, sink);
+    std::vector<std::thread> helpers;
+    for (std::uint64_t i = 1; i < std::min(static_cast<std::uint64_t>(threads), run.blocks()); ++i)
+        helpers.emplace_back([&run] { run.work(); });
+    run.work();
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    solutions.combinationsExamined = run.examined();
+    if (run.rowLimitReached())
+        solutions.status = SearchStatus::RowLimit;
+    else if (solutions.combinationsExamined < plan.total)
         solutions.status = SearchStatus::Cancelled;
+    return solutions;
+}
+
+DesignSolutions calcSolutions(const DesignRequest& request, SearchProgress* progress) {
+    SolutionRows rows;
+    KeptRows sink(rows);
+    DesignSolutions solutions = calcSolutions(request, sink, progress);
+    solutions.rows = std::move(rows);
     return solutions;
 }
 

@@ -57,8 +57,9 @@ struct DesignRequest {
     std::vector<DesignCondition> conditions;
     double wl_mm = 0.001;
     KeepRule keep = KeepRule::AnyAnswer;
-    int threads = 0;                        // 0: one per processor core
+    int threads = 0;                        // 0: one per processor core; at most maxSearchThreads
     std::uint64_t combinationsPerBlock = 0; // 0: a size that keeps cancelling prompt
+    std::uint64_t maxRows = 0;              // 0: no limit on the rows kept
 };
 
 // The designer rows as they open for the cavity's last calculation: every element's parameters,
@@ -70,33 +71,58 @@ std::vector<DesignerElement> designerElements(const cavity& model);
 struct SearchProgress {
     std::atomic<std::uint64_t> total{0};    // set when the search starts
     std::atomic<std::uint64_t> examined{0}; // combinations examined so far
-    // Set by the watcher: the search stops before its next block of combinations.
+    // Set by the watcher (or a signal handler): the search stops before its next block of
+    // combinations.
     std::atomic<bool> cancelRequested{false};
 };
+
+// A search runs on at most this many threads.
+inline constexpr int maxSearchThreads = 256;
 
 enum class SearchStatus {
     Finished,
     Cancelled,     // stopped on request: the result holds what the examined combinations gave
+    RowLimit,      // stopped when the kept rows reached the request's limit
     InvalidCavity, // under three elements, an open end, an unknown type, a custom element without matrix
     TooLarge,      // more combinations or values than the search can hold
 };
 
-// The user's message for a search that could not start; empty for Finished and Cancelled.
+// The user's message for a search that could not start; empty for the others.
 std::string searchFailureMessage(SearchStatus status);
 
-// Kept combinations of a run of consecutive combinations, each stored as its index in the grid
-// of combinations. A "Stability" condition's answer is the row's stability, so only the fact that
-// it answered is stored.
+// The kept combinations of a run of consecutive combinations. Each row stores its combination
+// (as its distance from the block's first), its stability pair and a pair for each condition
+// other than "Stability" (whose answer is the row's stability), row after row; whether each
+// condition answered is stored only where rows with missing answers are kept.
 struct RowBlock {
-    std::vector<std::uint64_t> combination;
-    std::vector<std::array<double, 2>> stability;
-    std::vector<std::array<double, 2>> answers; // per row, one per condition other than "Stability"
-    std::vector<std::uint8_t> answered;         // per row, one per condition
-    std::uint64_t stableCombinations = 0;       // examined combinations stable in both planes
+    std::uint64_t firstCombination = 0;
+    std::size_t valuesPerRow = 2;
+    std::size_t conditions = 0; // answered flags per row; 0 when every kept row answered every condition
+    std::vector<std::uint32_t> offsets;
+    std::vector<double> values;
+    std::vector<std::uint8_t> answered;
+    std::uint64_t stableCombinations = 0; // examined combinations stable in both planes
 
-    std::size_t size() const { return combination.size(); }
-    // Room for as many rows as `other` holds, and a few more.
-    void reserveLike(const RowBlock& other);
+    std::size_t size() const { return offsets.size(); }
+    std::uint64_t combination(std::size_t row) const { return firstCombination + offsets[row]; }
+    const double* rowValues(std::size_t row) const { return values.data() + row * valuesPerRow; }
+    bool answeredCondition(std::size_t row, std::size_t condition) const {
+        return conditions == 0 || answered[row * conditions + condition] != 0;
+    }
+
+    // Appends a row: valuesPerRow values, and `conditions` answered flags.
+    void addRow(std::uint64_t combination, const double* rowValues, const std::uint8_t* rowAnswered) {
+        offsets.push_back(static_cast<std::uint32_t>(combination - firstCombination));
+        for (std::size_t i = 0; i < valuesPerRow; ++i)
+            values.push_back(rowValues[i]);
+        for (std::size_t i = 0; i < conditions; ++i)
+            answered.push_back(rowAnswered[i]);
+    }
+    // Keeps the first `rows` rows.
+    void keepFirst(std::size_t rows);
+    // Takes out every row, keeping the room they took.
+    void clear();
+    void reserve(std::size_t rows);
 };
 
 // The kept combinations of a whole search, in the blocks the search found them in, so that
@@ -134,10 +160,12 @@ public:
     std::vector<std::string> conditionTitles;
     std::vector<std::vector<double>> elementValues; // every element's values, in element order
     std::uint64_t combinationsTotal = 0;
-    // Every combination before this one was examined (all of them unless cancelled).
+    // Every combination before this one was examined and its rows kept (all of them unless the
+    // search stopped early); when the row limit stopped it, this is the first row that did not fit.
     std::uint64_t combinationsExamined = 0;
-    // How many of those were stable in both planes. With the designer's first row ("Stability"
-    // from 0 to 1) each of them answers a condition, even where only complete rows are kept.
+    // How many examined combinations were stable in both planes (after the row limit, those of
+    // the blocks examined). With the designer's first row ("Stability" from 0 to 1) each of them
+    // answers a condition, even where only complete rows are kept.
     std::uint64_t combinationsStable() const { return rows.stableCombinations(); }
     SolutionRows rows;
 
@@ -150,7 +178,7 @@ public:
     // One value per element.
     std::vector<double> combination(std::size_t row) const;
     // Normalised stability, tangential first; both are non-zero.
-    const std::array<double, 2>& stability(std::size_t row) const;
+    std::array<double, 2> stability(std::size_t row) const;
     std::optional<ConditionAnswer> answer(std::size_t row, std::size_t condition) const;
     // The answers of the conditions that answered, in condition order.
     std::vector<ConditionAnswer> answers(std::size_t row) const;
@@ -161,8 +189,27 @@ public:
 // search can hold.
 std::optional<std::uint64_t> combinationCount(const DesignRequest& request);
 
-// Runs the search. progress, when given, is updated as blocks of combinations finish and is
-// asked between them whether to stop.
+// Where a search hands its kept rows: block after block, in the order of their combinations.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Once the search is planned, before any block: the result as it will be, without rows.
+    virtual void begin(const DesignSolutions& /*layout*/) {}
+    // On the thread that filled the block, while other threads fill theirs: work that can be
+    // done for blocks in any order.
+    virtual void prepare(RowBlock& /*block*/) {}
+    // Every block in turn, one at a time; false stops the search. The block is the sink's to
+    // read or to empty: what is left of it is reused for a later block.
+    virtual bool take(RowBlock& block) = 0;
+};
+
+// Runs the search, handing the kept rows to `sink`; the result holds no rows. progress, when
+// given, is updated as blocks of combinations finish and is asked between them whether to stop.
+// A request's row limit stops the search once that many rows have been handed over.
+DesignSolutions calcSolutions(const DesignRequest& request, RowSink& sink,
+                              SearchProgress* progress = nullptr);
+
+// Runs the search and keeps its rows in the result.
 DesignSolutions calcSolutions(const DesignRequest& request, SearchProgress* progress = nullptr);
 
 // calcSolutions on a thread of its own, for callers that show its progress meanwhile.

@@ -47,6 +47,15 @@ const ElementRows thirteen = {
     {"Distance", "20", "1"},       {"Thin Lens", "1000", "0"}, {"Distance", "20", "1"},
     {"Curved Mirror", "800", "0"}};
 
+// Flat mirror, distance, curved mirror R = 200: the half trace is 1 - L/100, at the edges of the
+// stable range for L = 0 and L = 200.
+const ElementRows flatCurved = {
+    {"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}};
+
+// Two mirrors R = 100 at 150 mm; at L = 200 the cavity is concentric, at the edge.
+const ElementRows twoCurved = {
+    {"Curved Mirror", "100", "0"}, {"Distance", "150", "1"}, {"Curved Mirror", "100", "0"}};
+
 DesignCondition condition(const std::string& name, double start, double end,
                           std::optional<int> element = {}) {
     return {name, start, end, element};
@@ -101,6 +110,28 @@ std::vector<SearchCase> searchCases() {
          &withCustom,
          {{2, 0, 5, 2}, {3, 20, 120, 6}},
          {firstRow, condition("w(element)", 0, everything, 2), condition("Waist", 0, everything, 3)}},
+        {"lengths a rounding error apart across the edge at 200",
+         &flatCurved,
+         {{1, 200 - 2e-11, 200 + 2e-11, 4001}},
+         {firstRow}},
+        {"lengths a rounding error apart across the edge at 0",
+         &flatCurved,
+         {{1, -1e-13, 1e-13, 2001}, {2, 200, 200 + 1e-10, 5}},
+         {firstRow}},
+        {"concentric edge in steps of rounding, both arms and a mirror varying",
+         &twoCurved,
+         {{0, 100 - 1e-12, 100 + 1e-12, 21},
+          {1, 200 - 4e-12, 200 + 4e-12, 81},
+          {2, 100 - 1e-12, 100 + 1e-12, 21}},
+         {firstRow, condition("w(element)", 0, everything, 2)}},
+        {"first element alone varying, many values",
+         &withInterfaces,
+         {{0, 100, 5000, 3000}},
+         {firstRow, condition("w(0)", 0, everything)}},
+        {"interface with a dependent element changing fastest",
+         &withInterfaces,
+         {{5, 30, 50, 3}, {9, 1.0, 1.5, 1500}},
+         {firstRow, condition("Waist", 0, everything, 11), condition("w(element)", 0, everything, 10)}},
         {"element 12 of 13, end mirrors varying",
          &thirteen,
          {{0, 400, 600, 3}, {1, 10, 30, 3}, {11, 10, 30, 3}, {12, 700, 900, 2}},

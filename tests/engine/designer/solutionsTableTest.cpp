@@ -23,14 +23,20 @@ DesignSolutions solutionsOf(std::vector<std::vector<double>> values, std::vector
     solutions.headerNames = std::move(headers);
     solutions.conditionNames = std::move(conditions);
     RowBlock block;
+    block.conditions = solutions.conditionNames.size();
+    for (const std::string& name : solutions.conditionNames)
+        block.valuesPerRow += name != "Stability" ? 2 : 0;
     for (const Row& row : rows) {
-        block.combination.push_back(row.combination);
-        block.stability.push_back(row.stability);
+        std::vector<double> values(row.stability.begin(), row.stability.end());
+        std::vector<std::uint8_t> answered;
         for (std::size_t c = 0; c < row.answers.size(); ++c) {
-            block.answered.push_back(row.answers[c].has_value());
-            if (solutions.conditionNames[c] != "Stability")
-                block.answers.push_back(row.answers[c].value_or(std::array<double, 2>{}));
+            answered.push_back(row.answers[c].has_value());
+            if (solutions.conditionNames[c] != "Stability") {
+                const std::array<double, 2> pair = row.answers[c].value_or(std::array<double, 2>{});
+                values.insert(values.end(), pair.begin(), pair.end());
+            }
         }
+        block.addRow(row.combination, values.data(), answered.data());
     }
     solutions.rows.append(std::move(block));
     return solutions;
