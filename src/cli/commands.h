@@ -7,7 +7,14 @@
 
 namespace orlenz::cli {
 
-enum ExitStatus { Success = 0, NotCalculated = 1, UsageError = 2, UnreadableInput = 3, NotWritten = 4 };
+enum ExitStatus {
+    Success = 0,
+    NotCalculated = 1,
+    UsageError = 2,
+    UnreadableInput = 3,
+    NotWritten = 4,
+    Interrupted = 130, // Ctrl-C (SIGINT): 128 plus the signal's number, as shells report it
+};
 
 // How to call orlenz-cli.
 const char* usageText();

@@ -1,17 +1,22 @@
 // orlenz-cli design: the designer's search over a grid of element values, with the rows that
-// answer every condition written as CSV.
+// answer every condition written as CSV as the search finds them.
 
 #include "cli/commandSupport.h"
 #include "cli/commands.h"
+#include "cli/standardOutput.h"
 
 #include "designer/designSearch.h"
 #include "designer/requestCheck.h"
-#include "designer/solutionsTable.h"
+#include "designer/solutionsCsv.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 namespace orlenz::cli {
@@ -124,8 +129,9 @@ std::optional<DesignOptions> parseOptions(const Arguments& arguments, int& statu
     }
     if (const auto text = arguments.value("--threads")) {
         const auto threads = toInt(*text);
-        if (!threads || *threads < 1) {
-            status = usageError("--threads needs a whole number of at least 1");
+        if (!threads || *threads < 1 || *threads > maxSearchThreads) {
+            status =
+                usageError("--threads needs a whole number from 1 to " + std::to_string(maxSearchThreads));
             return std::nullopt;
         }
         options.threads = *threads;
@@ -187,28 +193,97 @@ std::optional<DesignRequest> designRequest(const cavity& model, const DesignOpti
     return request;
 }
 
-// Runs the search; on a terminal, standard error shows how far it has come.
-DesignSolutions search(const DesignRequest& request) {
-    if (!isatty(STDERR_FILENO))
-        return calcSolutions(request);
-    BackgroundSearch search(request);
-    SearchProgress& progress = search.progress();
-    bool shown = false;
-    while (!search.finished()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const std::uint64_t total = progress.total;
-        if (search.finished() || total == 0)
-            continue;
-        const std::uint64_t examined = progress.examined;
-        std::cerr << "\rExamined " << examined << " of " << total << " combinations ("
-                  << 100 * examined / total << " %)" << std::flush;
-        shown = true;
+// Writes the CSV of a search as its blocks of rows come: each block's lines are made on the
+// thread that found them, and written in the order of the combinations.
+class CsvOutput : public RowSink {
+public:
+    void begin(const DesignSolutions& layout) override {
+        csv_.emplace(SolutionsTable(layout));
+        written_ = writeOut(csv_->header());
     }
-    DesignSolutions solutions = search.result();
-    if (shown)
-        std::cerr << "\n";
-    return solutions;
-}
+    void prepare(RowBlock& block) override { csv_->appendRows(block.text, block); }
+    bool take(RowBlock& block) override {
+        written_ = written_ && writeOut(block.text);
+        return written_;
+    }
+    bool written() const { return written_; }
+
+private:
+    std::optional<SolutionsCsv> csv_;
+    bool written_ = true;
+};
+
+// While it lives, Ctrl-C (SIGINT) stops the search between blocks instead of ending the process,
+// so that what was found is written.
+class InterruptStopsSearch {
+public:
+    explicit InterruptStopsSearch(SearchProgress& progress) {
+        target_ = &progress;
+        struct sigaction action {};
+        action.sa_handler = &interrupt;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &previous_);
+    }
+    ~InterruptStopsSearch() {
+        sigaction(SIGINT, &previous_, nullptr);
+        target_ = nullptr;
+    }
+    InterruptStopsSearch(const InterruptStopsSearch&) = delete;
+    InterruptStopsSearch& operator=(const InterruptStopsSearch&) = delete;
+
+private:
+    static void interrupt(int) {
+        if (SearchProgress* progress = target_.load())
+            progress->cancelRequested = true;
+    }
+
+    static inline std::atomic<SearchProgress*> target_{nullptr};
+    struct sigaction previous_ {};
+};
+
+// On a terminal, standard error shows how far the search has come while it lives.
+class ProgressLine {
+public:
+    explicit ProgressLine(const SearchProgress& progress) {
+        if (isatty(STDERR_FILENO))
+            thread_ = std::thread([this, &progress] { show(progress); });
+    }
+    ~ProgressLine() {
+        if (!thread_.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+private:
+    void show(const SearchProgress& progress) {
+        bool shown = false;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(200), [this] { return done_; })) {
+            const std::uint64_t total = progress.total;
+            if (total == 0)
+                continue;
+            const std::uint64_t examined = progress.examined;
+            std::cerr << "\rExamined " << examined << " of " << total << " combinations ("
+                      << 100 * examined / total << " %)" << std::flush;
+            shown = true;
+        }
+        if (shown)
+            std::cerr << "\n";
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -245,12 +320,26 @@ int runDesign(const Arguments& arguments) {
         std::cerr << *reason << "\n";
         return UsageError;
     }
-    DesignSolutions solutions = search(*request);
-    if (solutions.status != SearchStatus::Finished) {
+    CsvOutput output;
+    SearchProgress progress;
+    DesignSolutions solutions;
+    {
+        const InterruptStopsSearch interrupt(progress);
+        const ProgressLine line(progress);
+        solutions = calcSolutions(*request, output, &progress);
+    }
+    if (solutions.status == SearchStatus::InvalidCavity || solutions.status == SearchStatus::TooLarge) {
         std::cerr << searchFailureMessage(solutions.status) << "\n";
         return solutions.status == SearchStatus::TooLarge ? UsageError : NotCalculated;
     }
-    SolutionsTable(std::move(solutions)).writeCsv(std::cout);
+    if (!output.written())
+        return outputNotWritten();
+    if (solutions.status == SearchStatus::Cancelled) {
+        std::cerr << "Interrupted: the output holds the solutions among the first "
+                  << solutions.combinationsExamined << " of " << solutions.combinationsTotal
+                  << " combinations.\n";
+        return Interrupted;
+    }
     return Success;
 }
 

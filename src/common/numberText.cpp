@@ -4,47 +4,38 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace orlenz {
 
-std::string formatNumber(double value) {
+namespace {
+char* copyText(char* out, const char* text, std::size_t length) {
+    std::memcpy(out, text, length);
+    return out + length;
+}
+} // namespace
+
+// The shortest digits that read back to the value either way: positional digits where the
+// shortest scientific form's exponent lies from -4 to 15, which is where the magnitude lies
+// from the double nearest 1e-4 up to (not including) 1e16.
+char* writeNumber(char* out, double value) {
     if (std::isnan(value))
-        return "nan";
+        return copyText(out, "nan", 3);
     if (std::isinf(value))
-        return value > 0 ? "inf" : "-inf";
+        return value > 0 ? copyText(out, "inf", 3) : copyText(out, "-inf", 4);
+    char* const end = out + maxNumberLength;
+    const double magnitude = std::fabs(value);
+    if (magnitude != 0.0 && (magnitude < 1e-4 || magnitude >= 1e16))
+        return std::to_chars(out, end, value, std::chars_format::scientific).ptr;
+    char* const last = std::to_chars(out, end, value, std::chars_format::fixed).ptr;
+    if (std::memchr(out, '.', static_cast<std::size_t>(last - out)))
+        return last;
+    return copyText(last, ".0", 2);
+}
 
-    // Shortest round-trip digits in scientific form, e.g. "-1.2345e+02".
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-    std::string sci(buffer, result.ptr);
-
-    const bool negative = sci[0] == '-';
-    const std::size_t ePos = sci.find('e');
-    const int exponent = std::atoi(sci.c_str() + ePos + 1);
-    std::string digits;
-    for (std::size_t i = negative ? 1 : 0; i < ePos; ++i)
-        if (sci[i] != '.')
-            digits += sci[i];
-
-    std::string text = negative ? "-" : "";
-    if (value == 0.0 || (exponent >= -4 && exponent < 16)) {
-        // Positional: the decimal point sits after digit number exponent + 1.
-        const int point = exponent + 1;
-        if (point <= 0) {
-            text += "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-        } else if (static_cast<std::size_t>(point) >= digits.size()) {
-            text += digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0') + ".0";
-        } else {
-            text += digits.substr(0, point) + "." + digits.substr(point);
-        }
-        return text;
-    }
-    text += digits.substr(0, 1);
-    if (digits.size() > 1)
-        text += "." + digits.substr(1);
-    char exponentText[16];
-    std::snprintf(exponentText, sizeof exponentText, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    return text + exponentText;
+std::string formatNumber(double value) {
+    char text[maxNumberLength];
+    return std::string(text, writeNumber(text, value));
 }
 
 std::string formatFixed(double value, int decimals) {

@@ -12,6 +12,13 @@ namespace orlenz {
 // "1.5e+16"). Infinities and not-a-number give "inf", "-inf" and "nan".
 std::string formatNumber(double value);
 
+// The longest text formatNumber gives ("-1.2345678901234567e-308" and the like).
+inline constexpr int maxNumberLength = 24;
+
+// Writes formatNumber(value) at `out`, which has room for maxNumberLength characters; returns the
+// end of the text. Allocates nothing.
+char* writeNumber(char* out, double value);
+
 // The value with `decimals` digits after the point, for tables of results ("252.313"); a value
 // that rounds to zero has no minus sign ("0.000"). Infinities and not-a-number give "inf",
 // "-inf" and "nan".

@@ -208,6 +208,7 @@ void RowBlock::clear() {
     values.clear();
     answered.clear();
     stableCombinations = 0;
+    text.clear();
 }
 
 void RowBlock::reserve(std::size_t rows) {

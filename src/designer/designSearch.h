@@ -102,6 +102,7 @@ struct RowBlock {
     std::vector<double> values;
     std::vector<std::uint8_t> answered;
     std::uint64_t stableCombinations = 0; // examined combinations stable in both planes
+    std::string text;                     // the rows as a sink writes them out, where it does
 
     std::size_t size() const { return offsets.size(); }
     std::uint64_t combination(std::size_t row) const { return firstCombination + offsets[row]; }

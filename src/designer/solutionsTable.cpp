@@ -1,6 +1,7 @@
 #include "designer/solutionsTable.h"
 
 #include "common/numberText.h"
+#include "designer/solutionsCsv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,9 @@ std::string csvField(const std::string& text) {
     }
     return quoted + "\"";
 }
+
+// Text written to a stream at a time.
+constexpr std::size_t csvChunk = std::size_t{1} << 16;
 
 // Ascending order with not-a-number last.
 bool before(double a, double b) {
@@ -156,22 +160,18 @@ std::string SolutionsTable::csvHeader() const {
     return line;
 }
 
-std::string SolutionsTable::csvRow(std::size_t row) const {
-    std::string line;
-    for (int c = 0; c < columnCount(); ++c) {
-        if (column(c).span == 0)
-            continue;
-        if (c > 0)
-            line += ',';
-        line += formatNumber(*cellValue(row, c));
-    }
-    return line;
-}
-
 void SolutionsTable::writeCsv(std::ostream& out) const {
-    out << csvHeader() << '\n';
-    for (std::size_t row = 0; row < rowCount(); ++row)
-        out << csvRow(row) << '\n';
+    const SolutionsCsv csv(*this);
+    std::string text = csv.header();
+    for (std::size_t row = 0; row < rowCount(); ++row) {
+        const SolutionRows::Place place = solutions_.rows.find(order_[row]);
+        csv.appendRow(text, place.block->combination(place.index), place.block->rowValues(place.index));
+        if (text.size() >= csvChunk) {
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+            text.clear();
+        }
+    }
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 } // namespace orlenz

@@ -76,9 +76,8 @@ public:
     std::string columnName(int column) const;
 
     // CSV: one column per value (a total takes one), named by its header texts; values written in
-    // full by the number-to-text rule.
+    // full by the number-to-text rule (see SolutionsCsv), rows in the order shown.
     std::string csvHeader() const;
-    std::string csvRow(std::size_t row) const;
     void writeCsv(std::ostream& out) const;
 
 private:

@@ -3,7 +3,11 @@
 
 #include "cliRun.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <cmath>
 #include <fstream>
@@ -152,6 +156,7 @@ TEST_F(OrlenzCliDesign, MalformedOptionsAreUsageErrors) {
         {"--condition", "Focus:1:2"},
         {"--condition", "Cav. length:1:x"},
         {"--threads", "0"},
+        {"--threads", "257"},
         {"--json"},
         {"--bogus", "1"},
     };
@@ -178,6 +183,54 @@ TEST_F(OrlenzCliDesign, MalformedOptionsAreUsageErrors) {
               "Nothing was searched: the range of the condition Waist 1 Distance runs backwards, "
               "from 120.0 to 60.0; no combination can meet it.\n");
     EXPECT_EQ(backwards.out, "");
+}
+
+TEST_F(OrlenzCliDesign, WritesRowsAsItFindsThemAndWhatItFoundWhenInterrupted) {
+    // Lengths L = 0.5, 1.5, ... and radii R = 1, 2, ... 5000: a billion combinations, stable where
+    // L < R. Only the first ten lengths meet the length condition: their rows are the first
+    // 50,000 combinations' and are written long before the search could end.
+    QProcess process;
+    process.start(ORLENZ_CLI, {"design", flatCurved(100, 200), "--vary", "1:0.5:199999.5:200000", "--vary",
+                               "2:1:5000:5000", "--condition", "Cav. length:0:10"});
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray out;
+    while (out.count('\n') < 2 && process.waitForReadyRead(60000))
+        out += process.readAllStandardOutput();
+    ASSERT_GE(out.count('\n'), 2) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(60000));
+    out += process.readAllStandardOutput();
+    const std::string err = process.readAllStandardError().toStdString();
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_EQ(err.rfind("Interrupted: the output holds the solutions among the first ", 0), 0u) << err;
+    EXPECT_NE(err.find(" of 1000000000 combinations.\n"), std::string::npos) << err;
+    const Csv csv = parseCsv(out.toStdString());
+    EXPECT_EQ(csv.header, "1 Distance,2 Curved Mirror,Stability Tangential,Stability Sagittal,Cav. length");
+    std::vector<Row> expected;
+    for (int i = 0; i < 10; ++i)
+        for (int R = 1; R <= 5000; ++R)
+            if (i + 0.5 < R)
+                expected.push_back(
+                    {i + 0.5, double(R), stability(i + 0.5, R), stability(i + 0.5, R), i + 0.5});
+    ASSERT_EQ(csv.rows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        for (std::size_t c = 0; c < expected[i].size(); ++c)
+            ASSERT_NEAR(csv.rows[i][c], expected[i][c], 1e-12 * std::max(1.0, expected[i][c]))
+                << "row " << i << " column " << c;
+}
+
+TEST_F(OrlenzCliDesign, OutputThatCannotBeWrittenIsAnError) {
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(ORLENZ_CLI, {"design", flatCurved(100, 200), "--vary", "1:0:250:11"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 4);
+    EXPECT_EQ(process.readAllStandardError().toStdString(), "Error: could not write the output.\n");
 }
 
 TEST_F(OrlenzCliDesign, ReportsCavitiesItCannotSearch) {
