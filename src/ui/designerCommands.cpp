@@ -35,6 +35,14 @@ QString cancelledText(const DesignSolutions& solutions) {
         .arg(solutions.combinationsTotal);
 }
 
+QString rowLimitText(const DesignSolutions& solutions, std::uint64_t limit) {
+    return QStringLiteral("Search stopped at %1 solutions, the most the table holds: it shows those among "
+                          "the first %2 of %3 combinations.")
+        .arg(limit)
+        .arg(solutions.combinationsExamined)
+        .arg(solutions.combinationsTotal);
+}
+
 } // namespace
 
 void MyApp::connectDesigner() {
@@ -129,6 +137,7 @@ DesignRequest MyApp::readDesignRequest() {
     }
     request.wl_mm = cavity.wl_mm;
     request.keep = KeepRule::EveryAnswer;
+    request.maxRows = solutionsRowLimit;
     return request;
 }
 
@@ -167,16 +176,19 @@ void MyApp::presentResults(SolutionsTab* table, DesignSolutions solutions) {
         bottomBar->showMessage(QString::fromStdString(failure), StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    const bool cancelled = solutions.status == SearchStatus::Cancelled;
-    const QString cancelMessage = cancelled ? cancelledText(solutions) : QString();
+    QString stopMessage;
+    if (solutions.status == SearchStatus::Cancelled)
+        stopMessage = cancelledText(solutions);
+    else if (solutions.status == SearchStatus::RowLimit)
+        stopMessage = rowLimitText(solutions, solutionsRowLimit);
     // With the first condition row every stable combination answers a condition: those are the
     // combinations the search kept, and without any the table stays without headers.
     std::size_t shown = 0;
     const bool kept = solutions.combinationsStable() > 0;
     if (kept)
         shown = table->setSolutions(std::move(solutions));
-    if (cancelled)
-        bottomBar->showMessage(cancelMessage, StatusBar::defaultTime, MessageKind::warning);
+    if (!stopMessage.isEmpty())
+        bottomBar->showMessage(stopMessage, StatusBar::defaultTime, MessageKind::warning);
     else if (kept && shown == 0)
         bottomBar->showMessage(QStringLiteral("Attention: No valid results."), StatusBar::defaultTime,
                                MessageKind::warning);

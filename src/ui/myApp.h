@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -128,6 +129,8 @@ public:
     std::vector<DesignerRecord> designerElements;
     // The table of the last search.
     QPointer<SolutionsTab> solutionsBox;
+    // The most rows the table keeps: a search stops when it has found that many.
+    std::uint64_t solutionsRowLimit = 20'000'000;
     // The calculated digest (cavityMD5) and the saved digest (savedMD5).
     ChangeDigests digests;
     // The document's file; none until a file was opened or saved.

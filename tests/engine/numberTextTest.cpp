@@ -30,7 +30,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{123456.789, "123456.789"}, TextCase{5e-324, "5e-324"},
                       TextCase{std::numeric_limits<double>::infinity(), "inf"},
                       TextCase{-std::numeric_limits<double>::infinity(), "-inf"},
-                      TextCase{std::nan(""), "nan"}));
+                      TextCase{std::nan(""), "nan"},
+                      // The longest texts there are.
+                      TextCase{-2.2250738585072014e-308, "-2.2250738585072014e-308"},
+                      TextCase{-1.2345678901234567e-4, "-0.00012345678901234567"},
+                      TextCase{-1234567890123456.8, "-1234567890123456.8"}));
 
 TEST(FormatFixed, GivesFixedDecimalsWithoutANegativeZero) {
     struct Case {

@@ -606,6 +606,21 @@ TEST_F(DesignerTest, ReportsSearchesWithoutCompleteRows) {
                          "250.0 to 50.0; no combination can meet it.");
 }
 
+TEST_F(DesignerTest, StopsWhenTheTableIsFull) {
+    addFlatCurved(*window, "100", "200");
+    ASSERT_TRUE(enterDesigner());
+    // Lengths 10, 20, ... 190: every one stable.
+    setRange(1, "10", "190", "19");
+    window->solutionsRowLimit = 7;
+    search();
+    EXPECT_EQ(message(), "Search stopped at 7 solutions, the most the table holds: it shows those among the "
+                         "first 7 of 19 combinations.");
+    ASSERT_EQ(model()->rowCount(), 7);
+    for (int row = 0; row < 7; ++row)
+        EXPECT_EQ(cell(row, 0), QString::number(10 * (row + 1)) + ".0");
+    EXPECT_EQ(model()->table().solutions().status, SearchStatus::RowLimit);
+}
+
 TEST_F(DesignerTest, SearchesACustomElementWithItsLastMatrixWithoutAsking) {
     add(&MyApp::button_flatMirror);
     add(&MyApp::button_distance, "50");

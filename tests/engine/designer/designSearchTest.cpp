@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -316,6 +317,76 @@ TEST(CalcSolutions, ReportsProgressAndStopsWhenCancelled) {
         if (combination < examined)
             prefix.push_back(combination);
     EXPECT_EQ(combinationsOf(part), prefix);
+}
+
+// Records the blocks it is handed; refuses more after `accepted` of them.
+class RecordingSink : public RowSink {
+public:
+    explicit RecordingSink(std::size_t accepted) : accepted_(accepted) {}
+    void prepare(RowBlock& block) override { block.text = std::to_string(block.size()); }
+    bool take(RowBlock& block) override {
+        firstCombinations.push_back(block.firstCombination);
+        EXPECT_EQ(block.text, std::to_string(block.size())); // prepared before it was handed over
+        for (std::size_t row = 0; row < block.size(); ++row)
+            combinations.push_back(block.combination(row));
+        return firstCombinations.size() < accepted_;
+    }
+    std::vector<std::uint64_t> firstCombinations;
+    std::vector<std::uint64_t> combinations;
+
+private:
+    std::size_t accepted_;
+};
+
+TEST(CalcSolutions, HandsTheBlocksToASinkInOrderUntilItRefuses) {
+    HeadlessCavity cavity = calculatedCavity(zFold);
+    DesignRequest request =
+        requestFor(cavity.model, {{1, 300, 700, 5}, {3, 180, 260, 9}, {5, 180, 250, 8}}, {firstRow});
+    const std::vector<std::uint64_t> all = combinationsOf(calcSolutions(request));
+    request.threads = 3;
+    request.combinationsPerBlock = 11;
+
+    RecordingSink everything(std::numeric_limits<std::size_t>::max());
+    const DesignSolutions finished = calcSolutions(request, everything);
+    EXPECT_EQ(finished.status, SearchStatus::Finished);
+    EXPECT_EQ(finished.size(), 0u); // the rows went to the sink
+    EXPECT_EQ(everything.combinations, all);
+    ASSERT_EQ(everything.firstCombinations.size(), (360u + 10u) / 11u);
+    for (std::size_t i = 0; i < everything.firstCombinations.size(); ++i)
+        EXPECT_EQ(everything.firstCombinations[i], 11u * i);
+
+    RecordingSink three(3);
+    const DesignSolutions stopped = calcSolutions(request, three);
+    EXPECT_EQ(stopped.status, SearchStatus::Cancelled);
+    EXPECT_EQ(stopped.combinationsExamined, 33u);
+    EXPECT_EQ(three.firstCombinations, (std::vector<std::uint64_t>{0, 11, 22}));
+}
+
+TEST(CalcSolutions, StopsAtTheRowLimitWithTheFirstRows) {
+    HeadlessCavity cavity = calculatedCavity(zFold);
+    DesignRequest request =
+        requestFor(cavity.model, {{1, 300, 700, 5}, {3, 180, 260, 9}, {5, 180, 250, 8}}, {firstRow});
+    const DesignSolutions all = calcSolutions(request);
+    ASSERT_GT(all.size(), 100u);
+    const std::vector<std::uint64_t> allRows = combinationsOf(all);
+
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{37}, all.size() - 1})
+        for (const std::uint64_t block : {1, 13, 0}) {
+            SCOPED_TRACE("limit " + std::to_string(limit) + ", blocks of " + std::to_string(block));
+            request.maxRows = limit;
+            request.combinationsPerBlock = block;
+            request.threads = 3;
+            const DesignSolutions found = calcSolutions(request);
+            EXPECT_EQ(found.status, SearchStatus::RowLimit);
+            EXPECT_EQ(combinationsOf(found),
+                      std::vector<std::uint64_t>(allRows.begin(), allRows.begin() + limit));
+            // The combination of the first row that did not fit.
+            EXPECT_EQ(found.combinationsExamined, allRows[limit]);
+        }
+    request.maxRows = all.size();
+    const DesignSolutions exactlyFull = calcSolutions(request);
+    EXPECT_EQ(exactlyFull.status, SearchStatus::Finished);
+    EXPECT_EQ(exactlyFull.size(), all.size());
 }
 
 TEST(BackgroundSearch, GivesTheSearchResultAndCancelsWhenDropped) {

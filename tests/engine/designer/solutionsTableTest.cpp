@@ -1,4 +1,5 @@
 #include "designer/solutionsTable.h"
+#include "designer/solutionsCsv.h"
 
 #include "designerTestSupport.h"
 
@@ -179,6 +180,24 @@ TEST(SolutionsTable, WritesCsvInFullPrecision) {
               "w(element) Sagittal,Cav. length,Waist Tangential,Waist Sagittal\n"
               "100.0,50.0,0.75,0.125,310.5,295.25,1234.567,40.125,41.375\n"
               "110.0,60.0,0.5,0.25,310.5,295.25,1234.567,40.125,41.375\n");
+}
+
+TEST(SolutionsCsv, WritesTheCompleteRowsOfABlockAsTheTableDoes) {
+    const std::array<double, 2> waist{40.125, 41.375};
+    const DesignSolutions solutions = solutionsOf(
+        {{0}, {100, 110}, {200}, {50, 60}, {0}}, {"1 Distance", "3 Distance"}, {"Stability", "Waist"},
+        {{3, {0.5, 0.25}, {std::array<double, 2>{0.5, 0.25}, waist}},
+         {1, {0.75, 0.125}, {std::array<double, 2>{0.75, 0.125}, std::nullopt}},
+         {0, {1e-5, 1.0}, {std::array<double, 2>{1e-5, 1.0}, waist}}});
+    const SolutionsTable table(solutions);
+    const SolutionsCsv csv(table);
+    std::string text;
+    csv.appendRows(text, *solutions.rows.find(0).block);
+    EXPECT_EQ(text, "110.0,60.0,0.5,0.25,40.125,41.375\n"
+                    "100.0,50.0,1e-05,1.0,40.125,41.375\n");
+    std::ostringstream written;
+    table.writeCsv(written);
+    EXPECT_EQ(csv.header() + text, written.str());
 }
 
 TEST(SolutionsTable, QuotesNamesThatNeedIt) {
