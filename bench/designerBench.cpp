@@ -1,19 +1,51 @@
-// Speed of the designer: a Z-fold cavity of nine elements with four varying elements of 50 values
-// each (6.25 million combinations), searched with the first "Stability" row alone and with a
-// waist condition on the crystal and a beam-size condition on an end mirror; and the solutions
-// table of the stability-only search (1.3 million rows) built and sorted.
+// Speed of the designer on a Z-fold cavity of nine elements with four varying distances:
+// - the search with the first "Stability" row alone and with a waist condition on the crystal and
+//   a beam-size condition on an end mirror (50 values each: 6.25 million combinations), its rows
+//   kept in memory or handed over block by block as orlenz-cli writes them;
+// - the CSV text of kept rows, and the memory a solutions table takes per row;
+// - the solutions table of the stability-only search (1.3 million rows) built and sorted;
+// - orlenz-cli design run as a user runs it, writing its CSV to /dev/null, for the same searches
+//   and for 100 values per distance (10^8 combinations).
+// The argument of the search benchmarks is the number of threads.
 
 #include "designer/designSearch.h"
+#include "designer/solutionsCsv.h"
 #include "designer/solutionsTable.h"
 #include "optics/headlessCavity.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <fstream>
+
 namespace orlenz {
 namespace {
 
 // Flat end mirrors, folding mirrors of R = 100 mm at 10 degrees around a 5 mm Brewster crystal.
-DesignRequest zFoldRequest(std::vector<DesignCondition> conditions, KeepRule keep) {
+const char* const zFoldJson =
+    R"([{"type": "Flat Mirror", "entry1_val": 0, "entry2_val": 0, "wavelength": 0.001},
+ {"type": "Distance", "entry1_val": 600, "entry2_val": 1, "wavelength": 0.001},
+ {"type": "Curved Mirror", "entry1_val": 100, "entry2_val": 10, "wavelength": 0.001},
+ {"type": "Distance", "entry1_val": 52, "entry2_val": 1, "wavelength": 0.001},
+ {"type": "Brewster Crystal", "entry1_val": 5, "entry2_val": 1.76, "wavelength": 0.001},
+ {"type": "Distance", "entry1_val": 52, "entry2_val": 1, "wavelength": 0.001},
+ {"type": "Curved Mirror", "entry1_val": 100, "entry2_val": 10, "wavelength": 0.001},
+ {"type": "Distance", "entry1_val": 800, "entry2_val": 1, "wavelength": 0.001},
+ {"type": "Flat Mirror", "entry1_val": 0, "entry2_val": 0, "wavelength": 0.001}])";
+
+// The ranges of the four distances, each with `count` values.
+struct Range {
+    int order;
+    double start, end;
+};
+const Range ranges[] = {{1, 300.0, 900.0}, {3, 45.0, 60.0}, {5, 45.0, 60.0}, {7, 500.0, 1100.0}};
+
+DesignRequest zFoldRequest(std::vector<DesignCondition> conditions, KeepRule keep, int count = 50) {
     HeadlessCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 600.0, 1.0);
@@ -28,15 +60,12 @@ DesignRequest zFoldRequest(std::vector<DesignCondition> conditions, KeepRule kee
 
     DesignRequest request;
     request.elements = designerElements(c.model);
-    const auto vary = [&request](int order, double start, double end) {
-        request.elements[static_cast<std::size_t>(order)].start = start;
-        request.elements[static_cast<std::size_t>(order)].end = end;
-        request.elements[static_cast<std::size_t>(order)].count = 50.0;
-    };
-    vary(1, 300.0, 900.0);
-    vary(3, 45.0, 60.0);
-    vary(5, 45.0, 60.0);
-    vary(7, 500.0, 1100.0);
+    for (const Range& range : ranges) {
+        DesignerElement& element = request.elements[static_cast<std::size_t>(range.order)];
+        element.start = range.start;
+        element.end = range.end;
+        element.count = count;
+    }
     request.conditions = std::move(conditions);
     request.wl_mm = c.model.wl_mm;
     request.keep = keep;
@@ -47,15 +76,19 @@ const DesignCondition firstRow{"Stability", 0.0, 1.0, std::nullopt};
 const std::vector<DesignCondition> beamConditions = {
     firstRow, {"Waist", 10.0, 60.0, 4}, {"w(element)", 100.0, 1000.0, 8}};
 
-// The benchmark's argument is the number of threads.
+void countCombinations(benchmark::State& state, const DesignRequest& request, std::size_t kept) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(*combinationCount(request)));
+    state.counters["kept"] = static_cast<double>(kept);
+}
+
+// The search with its rows kept in memory, as the designer page keeps them.
 void runSearch(benchmark::State& state, DesignRequest request) {
     request.threads = static_cast<int>(state.range(0));
     std::size_t kept = 0;
     for (auto _ : state)
         kept = calcSolutions(request).size();
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(*combinationCount(request)));
-    state.counters["kept"] = static_cast<double>(kept);
+    countCombinations(state, request, kept);
 }
 
 // Counts the rows and lets the search reuse their room, as a sink that writes them out does.
@@ -68,7 +101,7 @@ public:
     std::size_t rows = 0;
 };
 
-// The search alone, its rows handed over block by block and not kept.
+// The search with its rows handed over block by block and not kept.
 void runStreamedSearch(benchmark::State& state, DesignRequest request) {
     request.threads = static_cast<int>(state.range(0));
     std::size_t kept = 0;
@@ -77,25 +110,24 @@ void runStreamedSearch(benchmark::State& state, DesignRequest request) {
         calcSolutions(request, sink);
         kept = sink.rows;
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(*combinationCount(request)));
-    state.counters["kept"] = static_cast<double>(kept);
+    countCombinations(state, request, kept);
 }
+
+void BM_designStability(benchmark::State& state) {
+    runSearch(state, zFoldRequest({firstRow}, KeepRule::AnyAnswer));
+}
+BENCHMARK(BM_designStability)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_designStabilityStreamed(benchmark::State& state) {
     runStreamedSearch(state, zFoldRequest({firstRow}, KeepRule::EveryAnswer));
 }
 BENCHMARK(BM_designStabilityStreamed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_designWaistAndBeamSizeStreamed(benchmark::State& state) {
-    runStreamedSearch(state, zFoldRequest(beamConditions, KeepRule::EveryAnswer));
+// 100 values per distance: 10^8 combinations.
+void BM_designStabilityStreamed100(benchmark::State& state) {
+    runStreamedSearch(state, zFoldRequest({firstRow}, KeepRule::EveryAnswer, 100));
 }
-BENCHMARK(BM_designWaistAndBeamSizeStreamed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_designStability(benchmark::State& state) {
-    runSearch(state, zFoldRequest({firstRow}, KeepRule::AnyAnswer));
-}
-BENCHMARK(BM_designStability)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_designStabilityStreamed100)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every condition evaluated for every stable combination, as the search's own rule keeps them.
 void BM_designWaistAndBeamSize(benchmark::State& state) {
@@ -109,11 +141,70 @@ void BM_designWaistAndBeamSizeEveryAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_designWaistAndBeamSizeEveryAnswer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The stability-only search keeps about 1.3 million rows.
+void BM_designWaistAndBeamSizeStreamed(benchmark::State& state) {
+    runStreamedSearch(state, zFoldRequest(beamConditions, KeepRule::EveryAnswer));
+}
+BENCHMARK(BM_designWaistAndBeamSizeStreamed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The stability-only search keeps about 1.3 million rows, the beam conditions about 0.8 million.
 const DesignSolutions& manyRows() {
     static const DesignSolutions solutions = calcSolutions(zFoldRequest({firstRow}, KeepRule::EveryAnswer));
     return solutions;
 }
+
+const DesignSolutions& beamRows() {
+    static const DesignSolutions solutions =
+        calcSolutions(zFoldRequest(beamConditions, KeepRule::EveryAnswer));
+    return solutions;
+}
+
+// CSV text of every row on one thread, written into one reused buffer. The argument chooses the
+// rows: 0 the stability-only search's (six numbers a row), 1 the beam conditions' (ten).
+void BM_solutionsCsv(benchmark::State& state) {
+    const DesignSolutions& solutions = state.range(0) == 0 ? manyRows() : beamRows();
+    const SolutionsTable table(solutions);
+    const SolutionsCsv csv(table);
+    std::string text;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (std::size_t row = 0; row < solutions.size();) {
+            const SolutionRows::Place place = solutions.rows.find(row);
+            text.clear();
+            csv.appendRows(text, *place.block);
+            bytes += text.size();
+            row += place.block->size();
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(solutions.size()));
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_solutionsCsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The memory a search's result and the solutions table over it take per kept row beyond the
+// values themselves (the stability pair and the answers' pairs): the counter "overhead".
+void BM_solutionsTableMemory(benchmark::State& state) {
+    const DesignRequest request = zFoldRequest(beamConditions, KeepRule::EveryAnswer);
+    double overhead = 0.0;
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse();
+        const SolutionsTable table(calcSolutions(request));
+        rows = table.rowCount();
+        const std::size_t values = rows * (2 + 2 * 2) * sizeof(double);
+        overhead = (static_cast<double>(heapInUse() - before) - static_cast<double>(values)) /
+                   static_cast<double>(rows);
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["overhead"] = overhead;
+}
+BENCHMARK(BM_solutionsTableMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_solutionsTableBuild(benchmark::State& state) {
     for (auto _ : state) {
@@ -138,6 +229,33 @@ void BM_solutionsTableSort(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(table.rowCount());
 }
 BENCHMARK(BM_solutionsTableSort)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// orlenz-cli design from start to exit, its CSV going to /dev/null. The argument chooses the
+// search: 0 the beam conditions (about 0.8 million rows), 1 stability alone (1.3 million rows),
+// 2 stability alone with 100 values per distance (10^8 combinations).
+void BM_cliDesign(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString cavity = dir.filePath(QStringLiteral("zfold.json"));
+    std::ofstream(cavity.toStdString()) << zFoldJson;
+    const int count = state.range(0) == 2 ? 100 : 50;
+    QStringList arguments{QStringLiteral("design"), cavity};
+    for (const Range& range : ranges)
+        arguments
+            << QStringLiteral("--vary")
+            << QStringLiteral("%1:%2:%3:%4").arg(range.order).arg(range.start).arg(range.end).arg(count);
+    if (state.range(0) == 0)
+        arguments << QStringLiteral("--condition") << QStringLiteral("Waist:10:60:4")
+                  << QStringLiteral("--condition") << QStringLiteral("w(element):100:1000:8");
+    for (auto _ : state) {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QStringLiteral(ORLENZ_CLI), arguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            state.SkipWithError("orlenz-cli design failed");
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * count * count * count * count);
+}
+BENCHMARK(BM_cliDesign)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace orlenz

@@ -23,8 +23,10 @@ const char* usageText() {
            "condition as CSV. NAME is \"Stability\", \"w(0)\", \"w(element)\" (on the element ELEMENT,\n"
            "not length-bearing), \"Waist\" (along the length-bearing element ELEMENT), in micrometres,\n"
            "or \"Cav. length\" in mm. \"Stability:0:1\" is always the first condition.\n"
+           "design writes each row as soon as the rows before it are written; --threads (at most 256)\n"
+           "sets how many threads search. Ctrl+C stops it after writing the rows found so far.\n"
            "Exit status: 0 done, 1 cannot be calculated, 2 usage error, 3 unreadable input,\n"
-           "4 output not written.\n";
+           "4 output not written, 130 design stopped by Ctrl+C.\n";
 }
 
 int usageError(const std::string& problem) {

@@ -71,6 +71,7 @@ void SolutionsCsv::appendRow(std::string& text, std::uint64_t combination, const
 }
 
 void SolutionsCsv::appendRows(std::string& text, const RowBlock& block) const {
+    text.reserve(text.size() + block.size() * longestLine_);
     for (std::size_t row = 0; row < block.size(); ++row) {
         bool complete = true;
         for (std::size_t c = 0; c < block.conditions && complete; ++c)
