@@ -266,23 +266,26 @@ MatrixPair CombinationWalker::product(int factor) const {
 
 void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t combination, RowBlock& rows) {
     examined_ = &laneProducts_[lane];
-    // cavity::stabilityValue gives 0 exactly when the half trace m is not strictly between -1 and 1.
-    const PairedMatrix& last = pairedProduct(lastFactor_);
-    for (int p = 0; p < 2; ++p) {
-        const double m = (last.A[p] + last.D[p]) / 2.0;
-        if (!(m > -1.0 && m < 1.0))
-            return;
-    }
-    ++rows.stableCombinations;
     for (const int k : runSet_)
         setState(k, stateAt(k, fastValue));
+    // A combination holds a beam only where its eigenmode is confined in both planes, in the
+    // medium at the reference plane (behind element 0).
     const MatrixPair roundTrip = product(lastFactor_);
+    const double n = indexInFrontOf(1);
+    std::array<Complex, 2> q0{};
+    for (int p = 0; p < 2; ++p) {
+        const Eigenmode mode = eigenmode(roundTrip[p], plan_.wl, n);
+        if (mode.kind != Eigenmode::Confined)
+            return;
+        q0[p] = mode.q0;
+    }
+    ++rows.stableCombinations;
+    q0_ = q0;
+    traced_ = 0;
     const std::array<double, 2> stability = cavity::stabilityValue(roundTrip);
     rowValues_[0] = stability[Tangential];
     rowValues_[1] = stability[Sagittal];
 
-    q0_.reset();
-    traced_ = 0;
     bool anyAnswer = false;
     for (std::size_t c = 0; c < plan_.conditions.size(); ++c) {
         const PlannedCondition& condition = plan_.conditions[c];
@@ -360,11 +363,7 @@ std::optional<ConditionAnswer> CombinationWalker::cavityLength(const PlannedCond
     return totalInRange(total, condition.start, condition.end);
 }
 
-const std::array<Complex, 2>& CombinationWalker::eigenBeams() {
-    if (!q0_) {
-        const MatrixPair roundTrip = product(lastFactor_);
-        q0_ = std::array<Complex, 2>{q_resonator(roundTrip[Tangential]), q_resonator(roundTrip[Sagittal])};
-    }
+const std::array<Complex, 2>& CombinationWalker::eigenBeams() const {
     return *q0_;
 }
 

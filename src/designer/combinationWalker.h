@@ -71,8 +71,8 @@ private:
     double indexInFrontOf(int element) const;
     std::optional<ConditionAnswer> waistAlong(const PlannedCondition& condition);
     std::optional<ConditionAnswer> cavityLength(const PlannedCondition& condition) const;
-    // The beam of the combination being examined, computed on first use.
-    const std::array<Complex, 2>& eigenBeams();
+    // The eigenmodes of the combination being examined.
+    const std::array<Complex, 2>& eigenBeams() const;
     const std::array<Complex, 2>& segmentStart(int element);
 
     const SearchPlan& plan_;

@@ -1,8 +1,9 @@
 #pragma once
 // The designer's search: every element gets a list of values for its swept parameter, and every
-// combination of them (the last element's values changing fastest) whose cavity is stable in both
-// planes is tested against the user's conditions. The search reads plain data, runs on several
-// threads and returns exactly what a sequential walk through the combinations would.
+// combination of them (the last element's values changing fastest) whose cavity is stable with a
+// confined eigenmode in both planes (optics' eigenmode) is tested against the user's conditions.
+// The search reads plain data, runs on several threads and returns exactly what a sequential walk
+// through the combinations would.
 // Units: lengths and radii in mm, the wavelength in mm; answers as in designer/conditions.h.
 
 #include "designer/conditions.h"
@@ -101,7 +102,7 @@ struct RowBlock {
     std::vector<std::uint32_t> offsets;
     std::vector<double> values;
     std::vector<std::uint8_t> answered;
-    std::uint64_t stableCombinations = 0; // examined combinations stable in both planes
+    std::uint64_t stableCombinations = 0; // examined combinations with a confined eigenmode in both planes
     std::string text;                     // the rows as a sink writes them out, where it does
 
     std::size_t size() const { return offsets.size(); }
@@ -164,9 +165,9 @@ public:
     // Every combination before this one was examined and its rows kept (all of them unless the
     // search stopped early); when the row limit stopped it, this is the first row that did not fit.
     std::uint64_t combinationsExamined = 0;
-    // How many examined combinations were stable in both planes (after the row limit, those of
-    // the blocks examined). With the designer's first row ("Stability" from 0 to 1) each of them
-    // answers a condition, even where only complete rows are kept.
+    // How many examined combinations held a confined eigenmode in both planes (after the row
+    // limit, those of the blocks examined). With the designer's first row ("Stability" from 0 to
+    // 1) each of them answers a condition, even where only complete rows are kept.
     std::uint64_t combinationsStable() const { return rows.stableCombinations(); }
     SolutionRows rows;
 

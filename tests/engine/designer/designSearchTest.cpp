@@ -48,12 +48,13 @@ const ElementRows thirteen = {
     {"Distance", "20", "1"},       {"Thin Lens", "1000", "0"}, {"Distance", "20", "1"},
     {"Curved Mirror", "800", "0"}};
 
-// Flat mirror, distance, curved mirror R = 200: the half trace is 1 - L/100, at the edges of the
-// stable range for L = 0 and L = 200.
+// Flat mirror, distance, curved mirror R = 200: the half trace is 1 - L/100, within rounding of
+// the edges of the stable range (1e-10 of the round trip's size) for L = 1e-8 and L = 200 - 1e-8.
 const ElementRows flatCurved = {
     {"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}};
 
-// Two mirrors R = 100 at 150 mm; at L = 200 the cavity is concentric, at the edge.
+// Two mirrors R = 100 at 150 mm; at L = 200 the cavity is concentric, and within rounding of that
+// edge (5e-10, its largest entry being 5) from L = 200 - 1.25e-8.
 const ElementRows twoCurved = {
     {"Curved Mirror", "100", "0"}, {"Distance", "150", "1"}, {"Curved Mirror", "100", "0"}};
 
@@ -111,18 +112,18 @@ std::vector<SearchCase> searchCases() {
          &withCustom,
          {{2, 0, 5, 2}, {3, 20, 120, 6}},
          {firstRow, condition("w(element)", 0, everything, 2), condition("Waist", 0, everything, 3)}},
-        {"lengths a rounding error apart across the edge at 200",
+        {"lengths in steps of rounding across the edge of the stable range near 200",
          &flatCurved,
-         {{1, 200 - 2e-11, 200 + 2e-11, 4001}},
+         {{1, 200 - 1e-8 - 2e-11, 200 - 1e-8 + 2e-11, 4001}},
          {firstRow}},
-        {"lengths a rounding error apart across the edge at 0",
+        {"lengths in steps of rounding across the edge of the stable range near 0",
          &flatCurved,
-         {{1, -1e-13, 1e-13, 2001}, {2, 200, 200 + 1e-10, 5}},
+         {{1, 1e-8 - 1e-13, 1e-8 + 1e-13, 2001}, {2, 200, 200 + 1e-10, 5}},
          {firstRow}},
-        {"concentric edge in steps of rounding, both arms and a mirror varying",
+        {"near concentric, across the edge of the stable range: both mirrors and the arm varying",
          &twoCurved,
          {{0, 100 - 1e-12, 100 + 1e-12, 21},
-          {1, 200 - 4e-12, 200 + 4e-12, 81},
+          {1, 200 - 1.25e-8 - 4e-12, 200 - 1.25e-8 + 4e-12, 81},
           {2, 100 - 1e-12, 100 + 1e-12, 21}},
          {firstRow, condition("w(element)", 0, everything, 2)}},
         {"first element alone varying, many values",
@@ -164,6 +165,26 @@ TEST(CalcSolutions, UnstableCombinationsAreDroppedWhateverTheConditions) {
     EXPECT_EQ(found.combinationsStable(), 1u);
     EXPECT_EQ(found.combination(0), (std::vector<double>{0, 100, 200}));
     EXPECT_EQ(found.answers(0).size(), 2u);
+}
+
+// Flat mirror, 100 mm, a curved mirror R, 100 mm, flat mirror: each arm has g = 1 - 200/R, the
+// round trip's half trace is 2g^2 - 1, and a beam is confined for 0 < g^2 < 1, that is R > 100
+// and R != 200. At R = 100 rounding puts the half trace just inside (-1, 1), yet q0 is no beam.
+TEST(CalcSolutions, CombinationsAtTheEdgeOfStabilityAreNotKept) {
+    HeadlessCavity cavity = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                              {"Distance", "100", "1"},
+                                              {"Curved Mirror", "150", "0"},
+                                              {"Distance", "100", "1"},
+                                              {"Flat Mirror", "0", "0"}});
+    const DesignSolutions found = calcSolutions(
+        requestFor(cavity.model, {{2, 100, 400, 7}}, {firstRow, condition("w(0)", 0, everything)}));
+    std::vector<double> radii;
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        radii.push_back(found.value(row, 2));
+        EXPECT_TRUE(found.answer(row, 1)) << "R = " << radii.back();
+    }
+    EXPECT_EQ(radii, (std::vector<double>{150, 250, 300, 350, 400}));
+    EXPECT_EQ(found.combinationsStable(), 5u);
 }
 
 TEST(CalcSolutions, LastElementChangesFastest) {

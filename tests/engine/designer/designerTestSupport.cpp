@@ -101,9 +101,11 @@ struct Reference {
         rebuild();
         const MatrixPair roundTrip{cavity::calcCavityMatrix(records, Tangential),
                                    cavity::calcCavityMatrix(records, Sagittal)};
+        const double n = outsideIndexBehind(records.front(), 1.0);
+        for (const Matrix2& plane : roundTrip)
+            if (eigenmode(plane, request.wl_mm, n).kind != Eigenmode::Confined)
+                return;
         const std::array<double, 2> stability = cavity::stabilityValue(roundTrip);
-        if (stability[0] == 0.0 || stability[1] == 0.0)
-            return;
         ReferenceRow row{chosen, stability, {}};
         bool any = false;
         for (const DesignCondition& condition : request.conditions) {
