@@ -160,6 +160,9 @@ void MyApp::handle_button_calcSolutions() {
         bottomBar->showMessage(text, StatusBar::defaultTime, kind);
     });
     designerSolutionsLayout->addWidget(solutionsBox);
+    // A widget added to a shown layout is shown only once the event loop runs again, which a
+    // search that ends at once never lets happen before the results are presented.
+    solutionsBox->show();
     tabWidget_plots->setCurrentWidget(tab_solutions);
 
     std::cout << "Calculating solutions" << std::endl;
