@@ -14,8 +14,12 @@ struct Transfer {
     long requestsSent = 0;
 };
 
+// Taking fewer bytes than were handed over ends the transfer.
 size_t appendBody(char* data, size_t size, size_t count, void* transfer) {
-    static_cast<Transfer*>(transfer)->body.append(data, size * count);
+    std::string& body = static_cast<Transfer*>(transfer)->body;
+    if (body.size() + size * count > httpBodyLimit)
+        return 0;
+    body.append(data, size * count);
     return size * count;
 }
 
@@ -55,6 +59,8 @@ void setOptions(CURL* curl, const std::string& url, const HttpTimeouts& timeouts
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeouts.connect.count()));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(timeouts.total.count()));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(httpBodyLimit));
     // Less than one byte per second over the read time-out ends the transfer.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeouts.read.count()));

@@ -3,6 +3,7 @@
 // failures and from every other failure.
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace orlenz {
@@ -12,13 +13,19 @@ struct HttpTimeouts {
     std::chrono::seconds connect{5};
     // Longest wait without any data once the connection stands.
     std::chrono::seconds read{5};
+    // Longest the whole request may take, redirects and a body that trickles in included.
+    std::chrono::seconds total{10};
 };
+
+// The most body bytes a request reads; a longer body ends it as a failure of kind `other`.
+inline constexpr std::size_t httpBodyLimit = 64 * 1024;
 
 enum class HttpFailure {
     none,           // an answer arrived; `status` and `body` hold it
     connectTimeout, // no connection within the connect time-out
     connection,     // the host was not found, or the connection was refused, reset or dropped
-    other,          // anything else, a read time-out and too many redirects included
+    other,          // anything else: a read time-out, the total time-out, a body over
+                    // httpBodyLimit and too many redirects included
 };
 
 struct HttpAnswer {

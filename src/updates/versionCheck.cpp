@@ -3,8 +3,11 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 namespace orlenz {
 namespace {
@@ -18,17 +21,44 @@ std::string codePoints(const QVector<uint>& text, int start, int length) {
     return QString::fromUcs4(part.data(), part.size()).toStdString();
 }
 
+// The numbers of a dotted version ("10.0.1"), each as its digits without leading zeros, so that
+// numbers of any length compare; no value for any other text.
+std::optional<std::vector<std::string>> dottedNumbers(const std::string& text) {
+    const std::string trimmed = QString::fromStdString(text).trimmed().toStdString();
+    std::vector<std::string> numbers(1);
+    for (const char c : trimmed) {
+        if (c == '.')
+            numbers.emplace_back();
+        else if (c >= '0' && c <= '9')
+            numbers.back() += c;
+        else
+            return std::nullopt;
+    }
+    for (std::string& number : numbers) {
+        if (number.empty())
+            return std::nullopt;
+        number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
+    }
+    return numbers;
+}
+
+int compareNumbers(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
 // Reads a 200 answer: the version is the body's first five characters, the remark everything
-// after the sixth. std::string compares by unsigned code units, which for UTF-8 is the order of
-// the characters' codes, a text that begins the other being the smaller.
+// after the sixth.
 VersionCheck compareWithBody(const std::string& localVersion, const std::string& body) {
     const QVector<uint> text = QString::fromUtf8(body.data(), static_cast<int>(body.size())).toUcs4();
     const std::string published = codePoints(text, 0, versionLength);
     const std::string remark = codePoints(text, remarkStart, -1);
-    if (localVersion == published) {
+    const int order = compareVersions(localVersion, published);
+    if (order == 0) {
         return {UpdateStatus::upToDate, published};
     }
-    if (localVersion > published) {
+    if (order > 0) {
         return {UpdateStatus::future, published};
     }
     if (remark.find("important") != std::string::npos) {
@@ -52,6 +82,23 @@ UpdateStatus reportFailure(const HttpAnswer& answer) {
 }
 
 } // namespace
+
+int compareVersions(const std::string& a, const std::string& b) {
+    const auto numbersA = dottedNumbers(a);
+    const auto numbersB = dottedNumbers(b);
+    // std::string compares by unsigned code units, which for UTF-8 is the order of the
+    // characters' codes.
+    if (!numbersA || !numbersB)
+        return a.compare(b) < 0 ? -1 : (a == b ? 0 : 1);
+    const std::size_t count = std::max(numbersA->size(), numbersB->size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& x = i < numbersA->size() ? (*numbersA)[i] : "0";
+        const std::string& y = i < numbersB->size() ? (*numbersB)[i] : "0";
+        if (const int order = compareNumbers(x, y))
+            return order;
+    }
+    return 0;
+}
 
 std::string versionUrl() {
     const char* fromEnvironment = std::getenv("ORLENZ_VERSION_URL");

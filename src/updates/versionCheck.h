@@ -27,11 +27,18 @@ struct VersionCheck {
     std::string publishedVersion;
 };
 
+// Compares two version texts: dotted numbers ("5.0", "10.0.1") number by number, a missing
+// number counting as 0, blanks and line ends around them ignored; any other texts by their
+// characters' codes, a text that begins the other being the smaller. Negative, 0 or positive as
+// `a` is older than, the same as or newer than `b`.
+int compareVersions(const std::string& a, const std::string& b);
+
 // The address of the published version text: the environment variable ORLENZ_VERSION_URL when
 // it is set and not empty, otherwise the address built into the program.
 std::string versionUrl();
 
-// Fetches the published version from versionUrl() with time-outs of 5 seconds.
+// Fetches the published version from versionUrl() with time-outs of 5 seconds for the connection
+// and for each wait for data, and of 10 seconds for the whole check.
 VersionCheck checkupdates(const std::string& localVersion);
 
 // Fetches the published version from `url`. A failure writes its kind and libcurl's message

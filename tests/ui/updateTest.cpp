@@ -6,6 +6,7 @@
 #include "widgetTestHelpers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -74,6 +75,23 @@ INSTANTIATE_TEST_SUITE_P(
         SiteCase{"200 OK", "5.0.1\nan Important fix", "A new version is available (5.0 -> 5.0.1)"},
         SiteCase{"404 Not Found", "gone", "Unable to retrieve online information, please try again later."},
         SiteCase{"500 Internal Server Error", "", "Error fetching version information: Unknown error."}));
+
+// A site that sends one byte every half second, and one whose body never ends: the window is
+// built within the check's deadline of 10 seconds and reports an error.
+TEST(VersionCheckOfAMisbehavingSite, KeepsTheWindowWaitingNoLongerThanItsDeadline) {
+    LoopbackServer server([](const std::string& path) {
+        return path == "/drip" ? Reply{Reply::drip, "5"} : Reply{Reply::endless, std::string(4096, '5')};
+    });
+    for (const char* path : {"/drip", "/endless"}) {
+        const VersionUrl url(server.url(path));
+        QElapsedTimer clock;
+        clock.start();
+        MyApp window;
+        EXPECT_LT(clock.elapsed(), 20000) << path; // a few seconds to spare over the deadline
+        EXPECT_EQ(messageOf(window), QStringLiteral("Error fetching version information: Unknown error."))
+            << path;
+    }
+}
 
 TEST(VersionCheckWithoutSite, ReportsAConnectionError) {
     const VersionUrl url("http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/version");

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace orlenz::testing {
 namespace {
@@ -51,15 +52,16 @@ std::string readRequestHead(int connection) {
     return head;
 }
 
-void sendAll(int connection, const std::string& data) {
+bool sendAll(int connection, const std::string& data) {
     size_t sent = 0;
     while (sent < data.size()) {
         const ssize_t count = ::send(connection, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
         if (count <= 0) {
-            return;
+            return false;
         }
         sent += static_cast<size_t>(count);
     }
+    return true;
 }
 
 void closeWithReset(int connection) {
@@ -135,7 +137,23 @@ void LoopbackServer::handle(int connection) {
     case Reply::reset:
         closeWithReset(connection);
         break;
+    case Reply::drip:
+        stream(connection, reply.response.substr(0, 1), std::chrono::milliseconds(500));
+        break;
+    case Reply::endless:
+        stream(connection, reply.response, std::chrono::milliseconds(0));
+        break;
     }
+}
+
+void LoopbackServer::stream(int connection, const std::string& piece, std::chrono::milliseconds pause) {
+    bool open =
+        sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
+    while (open && !stopping_) {
+        open = sendAll(connection, piece);
+        std::this_thread::sleep_for(pause);
+    }
+    ::close(connection);
 }
 
 FullBacklogPort::FullBacklogPort() {

@@ -3,6 +3,7 @@
 // tests.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -17,9 +18,11 @@ struct Reply {
         answer,  // send `response` and close
         silence, // keep the connection open and never answer
         reset,   // drop the connection with a TCP reset
+        drip,    // answer 200 with a body of one byte of `response` every half second, forever
+        endless, // answer 200 with a body of `response` over and over, as fast as it goes
     };
     Kind kind = answer;
-    std::string response; // the whole HTTP response for `answer`
+    std::string response; // the whole HTTP response for `answer`; the body's bytes for the others
 };
 
 // A raw HTTP/1.1 response with the given status line, extra header lines and body.
@@ -43,6 +46,9 @@ public:
 private:
     void serve();
     void handle(int connection);
+    // Sends a 200 head without a length, then `piece` again and again with `pause` between,
+    // until the client goes or the server stops.
+    void stream(int connection, const std::string& piece, std::chrono::milliseconds pause);
 
     Responder respond_;
     int listener_ = -1;

@@ -108,7 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"LocalIsABeginningOfPublished", "5.0", ok("5.0.1"), UpdateStatus::newVersion, "5.0.1"},
         AnswerCase{"Older", "5.0", ok("4.9.9"), UpdateStatus::future, "4.9.9"},
         AnswerCase{"Newer", "5.0", ok("5.1"), UpdateStatus::newVersion, "5.1"},
-        AnswerCase{"ComparedByCharacterNotNumber", "10.0", ok("9.0.0"), UpdateStatus::newVersion, "9.0.0"},
+        AnswerCase{"TenIsNewerThanFive", "5.0", ok("10.0"), UpdateStatus::newVersion, "10.0"},
+        AnswerCase{"NineIsOlderThanTen", "10.0", ok("9.0.0"), UpdateStatus::future, "9.0.0"},
+        AnswerCase{"MissingNumbersCountAsZero", "5.0", ok("5.0.0"), UpdateStatus::upToDate, "5.0.0"},
+        AnswerCase{"LineEndAfterTheVersion", "5.0", ok("5.0\n"), UpdateStatus::upToDate, "5.0\n"},
+        AnswerCase{"NotDottedNumbersComparedByCharacter", "5.0", ok("5.0b1"), UpdateStatus::newVersion,
+                   "5.0b1"},
         AnswerCase{"Important", "5.0", ok("5.0.1 important fixes"), UpdateStatus::importantUpdate, "5.0.1"},
         AnswerCase{"ImportantIsCaseSensitive", "5.0", ok("5.0.1 Important fixes"), UpdateStatus::newVersion,
                    "5.0.1"},
@@ -121,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"VersionCountsCharactersNotBytes", "5.0", ok("5.0.\xc3\xa9 important"),
                    UpdateStatus::importantUpdate, "5.0.\xc3\xa9"},
         AnswerCase{"EmptyBody", "5.0", ok(""), UpdateStatus::future, ""},
-        AnswerCase{"ShortBodyOlder", "5.0", ok("5"), UpdateStatus::future, "5"},
+        AnswerCase{"ShortBody", "5.0", ok("5"), UpdateStatus::upToDate, "5"},
+        AnswerCase{"ShortBodyOlder", "5.0", ok("4"), UpdateStatus::future, "4"},
         AnswerCase{"NotFound",
                    "5.0",
                    {Reply::answer, httpResponse("404 Not Found", "5.0.1")},
@@ -210,6 +216,47 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FileAddressRefused", [](auto&, auto&) { return std::string("file:///etc/hostname"); },
                     UpdateStatus::unknownError, "Unknown error", 0.0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST(CompareVersions, NumbersByNumberOtherTextsByCharacter) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;
+    };
+    for (const Case& c :
+         {Case{"5.0", "10.0", -1}, Case{"10.0", "9.9.9", 1}, Case{"5.0", "5.0.1", -1}, Case{"5.10", "5.9", 1},
+          Case{"5.0", "05.00", 0}, Case{"1.0", " 1.0\n", 0},
+          Case{"99999999999999999999.1", "99999999999999999999.2", -1}, Case{"5.0", "5.0b", -1},
+          Case{"5..0", "5.0", -1}, Case{"", "5.0", -1}, Case{"abc", "abd", -1}, Case{"5.0", "5.0", 0}}) {
+        EXPECT_EQ(compareVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
+        EXPECT_EQ(compareVersions(c.b, c.a), -c.order) << c.b << " vs " << c.a;
+    }
+}
+
+// A site that trickles its answer or never ends it: the whole check is cut off at its deadline,
+// and no more than httpBodyLimit bytes are kept.
+TEST_F(LoopbackOnly, BodiesThatNeverEndAreCutOff) {
+    LoopbackServer site(
+        routes({{"/drip", {Reply::drip, "5"}}, {"/endless", {Reply::endless, std::string(4096, '5')}}}));
+    const HttpTimeouts shortDeadline{std::chrono::seconds(1), std::chrono::seconds(1),
+                                     std::chrono::seconds(2)};
+
+    auto start = Clock::now();
+    const HttpAnswer drip = httpGet(site.url("/drip"), shortDeadline);
+    const std::chrono::duration<double> dripSeconds = Clock::now() - start;
+    EXPECT_EQ(drip.failure, HttpFailure::other);
+    EXPECT_GE(dripSeconds.count(), 1.9);
+    EXPECT_LT(dripSeconds.count(), 4.0);
+    EXPECT_FALSE(drip.body.empty()); // it did get bytes, only too slowly
+
+    const HttpAnswer endless = httpGet(site.url("/endless"), shortDeadline);
+    EXPECT_EQ(endless.failure, HttpFailure::other);
+    EXPECT_LE(endless.body.size(), httpBodyLimit);
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(checkupdates("5.0", site.url("/endless"), shortDeadline).status, UpdateStatus::unknownError);
+    ::testing::internal::GetCapturedStdout();
+}
 
 // The two time-outs at their real length of 5 seconds.
 TEST_F(FailingSite, SilentSiteGivesUnknownErrorAfterFiveSeconds) {
