@@ -2,9 +2,6 @@
 
 #include "document/cavityDocument.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 namespace orlenz::cli {
 
 namespace {
@@ -30,14 +27,7 @@ std::unique_ptr<HeadlessCavity> cavityFromSnapshot(const CavitySnapshot& snapsho
 
 CavityInput readCavityInput(const std::string& path) {
     CavityInput input;
-    const QString fileName = QString::fromStdString(path);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        input.error = "Error: could not open \"" + QFileInfo(fileName).fileName().toStdString() +
-                      "\": " + file.errorString().toStdString() + ".";
-        return input;
-    }
-    const CavityDocumentResult document = loadCavityDocument(file.readAll(), fileName);
+    const CavityDocumentResult document = loadCavityDocumentFile(QString::fromStdString(path));
     if (!document.snapshot) {
         input.error = document.message;
         return input;

@@ -4,7 +4,6 @@
 
 #include "document/cavityDocument.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <iostream>
@@ -23,13 +22,7 @@ int runConvert(const Arguments& arguments) {
     if (suffix != "oz" && suffix != "json")
         return usageError("the output file must end in .oz or .json");
 
-    QFile file(in);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "Error: could not open \"" << words[1] << "\": " << file.errorString().toStdString()
-                  << ".\n";
-        return UnreadableInput;
-    }
-    const CavityDocumentResult document = readCavityDocument(file.readAll(), in);
+    const CavityDocumentResult document = readCavityDocumentFile(in);
     if (!document.snapshot) {
         std::cerr << document.message << "\n";
         return UnreadableInput;

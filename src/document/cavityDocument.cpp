@@ -7,6 +7,7 @@
 #include "document/safeSave.h"
 #include "optics/elementFeatures.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <array>
@@ -98,6 +99,11 @@ CavityDocumentResult refusal(const QString& fileName, const std::string& verdict
             "Error: " + quoted(fileName.toStdString()) + " " + verdict + ". Detail: " + detail + "."};
 }
 
+// A file that cannot be read at all: "Error: could not open "a.oz": No such file or directory."
+CavityDocumentResult unopenable(const QString& fileName, const std::string& reason) {
+    return {std::nullopt, "Error: could not open " + quoted(fileName.toStdString()) + ": " + reason + "."};
+}
+
 const char* unreadableVerdict(const QByteArray& bytes, bool endsEarly) {
     if (bytes.isEmpty())
         return "is empty";
@@ -107,6 +113,55 @@ const char* unreadableVerdict(const QByteArray& bytes, bool endsEarly) {
 }
 
 } // namespace
+
+namespace {
+constexpr qint64 readChunk = 64 * 1024;
+
+// The bytes of the file at `path`, at most maxCavityFileSize of them: a regular file is measured
+// before it is read, anything else (a pipe, a device) is read in chunks until it ends or is too
+// large. No value, and `problem` set, when that fails.
+std::optional<QByteArray> documentBytes(const QString& path, std::string& problem) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString().toStdString();
+        return std::nullopt;
+    }
+    const std::string tooLarge = "it is too large to be a cavity (more than 256 MiB)";
+    if (!file.isSequential() && file.size() > maxCavityFileSize) {
+        problem = tooLarge;
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    for (QByteArray chunk = file.read(readChunk); !chunk.isEmpty(); chunk = file.read(readChunk)) {
+        bytes += chunk;
+        if (bytes.size() > maxCavityFileSize) {
+            problem = tooLarge;
+            return std::nullopt;
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        problem = file.errorString().toStdString();
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+CavityDocumentResult fromFile(const QString& path, CavityDocumentResult (*read)(const QByteArray& bytes,
+                                                                                const QString& fileName)) {
+    const QString name = QFileInfo(path).fileName();
+    std::string problem;
+    const std::optional<QByteArray> bytes = documentBytes(path, problem);
+    return bytes ? read(*bytes, name) : unopenable(name, problem);
+}
+} // namespace
+
+CavityDocumentResult readCavityDocumentFile(const QString& path) {
+    return fromFile(path, readCavityDocument);
+}
+
+CavityDocumentResult loadCavityDocumentFile(const QString& path) {
+    return fromFile(path, loadCavityDocument);
+}
 
 CavityDocumentResult readCavityDocument(const QByteArray& bytes, const QString& fileName) {
     if (!bytes.isEmpty() && std::uint8_t(bytes[0]) == opcode::PROTO) {

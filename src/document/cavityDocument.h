@@ -28,6 +28,15 @@ CavityDocumentResult readCavityDocument(const QByteArray& bytes, const QString& 
 // A document without records is an empty cavity.
 CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& fileName);
 
+// The largest file the program takes for a cavity; a larger one is refused before it is read.
+inline constexpr qint64 maxCavityFileSize = qint64(256) << 20;
+
+// readCavityDocument and loadCavityDocument of the file at `path`. A file that cannot be opened or
+// read, or that is larger than maxCavityFileSize (a file of some other kind, or a device that never
+// ends), is refused with "Error: could not open \"<file name>\": <reason>."
+CavityDocumentResult readCavityDocumentFile(const QString& path);
+CavityDocumentResult loadCavityDocumentFile(const QString& path);
+
 // The first problem of a snapshot that an element list cannot be built from, or no value.
 // Every record needs a text `type` that names one of the ten types after normaliseTypeName, and
 // `entry1_val` and `entry2_val` that are numbers or false; the first record needs a `wavelength`

@@ -5,9 +5,6 @@
 #include "ui/elementWidget.h"
 #include "ui/myApp.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <iostream>
 
 namespace orlenz {
@@ -65,16 +62,7 @@ void MyApp::openCavityFile(const QString& path) {
 }
 
 bool MyApp::fileOpen(const QString& path) {
-    const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        bottomBar->showMessage(
-            QStringLiteral("Error: could not open \"%1\": %2.").arg(name, file.errorString()),
-            StatusBar::defaultTime, MessageKind::error);
-        return false;
-    }
-    const CavityDocumentResult document = loadCavityDocument(file.readAll(), name);
-    file.close();
+    const CavityDocumentResult document = loadCavityDocumentFile(path);
     if (!document.snapshot) {
         bottomBar->showMessage(QString::fromStdString(document.message), StatusBar::defaultTime,
                                MessageKind::error);

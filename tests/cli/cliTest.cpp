@@ -219,6 +219,11 @@ TEST_F(OrlenzCli, UnreadableInputNamesTheFile) {
         EXPECT_EQ(r.status, 3) << c.name;
         EXPECT_NE(r.err.find(c.name), std::string::npos) << r.err;
     }
+    // A device that never ends is read no further than the largest cavity file.
+    const CliRun endless = run({"calc", "/dev/zero"});
+    EXPECT_EQ(endless.status, 3);
+    EXPECT_EQ(endless.err,
+              "Error: could not open \"zero\": it is too large to be a cavity (more than 256 MiB).\n");
     const CliRun missing = run({"calc", dir.filePath("nowhere.json")});
     EXPECT_EQ(missing.status, 3);
     EXPECT_NE(missing.err.find("nowhere.json"), std::string::npos);

@@ -1394,6 +1394,15 @@ TEST_F(DocumentTest, RefusesUnreadableFilesAndKeepsTheCavity) {
     open();
     EXPECT_TRUE(message().startsWith(QStringLiteral("Error: could not open \"absent.oz\"")));
 
+    QFile huge(path(QStringLiteral("huge.oz")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.resize(maxCavityFileSize + 1));
+    huge.close();
+    openAnswer = huge.fileName();
+    open();
+    EXPECT_EQ(message(),
+              "Error: could not open \"huge.oz\": it is too large to be a cavity (more than 256 MiB).");
+    EXPECT_EQ(window->cavity.numberOfElements, 3);
+
     openAnswer.clear();
     open();
     EXPECT_EQ(window->cavity.numberOfElements, 3);

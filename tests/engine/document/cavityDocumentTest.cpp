@@ -5,6 +5,9 @@
 #include "common/numberText.h"
 #include "documentTestSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -74,6 +77,35 @@ TEST(LoadCavityDocument, MessageNamesTheFileAndTheProblem) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(loadCavityDocument(c.bytes, c.name).message, c.message);
+}
+
+TEST(LoadCavityDocumentFile, ReadsTheFileAndNamesItWhenItCannot) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("cavity.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(cavityFixture("workedExample.json"));
+    file.close();
+    const CavityDocumentResult read = loadCavityDocumentFile(path);
+    ASSERT_TRUE(read.snapshot) << read.message;
+    EXPECT_EQ(read.snapshot->size(), 3u);
+
+    EXPECT_EQ(loadCavityDocumentFile(dir.filePath("absent.oz")).message,
+              "Error: could not open \"absent.oz\": No such file or directory.");
+}
+
+// A file larger than any cavity is refused without being read: a sparse file of 257 MiB that
+// takes no room on the disk and no time to read.
+TEST(LoadCavityDocumentFile, RefusesAFileTooLargeToBeACavity) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.oz");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(maxCavityFileSize + (1 << 20)));
+    file.close();
+    for (const auto& read : {loadCavityDocumentFile, readCavityDocumentFile})
+        EXPECT_EQ(read(path).message,
+                  "Error: could not open \"huge.oz\": it is too large to be a cavity (more than 256 MiB).");
 }
 
 struct RecordsCase {
