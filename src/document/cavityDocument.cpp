@@ -1,6 +1,7 @@
 #include "document/cavityDocument.h"
 
 #include "common/numberText.h"
+#include "common/quotedText.h"
 #include "document/cavityFile.h"
 #include "document/cavityFileOpcodes.h"
 #include "document/cavityJson.h"
@@ -21,10 +22,6 @@ constexpr double nanometresPerMillimetre = 1000000.0;
 
 std::string recordName(std::size_t index) {
     return "record " + std::to_string(index + 1);
-}
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
 }
 
 bool isNumber(const SavedValue& value) {
@@ -52,14 +49,14 @@ std::optional<std::string> recordProblem(const SavedElement& record, std::size_t
     if (!typeText)
         return "the \"type\" of " + recordName(index) + " is not a text";
     if (!isKnownType(normaliseTypeName(*typeText)))
-        return recordName(index) + " has the unknown type " + quoted(*typeText);
+        return recordName(index) + " has the unknown type " + quotedText(*typeText);
 
     for (const std::string& key : {SavedKey::entry1_val, SavedKey::entry2_val}) {
         const SavedValue* entry = record.find(key);
         if (!entry)
-            return recordName(index) + " has no " + quoted(key);
+            return recordName(index) + " has no " + quotedText(key);
         if (!entryValueOf(*entry))
-            return "the " + quoted(key) + " of " + recordName(index) + " is neither a number nor false";
+            return "the " + quotedText(key) + " of " + recordName(index) + " is neither a number nor false";
     }
     return std::nullopt;
 }
@@ -96,12 +93,13 @@ namespace {
 // incomplete. Detail: the data ends before STOP (offset 150)."
 CavityDocumentResult refusal(const QString& fileName, const std::string& verdict, const std::string& detail) {
     return {std::nullopt,
-            "Error: " + quoted(fileName.toStdString()) + " " + verdict + ". Detail: " + detail + "."};
+            "Error: " + quotedText(fileName.toStdString()) + " " + verdict + ". Detail: " + detail + "."};
 }
 
 // A file that cannot be read at all: "Error: could not open "a.oz": No such file or directory."
 CavityDocumentResult unopenable(const QString& fileName, const std::string& reason) {
-    return {std::nullopt, "Error: could not open " + quoted(fileName.toStdString()) + ": " + reason + "."};
+    return {std::nullopt,
+            "Error: could not open " + quotedText(fileName.toStdString()) + ": " + reason + "."};
 }
 
 const char* unreadableVerdict(const QByteArray& bytes, bool endsEarly) {

@@ -1,6 +1,7 @@
 // The main window's document commands: New, Open, Save and Save as. The close prompt is in
 // myApp.cpp with the close event.
 
+#include "common/quotedText.h"
 #include "document/cavityDocument.h"
 #include "ui/elementWidget.h"
 #include "ui/myApp.h"
@@ -105,7 +106,7 @@ bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
         saveFile = path;
         refreshWindowTitle();
     }
-    std::cout << "Saving in " << saveFile->toStdString() << std::endl;
+    std::cout << "Saving in " << escapeControls(saveFile->toStdString()) << std::endl;
 
     const SavingList written = closing ? *closing : constructSavingList(cavity);
     if (!closing && !saveAs && digests.checkHash(written.digest)) {

@@ -219,6 +219,15 @@ TEST_F(OrlenzCli, UnreadableInputNamesTheFile) {
         EXPECT_EQ(r.status, 3) << c.name;
         EXPECT_NE(r.err.find(c.name), std::string::npos) << r.err;
     }
+    // A type name that would clear the terminal reaches it escaped and cut short.
+    const CliRun hostile =
+        run({"calc", write("hostile.json", "[{\"type\": \"\\u001b[2J\\u001b[H" + std::string(100000, 'x') +
+                                               "\", \"entry1_val\": 1.0, \"entry2_val\": 1.0, "
+                                               "\"wavelength\": 0.001}]")});
+    EXPECT_EQ(hostile.status, 3);
+    EXPECT_EQ(hostile.err.find('\x1b'), std::string::npos);
+    EXPECT_NE(hostile.err.find("\"\\x1b[2J\\x1b[Hxxx"), std::string::npos) << hostile.err;
+    EXPECT_LT(hostile.err.size(), 200u);
     // A device that never ends is read no further than the largest cavity file.
     const CliRun endless = run({"calc", "/dev/zero"});
     EXPECT_EQ(endless.status, 3);

@@ -77,6 +77,16 @@ TEST(LoadCavityDocument, MessageNamesTheFileAndTheProblem) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(loadCavityDocument(c.bytes, c.name).message, c.message);
+    // Texts from the file reach a terminal and the status bar escaped and cut short.
+    const SavedElement hostile = record({{"type", std::string("\x1b]0;owned\x07" + std::string(1000, 'x'))},
+                                         {"entry1_val", 1.0},
+                                         {"entry2_val", 1.0},
+                                         {"wavelength", 0.001}});
+    EXPECT_EQ(
+        loadCavityDocument(cavityJsonText({hostile}), "\x1b[2J.json").message,
+        "Error: \"\\x1b[2J.json\" holds no cavity Orlenz can use. Detail: record 1 has the unknown type "
+        "\"\\x1b]0;owned\\x07" +
+            std::string(70, 'x') + "…\".");
 }
 
 TEST(LoadCavityDocumentFile, ReadsTheFileAndNamesItWhenItCannot) {
