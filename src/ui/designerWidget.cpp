@@ -30,8 +30,7 @@ QLineEdit* makeEntry(const QString& text, const QString& placeholder, const QStr
 DesignerWidget::DesignerWidget(MyApp& mainWindow, int order, const std::string& type,
                                const EntryValue& entry1, const EntryValue& entry2, int count)
     : elementType(type), itemID(nextItemID++), mainWindow(mainWindow) {
-    label_number = new QLabel(QString::number(order));
-    label_number->setFixedWidth(15);
+    label_number = new NumberLabel(QString::number(order));
     label_name = new QLabel(QString::fromStdString(type));
     label_name->setMinimumWidth(110);
     const QString mm = QStringLiteral("mm");

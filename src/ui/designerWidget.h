@@ -4,6 +4,7 @@
 
 #include "designer/designSearch.h"
 #include "optics/elementRow.h"
+#include "ui/numberLabel.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +37,7 @@ public:
     const int itemID;
 
     // The row's columns, left to right.
-    QLabel* label_number;
+    NumberLabel* label_number;
     QLabel* label_name;
     QLineEdit* entry1; // range start
     QLineEdit* entry2; // range end

@@ -59,8 +59,7 @@ ElementWidget::ElementWidget(MyApp& mainWindow, int position, const std::string&
     const InitialEntries initial = initialEntries(type);
     const auto [meaning1, meaning2] = entryMeanings(type);
 
-    label_number = new QLabel(QString::number(position));
-    label_number->setMinimumWidth(15);
+    label_number = new NumberLabel(QString::number(position));
     label_number->setStyleSheet(transparentLabelStyle);
     label_name = new QLabel(QString::fromStdString(type));
     label_name->setMinimumWidth(110);
@@ -110,7 +109,7 @@ EntryValue ElementWidget::peekEntry(const std::string& key) const {
 }
 
 void ElementWidget::setNumberLabel(const std::string& text) {
-    label_number->setText(QString::fromStdString(text));
+    label_number->setNumber(QString::fromStdString(text));
 }
 
 void ElementWidget::setSelected(bool selected) {

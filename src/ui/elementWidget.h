@@ -6,6 +6,8 @@
 #include "document/snapshot.h"
 #include "optics/elementRow.h"
 
+#include "ui/numberLabel.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -60,7 +62,7 @@ public:
     SavedElement keptMembers;
 
     // The row's columns, left to right.
-    QLabel* label_number;
+    NumberLabel* label_number;
     QLabel* label_name;
     QLineEdit* entry1;
     QLineEdit* entry2;

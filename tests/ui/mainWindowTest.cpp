@@ -402,6 +402,21 @@ TEST_F(MainWindowTest, FillsTheElementListsAndEnablesTheDesignerForAClosedCavity
     EXPECT_FALSE(window->tabWidget_controls->isTabEnabled(1));
 }
 
+// A row's number label is as wide as its number, however many digits it has.
+TEST_F(MainWindowTest, RowLabelsShowTheWholeElementNumber) {
+    addFlatCurved(*window);
+    ElementWidget* row = window->elementRow(2);
+    for (const int number : {2, 10001, 123456789}) {
+        window->cavity.updateValue(row->elementID(), number);
+        QApplication::processEvents();
+        const QString text = QString::number(number);
+        EXPECT_EQ(row->label_number->text(), text);
+        EXPECT_GE(row->label_number->contentsRect().width(),
+                  row->label_number->fontMetrics().horizontalAdvance(text))
+            << number;
+    }
+}
+
 TEST_F(MainWindowTest, ScrollsANewElementIntoView) {
     addZFold(*window);
     addZFold(*window);
