@@ -1,6 +1,7 @@
-// Speed of the main window as a user meets it: start-up to the shown window, and a click on
-// calculate to the redrawn plots for a 20-element cavity.
+// Speed of the main window as a user meets it: start-up to the shown window, a click on
+// calculate to the redrawn plots for a 20-element cavity, and opening a 10,000-element file.
 
+#include "document/cavityDocument.h"
 #include "ui/elementWidget.h"
 #include "ui/myApp.h"
 #include "ui/plotCanvas.h"
@@ -8,6 +9,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +75,44 @@ void BM_calculateAndRedraw20(benchmark::State& state) {
     state.counters["curves"] = static_cast<double>(app.cavityPlot->summary().curves.size());
 }
 BENCHMARK(BM_calculateAndRedraw20)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A cavity file of `count` elements: flat end mirrors around a lens guide of 10 mm distances
+// and lenses of f = 100 mm.
+QString writeLongCavity(const QTemporaryDir& folder, int count) {
+    CavitySnapshot snapshot;
+    snapshot.push_back(makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001));
+    for (int k = 1; k < count - 1; ++k)
+        snapshot.push_back(k % 2 ? makeSavedElement("Distance", 10.0, 1.0, 0.001)
+                                 : makeSavedElement("Thin Lens", 100.0, 0.0, 0.001));
+    snapshot.push_back(makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001));
+    const QString path = folder.filePath(QStringLiteral("long.oz"));
+    saveCavityDocument(snapshot, path);
+    return path;
+}
+
+// Opening a file of 10,000 elements in a new window, calculation included, until the event loop
+// has laid out and painted the rows.
+void BM_open10000Elements(benchmark::State& state) {
+    const QTemporaryDir folder;
+    const QString path = writeLongCavity(folder, 10000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto app = std::make_unique<MyApp>();
+        app->resize(1280, 800);
+        app->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        app->fileOpen(path);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(app->grab());
+        state.PauseTiming();
+        state.counters["elements"] = app->cavity.numberOfElements;
+        app.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_open10000Elements)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 } // namespace orlenz

@@ -33,10 +33,7 @@ CavitySnapshot withKeptMembers(CavitySnapshot snapshot, const orlenz::cavity& mo
 } // namespace
 
 void MyApp::fileNew() {
-    while (!cavity.elementList.empty()) {
-        elementFocus = {cavity.elementList.back().ID};
-        handle_button_delete();
-    }
+    removeAllElements();
     saveFile.reset();
     digests.savedMD5 = constructSavingList(cavity).digest;
     cavityEdited();
@@ -72,12 +69,19 @@ bool MyApp::fileOpen(const QString& path) {
 
     const CavitySnapshot& records = *document.snapshot;
     fileNew();
-    for (const SavedElement& record : records) {
-        const SavedValue* type = record.find(SavedKey::type);
-        handle_button_addElement(std::get<std::string>(*type), numberIn(record, SavedKey::entry1_val),
-                                 numberIn(record, SavedKey::entry2_val));
-        elementRow(cavity.numberOfElements - 1)->keptMembers = unusedMembers(record);
+    // The element lists and the title that depend on the rows are brought up to date once, at
+    // the end; the rows are laid out once, when the lists are shown again.
+    {
+        const ListsHidden hidden(*this);
+        for (const SavedElement& record : records) {
+            const SavedValue* type = record.find(SavedKey::type);
+            ElementWidget* row =
+                appendElement(std::get<std::string>(*type), numberIn(record, SavedKey::entry1_val),
+                              numberIn(record, SavedKey::entry2_val));
+            row->keptMembers = unusedMembers(record);
+        }
     }
+    elementListChanged();
     if (!records.empty()) {
         if (const EntryValue wavelength = numberIn(records.front(), SavedKey::wavelength)) {
             wlBox->setText(QString::fromStdString(wavelengthFieldText(*wavelength)));

@@ -24,8 +24,24 @@ IconWidget* iconOf(const ElementRecord& record) {
 
 } // namespace
 
+MyApp::ListsHidden::ListsHidden(MyApp& window) : window(window) {
+    window.element_list_scroll->hide();
+    window.scroll_cavityIconsArea->hide();
+}
+
+MyApp::ListsHidden::~ListsHidden() {
+    window.element_list_scroll->show();
+    window.scroll_cavityIconsArea->show();
+}
+
 void MyApp::handle_button_addElement(const std::string& typeName, const EntryValue& value1,
                                      const EntryValue& value2) {
+    appendElement(typeName, value1, value2);
+    elementListChanged();
+}
+
+ElementWidget* MyApp::appendElement(const std::string& typeName, const EntryValue& value1,
+                                    const EntryValue& value2) {
     const std::string type = normaliseTypeName(typeName);
     auto* row = new ElementWidget(*this, cavity.numberOfElements, type, value1, value2);
     elementListLayout->addWidget(row);
@@ -33,9 +49,13 @@ void MyApp::handle_button_addElement(const std::string& typeName, const EntryVal
     cavityIconsLayout->addWidget(icon);
     cavity.addElement(row, icon, isLengthBearing(type));
     newestRow = row;
+    ++cavity.numberOfElements;
+    return row;
+}
+
+void MyApp::elementListChanged() {
     fitSchematic();
     populateComboBoxes();
-    ++cavity.numberOfElements;
     toggleDesigner();
     cavityEdited();
 }
@@ -84,6 +104,28 @@ void MyApp::showDropPlace(int elementID, const QPoint& globalPoint) {
 void MyApp::dropElement(int elementID, const QPoint& globalPoint) {
     dropMarker->hide();
     moveElement(elementID, dropPosition(elementID, globalPoint));
+}
+
+void MyApp::removeAllElements() {
+    // With the lists hidden, hiding a row neither lays them out again nor posts an event.
+    const ListsHidden hidden(*this);
+    for (const ElementRecord& record : cavity.elementList) {
+        // Gone from view at once; the widgets themselves are destroyed once control is back in
+        // the event loop.
+        for (QWidget* widget :
+             {static_cast<QWidget*>(rowOf(record)), static_cast<QWidget*>(iconOf(record))}) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+    for (QLayout* layout :
+         {static_cast<QLayout*>(elementListLayout), static_cast<QLayout*>(cavityIconsLayout)})
+        while (QLayoutItem* item = layout->takeAt(layout->count() - 1))
+            delete item;
+    cavity.elementList.clear();
+    cavity.numberOfElements = 0;
+    elementFocus.clear();
+    elementListChanged();
 }
 
 void MyApp::updateElementList() {

@@ -17,7 +17,6 @@ namespace {
 
 int nextElementID = 1;
 
-const QString transparentLabelStyle = QStringLiteral("background-color: rgba(0, 0, 0, 0);");
 // The background of a selected row.
 const QColor selectedRowColour(0xcf, 0xe0, 0xfc);
 
@@ -60,10 +59,8 @@ ElementWidget::ElementWidget(MyApp& mainWindow, int position, const std::string&
     const auto [meaning1, meaning2] = entryMeanings(type);
 
     label_number = new NumberLabel(QString::number(position));
-    label_number->setStyleSheet(transparentLabelStyle);
     label_name = new QLabel(QString::fromStdString(type));
     label_name->setMinimumWidth(110);
-    label_name->setStyleSheet(transparentLabelStyle);
     entry1 = makeEntry(initial.entry1, value1, meaning1, mainWindow.validatorFloat);
     entry2 = makeEntry(initial.entry2, value2, meaning2, mainWindow.validatorFloat);
 

@@ -2,6 +2,7 @@
 
 #include "ui/resourcePath.h"
 
+#include <QHash>
 #include <QIcon>
 
 namespace orlenz {
@@ -13,12 +14,17 @@ QString elementIconName(const std::string& type) {
 }
 
 QPixmap elementPixmap(const std::string& type) {
+    // Loaded once per type: a long cavity shows thousands of them.
+    static QHash<QString, QPixmap> loaded;
     const QString path = resource_path(elementIconName(type));
+    const auto found = loaded.constFind(path);
+    if (found != loaded.constEnd())
+        return *found;
     const QPixmap image(path);
-    if (image.isNull())
-        return image;
     // Through QIcon, a screen of higher pixel density gets the image's @2x drawing.
-    return QIcon(path).pixmap(image.size());
+    const QPixmap pixmap = image.isNull() ? image : QIcon(path).pixmap(image.size());
+    loaded.insert(path, pixmap);
+    return pixmap;
 }
 
 } // namespace orlenz

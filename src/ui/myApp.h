@@ -71,6 +71,8 @@ public:
     void handle_button_addElement(const std::string& typeName, const EntryValue& value1 = std::nullopt,
                                   const EntryValue& value2 = std::nullopt);
     void updateElementList();
+    // Removes every element with its row and icon at once (New, and Open before it adds).
+    void removeAllElements();
     // A left press on the row `elementID` with the keyboard `modifiers`.
     void selectElement(int elementID, Qt::KeyboardModifiers modifiers);
     void handle_button_moveUp();
@@ -197,6 +199,25 @@ private:
     void cavity_scheme_setup();
     void connectSignals();
     void followNewElements();
+    // Hides the element rows and the cavity icons while it lives. A row added to (or hidden in) a
+    // list on screen is shown (or hidden) later on its own, the whole list laid out again each
+    // time; in hidden lists they are laid out once, when the lists are shown again.
+    class ListsHidden {
+    public:
+        explicit ListsHidden(MyApp& window);
+        ~ListsHidden();
+        ListsHidden(const ListsHidden&) = delete;
+        ListsHidden& operator=(const ListsHidden&) = delete;
+
+    private:
+        MyApp& window;
+    };
+    // Adds an element's row, icon and record at the end without refreshing what depends on the
+    // element list; elementListChanged does that once for many rows (opening a file).
+    ElementWidget* appendElement(const std::string& typeName, const EntryValue& value1,
+                                 const EntryValue& value2);
+    // The element lists of the sweeps, the designer tab and the window title, after rows were added.
+    void elementListChanged();
     void plotCavity();
     void showBeamData();
     // The start and end of a sweep from its two fields; no value (and a message) when either is

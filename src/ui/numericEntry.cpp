@@ -8,8 +8,13 @@ namespace orlenz {
 
 namespace {
 
+// The normal background is no style sheet of the field's own. A style sheet is costly to apply,
+// and every calculation reads every entry: an unchanged one is left alone.
 void setBackground(QLineEdit& field, const QString& colour) {
-    field.setStyleSheet(QStringLiteral("QLineEdit { background-color: %1 }").arg(colour));
+    const QString sheet =
+        colour.isEmpty() ? QString() : QStringLiteral("QLineEdit { background-color: %1 }").arg(colour);
+    if (field.styleSheet() != sheet)
+        field.setStyleSheet(sheet);
 }
 
 } // namespace

@@ -210,7 +210,8 @@ TEST_F(MainWindowTest, ReadsNumericFieldsByTheEntryRule) {
         field->setText(QString::fromUtf8(entry.text));
         EXPECT_EQ(window->readEntry(field), entry.value);
         EXPECT_EQ(field->styleSheet(),
-                  QStringLiteral("QLineEdit { background-color: %1 }").arg(entry.colour));
+                  *entry.colour ? QStringLiteral("QLineEdit { background-color: %1 }").arg(entry.colour)
+                                : QString());
         EXPECT_EQ(field->text(), QString::fromUtf8(entry.text));
     }
 }
