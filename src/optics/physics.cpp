@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 namespace orlenz {
 
@@ -104,11 +105,15 @@ void cavity::reorderList() {
                      [](const ElementRecord& a, const ElementRecord& b) { return a.Order < b.Order; });
 }
 
-ElementRecord* cavity::findElement(int elementID) {
-    for (ElementRecord& record : elementList)
+const ElementRecord* cavity::findElement(int elementID) const {
+    for (const ElementRecord& record : elementList)
         if (record.ID == elementID)
             return &record;
     return nullptr;
+}
+
+ElementRecord* cavity::findElement(int elementID) {
+    return const_cast<ElementRecord*>(std::as_const(*this).findElement(elementID));
 }
 
 ElementRecord* cavity::findElement_byNumber(int elementOrder) {

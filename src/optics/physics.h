@@ -167,6 +167,7 @@ public:
     void updateValue(int elementID, int Order);
     void reorderList();
     ElementRecord* findElement(int elementID);
+    const ElementRecord* findElement(int elementID) const;
     ElementRecord* findElement_byNumber(int elementOrder);
     struct EntryTexts {
         std::vector<std::string> all;

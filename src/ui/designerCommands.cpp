@@ -1,13 +1,20 @@
 // The main window's designer commands: entering and leaving the designer page, adding, selecting
 // and deleting condition rows, and the search for solutions with its table.
 
+#include "common/numberText.h"
 #include "designer/conditions.h"
 #include "designer/requestCheck.h"
+#include "ui/cavityCommands.h"
 #include "ui/conditionWidget.h"
 #include "ui/designerWidget.h"
+#include "ui/elementWidget.h"
 #include "ui/myApp.h"
 #include "ui/searchRunner.h"
+#include "ui/solutionsModel.h"
 #include "ui/solutionsView.h"
+
+#include <QLineEdit>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <iostream>
@@ -62,7 +69,7 @@ bool MyApp::tab_designer_creation() {
         const ElementRecord& record = cavity.elementList[k];
         auto* row = new DesignerWidget(*this, record.Order, record.Type, record.entry1, record.entry2);
         designerListLayout->addWidget(row);
-        designerElements.push_back({row->itemID, row, elements[k]});
+        designerElements.push_back({row->itemID, row, elements[k], record.ID});
     }
     handle_button_conditionAdd(true);
     return true;
@@ -159,6 +166,10 @@ void MyApp::handle_button_calcSolutions() {
     connect(solutionsBox, &SolutionsTab::statusMessage, this, [this](const QString& text, MessageKind kind) {
         bottomBar->showMessage(text, StatusBar::defaultTime, kind);
     });
+    connect(solutionsBox, &SolutionsTab::solutionChosen, this, &MyApp::useSolution);
+    solutionsCavity.clear();
+    for (const DesignerRecord& record : designerElements)
+        solutionsCavity.emplace_back(record.elementID, record.element.Type);
     designerSolutionsLayout->addWidget(solutionsBox);
     // A widget added to a shown layout is shown only once the event loop runs again, which a
     // search that ends at once never lets happen before the results are presented.
@@ -197,6 +208,48 @@ void MyApp::presentResults(SolutionsTab* table, DesignSolutions solutions) {
                                MessageKind::warning);
     else if (kept)
         bottomBar->showMessage(QStringLiteral("Calculations finished"));
+}
+
+std::vector<std::pair<int, std::string>> MyApp::currentElements() const {
+    std::vector<std::pair<int, std::string>> elements;
+    for (const ElementRecord& record : cavity.elementList)
+        elements.emplace_back(record.ID, record.Type);
+    return elements;
+}
+
+void MyApp::useSolution(int row) {
+    if (!solutionsBox || !solutionsBox->model() || row < 0)
+        return;
+    if (currentElements() != solutionsCavity) {
+        bottomBar->showMessage(
+            QStringLiteral("Error: this solution was found for another cavity: elements have "
+                           "been added, removed, moved or retyped since the search. Search "
+                           "again to use its values."),
+            StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    // The values of the row's element columns, in full, into the parameters they replaced.
+    const SolutionsTable& table = solutionsBox->model()->table();
+    const std::size_t searchRow = table.searchRow(static_cast<std::size_t>(row));
+    std::vector<EntryChange> changes;
+    for (int column = 0; column < table.columnCount(); ++column) {
+        if (table.column(column).kind != TableColumn::Kind::Element)
+            continue;
+        const std::size_t element = table.column(column).index;
+        const auto& [elementID, type] = solutionsCavity[element];
+        const std::string key = sweptParameter(type) == SweptParameter::entry1 ? "entry1" : "entry2";
+        const auto* entries = dynamic_cast<const ElementWidget*>(cavity.findElement(elementID)->Widget);
+        const QString before = entries->entry(key)->text();
+        const QString after =
+            QString::fromStdString(formatNumber(table.solutions().value(searchRow, element)));
+        if (after != before)
+            changes.push_back({elementID, key, before, after});
+    }
+    tabWidget_controls->setCurrentIndex(0);
+    if (!changes.empty())
+        undoStack->push(new SetEntriesCommand(*this, std::move(changes), QStringLiteral("Use solution")));
+    handle_button_calcCavity();
+    tabWidget_plots->setCurrentIndex(0);
 }
 
 } // namespace orlenz

@@ -53,6 +53,7 @@ struct DesignerRecord {
     int ID = 0;
     QPointer<DesignerWidget> Widget;
     DesignerElement element;
+    int elementID = 0; // the identity of the element's row
 };
 
 } // namespace orlenz

@@ -6,6 +6,8 @@
 #include "ui/elementWidget.h"
 #include "ui/myApp.h"
 
+#include <QUndoStack>
+
 #include <iostream>
 
 namespace orlenz {
@@ -34,6 +36,7 @@ CavitySnapshot withKeptMembers(CavitySnapshot snapshot, const orlenz::cavity& mo
 
 void MyApp::fileNew() {
     removeAllElements();
+    undoStack->clear();
     saveFile.reset();
     digests.savedMD5 = constructSavingList(cavity).digest;
     cavityEdited();
@@ -75,10 +78,11 @@ bool MyApp::fileOpen(const QString& path) {
         const ListsHidden hidden(*this);
         for (const SavedElement& record : records) {
             const SavedValue* type = record.find(SavedKey::type);
-            ElementWidget* row =
-                appendElement(std::get<std::string>(*type), numberIn(record, SavedKey::entry1_val),
-                              numberIn(record, SavedKey::entry2_val));
-            row->keptMembers = unusedMembers(record);
+            RowState row =
+                newRowState(normaliseTypeName(std::get<std::string>(*type)),
+                            numberIn(record, SavedKey::entry1_val), numberIn(record, SavedKey::entry2_val));
+            row.keptMembers = unusedMembers(record);
+            appendElement(row);
         }
     }
     elementListChanged();
@@ -88,6 +92,8 @@ bool MyApp::fileOpen(const QString& path) {
             setWavelength();
         }
     }
+    // The opened cavity starts a history of its own.
+    undoStack->clear();
     // The records may differ in form from what the rows make of them (whole numbers, false for
     // an unused entry); the cavity counts as saved as it was loaded.
     digests.savedMD5 = rowsDigest();

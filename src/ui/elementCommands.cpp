@@ -1,9 +1,12 @@
 // The main window's commands on the element list: adding, laying out, selecting, moving and
 // deleting rows.
 
+#include "ui/cavityCommands.h"
 #include "ui/elementWidget.h"
 #include "ui/iconWidget.h"
 #include "ui/myApp.h"
+
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -36,18 +39,16 @@ MyApp::ListsHidden::~ListsHidden() {
 
 void MyApp::handle_button_addElement(const std::string& typeName, const EntryValue& value1,
                                      const EntryValue& value2) {
-    appendElement(typeName, value1, value2);
-    elementListChanged();
+    undoStack->push(new AddElementCommand(*this, newRowState(normaliseTypeName(typeName), value1, value2),
+                                          cavity.numberOfElements));
 }
 
-ElementWidget* MyApp::appendElement(const std::string& typeName, const EntryValue& value1,
-                                    const EntryValue& value2) {
-    const std::string type = normaliseTypeName(typeName);
-    auto* row = new ElementWidget(*this, cavity.numberOfElements, type, value1, value2);
+ElementWidget* MyApp::appendElement(const RowState& state) {
+    auto* row = new ElementWidget(*this, cavity.numberOfElements, state);
     elementListLayout->addWidget(row);
-    auto* icon = new IconWidget(type);
+    auto* icon = new IconWidget(state.type);
     cavityIconsLayout->addWidget(icon);
-    cavity.addElement(row, icon, isLengthBearing(type));
+    cavity.addElement(row, icon, isLengthBearing(state.type));
     newestRow = row;
     ++cavity.numberOfElements;
     return row;
@@ -61,16 +62,27 @@ void MyApp::elementListChanged() {
 }
 
 void MyApp::insertElement(const std::string& typeName, int position) {
-    handle_button_addElement(typeName);
-    newestRow = nullptr; // it does not stay at the end
-    elementRow(cavity.numberOfElements - 1)->moveTo(position);
-    populateComboBoxes();
+    undoStack->push(new AddElementCommand(
+        *this, newRowState(normaliseTypeName(typeName), std::nullopt, std::nullopt), position));
 }
 
 void MyApp::moveElement(int elementID, int position) {
-    if (const ElementRecord* record = cavity.findElement(elementID))
-        rowOf(*record)->moveTo(position);
-    populateComboBoxes();
+    const ElementRecord* record = cavity.findElement(elementID);
+    const std::vector<int> order = elementOrder();
+    const std::vector<int> moved = orderMovedTo(order, elementID, position);
+    if (record && moved != order)
+        undoStack->push(new MoveElementsCommand(
+            *this, moved, QStringLiteral("Move ") + QString::fromStdString(entryText(*record))));
+    else
+        populateComboBoxes();
+}
+
+void MyApp::editEntry(int elementID, const std::string& key, const QString& before, const QString& after) {
+    const ElementRecord* record = cavity.findElement(elementID);
+    if (!record)
+        return;
+    const QString text = QStringLiteral("Edit ") + QString::fromStdString(entryText(*record));
+    undoStack->push(new SetEntriesCommand(*this, {{elementID, key, before, after}}, text, focusSpan));
 }
 
 int MyApp::dropPosition(int elementID, const QPoint& globalPoint) {
@@ -128,6 +140,83 @@ void MyApp::removeAllElements() {
     elementListChanged();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Row operations
+
+void MyApp::placeRow(const RowState& state, int position) {
+    appendElement(state);
+    if (position < cavity.numberOfElements - 1) {
+        newestRow = nullptr; // it does not stay at the end
+        arrangeRows(orderMovedTo(elementOrder(), state.elementID, position));
+        return;
+    }
+    elementListChanged();
+}
+
+void MyApp::takeRow(int elementID) {
+    const ElementRecord* record = cavity.findElement(elementID);
+    if (!record)
+        return;
+    const int position = record->Order;
+    ElementWidget* row = rowOf(*record);
+    IconWidget* icon = iconOf(*record);
+    // Gone from view at once; the widgets themselves are destroyed once control is back in the
+    // event loop.
+    for (QWidget* widget : {static_cast<QWidget*>(row), static_cast<QWidget*>(icon)}) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    elementListLayout->removeWidget(row);
+    cavityIconsLayout->removeWidget(icon);
+    cavity.elementList.erase(cavity.elementList.begin() + position);
+    --cavity.numberOfElements;
+    for (const ElementRecord& later : cavity.elementList)
+        if (later.Order > position)
+            cavity.updateValue(later.ID, later.Order - 1);
+    elementFocus.erase(std::remove(elementFocus.begin(), elementFocus.end(), elementID), elementFocus.end());
+    updateElementList();
+    populateComboBoxes();
+}
+
+void MyApp::arrangeRows(const std::vector<int>& elementIDs) {
+    for (std::size_t k = 0; k < elementIDs.size(); ++k)
+        if (const ElementRecord* record = cavity.findElement(elementIDs[k]);
+            record && record->Order != static_cast<int>(k))
+            cavity.updateValue(elementIDs[k], static_cast<int>(k));
+    cavity.reorderList();
+    updateElementList();
+    populateComboBoxes();
+}
+
+void MyApp::setEntryText(int elementID, const std::string& key, const QString& text) {
+    if (const ElementRecord* record = cavity.findElement(elementID))
+        rowOf(*record)->setEntryText(key, text);
+}
+
+void MyApp::setSelection(const std::vector<int>& elementIDs) {
+    elementFocus.clear();
+    for (const int id : elementIDs)
+        if (cavity.findElement(id) && !contains(elementFocus, id))
+            elementFocus.push_back(id);
+    for (const ElementRecord& record : cavity.elementList)
+        rowOf(record)->setSelected(contains(elementFocus, record.ID));
+}
+
+std::vector<int> MyApp::elementOrder() const {
+    std::vector<int> ids;
+    ids.reserve(cavity.elementList.size());
+    for (const ElementRecord& record : cavity.elementList)
+        ids.push_back(record.ID);
+    return ids;
+}
+
+RowState MyApp::rowState(int elementID) const {
+    for (const ElementRecord& record : cavity.elementList)
+        if (record.ID == elementID)
+            return rowOf(record)->state();
+    return {};
+}
+
 void MyApp::updateElementList() {
     for (const ElementRecord& record : cavity.elementList) {
         elementListLayout->removeWidget(rowOf(record));
@@ -155,51 +244,53 @@ void MyApp::selectElement(int elementID, Qt::KeyboardModifiers modifiers) {
         selection.erase(std::remove(selection.begin(), selection.end(), elementID), selection.end());
     else
         selection = {elementID};
-
-    elementFocus.clear();
+    // A press leaves the selection in list order.
+    std::vector<int> inListOrder;
     for (const ElementRecord& record : cavity.elementList)
         if (contains(selection, record.ID))
-            elementFocus.push_back(record.ID);
-    for (const ElementRecord& record : cavity.elementList)
-        rowOf(record)->setSelected(contains(elementFocus, record.ID));
+            inListOrder.push_back(record.ID);
+    setSelection(inListOrder);
 }
 
+namespace {
+
+// "Move 3 Curved Mirror up", or "Move 2 elements up" for several.
+QString moveText(const orlenz::cavity& model, const std::vector<int>& selection, const QString& direction) {
+    const ElementRecord* record = selection.size() == 1 ? model.findElement(selection.front()) : nullptr;
+    if (!record)
+        return QStringLiteral("Move %1 elements %2").arg(selection.size()).arg(direction);
+    return QStringLiteral("Move %1 %2 %3")
+        .arg(record->Order)
+        .arg(QString::fromStdString(record->Type), direction);
+}
+
+} // namespace
+
 void MyApp::handle_button_moveUp() {
-    for (const int id : elementFocus)
-        if (const ElementRecord* record = cavity.findElement(id))
-            rowOf(*record)->moveUp();
-    populateComboBoxes();
+    const std::vector<int> order = elementOrder();
+    const std::vector<int> moved = orderMovedUp(order, elementFocus);
+    if (moved != order)
+        undoStack->push(
+            new MoveElementsCommand(*this, moved, moveText(cavity, elementFocus, QStringLiteral("up"))));
+    else
+        populateComboBoxes();
 }
 
 void MyApp::handle_button_moveDown() {
-    for (auto id = elementFocus.rbegin(); id != elementFocus.rend(); ++id)
-        if (const ElementRecord* record = cavity.findElement(*id))
-            rowOf(*record)->moveDown();
-    populateComboBoxes();
+    const std::vector<int> order = elementOrder();
+    const std::vector<int> moved = orderMovedDown(order, elementFocus);
+    if (moved != order)
+        undoStack->push(
+            new MoveElementsCommand(*this, moved, moveText(cavity, elementFocus, QStringLiteral("down"))));
+    else
+        populateComboBoxes();
 }
 
 void MyApp::handle_button_delete() {
-    for (auto id = elementFocus.rbegin(); id != elementFocus.rend(); ++id) {
-        const ElementRecord* record = cavity.findElement(*id);
-        if (!record)
-            continue;
-        ElementWidget* row = rowOf(*record);
-        IconWidget* icon = iconOf(*record);
-        row->moveBottom();
-        // Gone from view at once; the widgets themselves are destroyed once control is back in
-        // the event loop.
-        for (QWidget* widget : {static_cast<QWidget*>(row), static_cast<QWidget*>(icon)}) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        elementListLayout->removeWidget(row);
-        cavityIconsLayout->removeWidget(icon);
-        cavity.elementList.pop_back();
-        --cavity.numberOfElements;
-        updateElementList();
-    }
-    elementFocus.clear();
-    populateComboBoxes();
+    if (!elementFocus.empty())
+        undoStack->push(new DeleteElementsCommand(*this, elementFocus));
+    else
+        populateComboBoxes();
 }
 
 } // namespace orlenz

@@ -40,9 +40,9 @@ std::pair<QString, QString> entryMeanings(const std::string& type) {
     return {"Not used by the calculation", "Refractive index behind the element"};
 }
 
-QLineEdit* makeEntry(const InitialEntry& initial, const EntryValue& value, const QString& meaning,
+QLineEdit* makeEntry(const QString& text, const InitialEntry& initial, const QString& meaning,
                      const QValidator* validator) {
-    auto* entry = new QLineEdit(QString::fromStdString(entryText(initial.text, value)));
+    auto* entry = new QLineEdit(text);
     entry->setPlaceholderText(QString::fromStdString(initial.placeholder));
     entry->setValidator(validator);
     entry->setEnabled(initial.enabled);
@@ -52,22 +52,34 @@ QLineEdit* makeEntry(const InitialEntry& initial, const EntryValue& value, const
 
 } // namespace
 
-ElementWidget::ElementWidget(MyApp& mainWindow, int position, const std::string& type,
-                             const EntryValue& value1, const EntryValue& value2)
-    : mainWindow(mainWindow), id(nextElementID++), type(type), order(position) {
+RowState newRowState(const std::string& type, const EntryValue& value1, const EntryValue& value2) {
+    const InitialEntries initial = initialEntries(type);
+    return {nextElementID++,
+            type,
+            QString::fromStdString(entryText(initial.entry1.text, value1)),
+            QString::fromStdString(entryText(initial.entry2.text, value2)),
+            {}};
+}
+
+ElementWidget::ElementWidget(MyApp& mainWindow, int position, const RowState& state)
+    : keptMembers(state.keptMembers), mainWindow(mainWindow), recordedTexts{state.entry1, state.entry2},
+      id(state.elementID), type(state.type), order(position) {
     const InitialEntries initial = initialEntries(type);
     const auto [meaning1, meaning2] = entryMeanings(type);
 
     label_number = new NumberLabel(QString::number(position));
     label_name = new QLabel(QString::fromStdString(type));
     label_name->setMinimumWidth(110);
-    entry1 = makeEntry(initial.entry1, value1, meaning1, mainWindow.validatorFloat);
-    entry2 = makeEntry(initial.entry2, value2, meaning2, mainWindow.validatorFloat);
+    entry1 = makeEntry(state.entry1, initial.entry1, meaning1, mainWindow.validatorFloat);
+    entry2 = makeEntry(state.entry2, initial.entry2, meaning2, mainWindow.validatorFloat);
 
-    for (QLineEdit* field : {entry1, entry2}) {
+    for (const std::string key : {"entry1", "entry2"}) {
+        QLineEdit* field = entry(key);
         connect(field, &QLineEdit::returnPressed, mainWindow.button_calcCavity, &QPushButton::click);
         connect(field, &QLineEdit::returnPressed, this, &ElementWidget::entry_onReturn);
         connect(field, &QLineEdit::textChanged, &mainWindow, &MyApp::cavityEdited);
+        connect(field, &QLineEdit::textEdited, this,
+                [this, key](const QString& text) { entryEdited(key, text); });
     }
 
     QPalette rowPalette = palette();
@@ -118,39 +130,36 @@ bool ElementWidget::isSelected() const {
     return autoFillBackground();
 }
 
+RowState ElementWidget::state() const {
+    return {id, type, entry1->text(), entry2->text(), keptMembers};
+}
+
+const QString& ElementWidget::recordedText(const std::string& key) const {
+    return recordedTexts[key == "entry1" ? 0 : 1];
+}
+
+void ElementWidget::setEntryText(const std::string& key, const QString& text) {
+    recordedTexts[key == "entry1" ? 0 : 1] = text;
+    QLineEdit* field = entry(key);
+    // Setting the text it already shows would move the cursor of the user typing in it.
+    if (field->text() != text)
+        field->setText(text);
+}
+
+void ElementWidget::entryEdited(const std::string& key, const QString& text) {
+    mainWindow.editEntry(id, key, recordedText(key), text);
+}
+
 void ElementWidget::moveUp() {
     const ElementRecord* record = mainWindow.cavity.findElement(id);
     if (record && record->Order != 0)
-        moveTo(record->Order - 1);
+        mainWindow.moveElement(id, record->Order - 1);
 }
 
 void ElementWidget::moveDown() {
     const ElementRecord* record = mainWindow.cavity.findElement(id);
     if (record && record->Order < mainWindow.cavity.numberOfElements - 1)
-        moveTo(record->Order + 1);
-}
-
-void ElementWidget::moveBottom() {
-    moveTo(mainWindow.cavity.numberOfElements - 1);
-}
-
-// The elements between the old and the new position close the gap, so the positions stay 0 to
-// n - 1.
-void ElementWidget::moveTo(int target) {
-    orlenz::cavity& model = mainWindow.cavity;
-    const ElementRecord* record = model.findElement(id);
-    if (!record)
-        return;
-    const int from = record->Order;
-    for (const ElementRecord& other : model.elementList) {
-        if (target < from && other.Order >= target && other.Order < from)
-            model.updateValue(other.ID, other.Order + 1);
-        else if (target > from && other.Order > from && other.Order <= target)
-            model.updateValue(other.ID, other.Order - 1);
-    }
-    model.updateValue(id, target);
-    model.reorderList();
-    mainWindow.updateElementList();
+        mainWindow.moveElement(id, record->Order + 1);
 }
 
 void ElementWidget::entry_onReturn() {
@@ -178,10 +187,9 @@ void ElementWidget::openMenu(const QPoint& position) {
     QAction* chosen = menu.exec(mapToGlobal(position));
     if (!chosen)
         return;
-    if (chosen == up || chosen == down) {
+    if (chosen == up || chosen == down)
         chosen == up ? moveUp() : moveDown();
-        mainWindow.populateComboBoxes();
-    } else if (const ElementRecord* record = mainWindow.cavity.findElement(id)) {
+    else if (const ElementRecord* record = mainWindow.cavity.findElement(id)) {
         mainWindow.insertElement(chosen->text().toStdString(), record->Order + 1);
     }
 }

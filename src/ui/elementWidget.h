@@ -8,8 +8,10 @@
 
 #include "ui/numberLabel.h"
 
+#include <QString>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class QLabel;
@@ -19,13 +21,25 @@ namespace orlenz {
 
 class MyApp;
 
+// Everything a row holds, enough to make it again exactly as it was: its identity, its type, the
+// texts of its two entries (also texts without a valid number) and the members of its file record.
+struct RowState {
+    int elementID = 0;
+    std::string type;
+    QString entry1;
+    QString entry2;
+    SavedElement keptMembers;
+};
+
+// A row for a new element of `type`, with a fresh identity; a non-zero value replaces the type's
+// initial text of its entry.
+RowState newRowState(const std::string& type, const EntryValue& value1, const EntryValue& value2);
+
 class ElementWidget : public QWidget, public ElementRow {
     Q_OBJECT
 public:
-    // A row for the element at `position` of type `type`; a non-zero value replaces the type's
-    // initial text of its entry.
-    ElementWidget(MyApp& mainWindow, int position, const std::string& type, const EntryValue& value1,
-                  const EntryValue& value2);
+    // The row `state` for the element at `position`.
+    ElementWidget(MyApp& mainWindow, int position, const RowState& state);
 
     int elementID() const override { return id; }
     std::string elementType() const override { return type; }
@@ -41,13 +55,17 @@ public:
     void setSelected(bool selected);
     bool isSelected() const;
 
-    // Moves the element one place up or down, or to the end of the cavity, and lays the rows
-    // out again. Up from the first place and down from the last do nothing.
+    RowState state() const;
+    // The text of an entry as the undo history last recorded it; a typed edit changes the entry
+    // from this text.
+    const QString& recordedText(const std::string& key) const;
+    // Shows `text` in the entry and records it.
+    void setEntryText(const std::string& key, const QString& text);
+
+    // Moves the element one place up or down, as one edit. Up from the first place and down from
+    // the last do nothing.
     void moveUp();
     void moveDown();
-    void moveBottom();
-    // Gives the element the position `target`; the elements between close the gap.
-    void moveTo(int target);
 
     // After a click of the calculate button by Return: puts the keyboard focus on the first
     // entry, in cavity order, that holds no value.
@@ -73,11 +91,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // A key typed, a paste or a cut in an entry: handed to the window as an edit.
+    void entryEdited(const std::string& key, const QString& text);
+
     // Where a left press started a possible drag, and whether the row is being dragged.
     std::optional<QPoint> pressedAt;
     bool dragging = false;
 
     MyApp& mainWindow;
+    std::array<QString, 2> recordedTexts;
     const int id;
     const std::string type;
     const int order;

@@ -2,6 +2,7 @@
 
 #include "document/snapshot.h"
 #include "ui/beamDataPage.h"
+#include "ui/cavityCommands.h"
 #include "ui/iconWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/numericEntry.h"
@@ -10,18 +11,22 @@
 #include "ui/resourcePath.h"
 #include "ui/windowState.h"
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QInputDialog>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolButton>
+#include <QUndoStack>
 
+#include <algorithm>
 #include <iostream>
 #include <limits>
 
@@ -85,7 +90,9 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     };
     applicationDir = QCoreApplication::applicationDirPath();
     endProgram = [] { QCoreApplication::exit(0); };
+    edit_setup();
     connectSignals();
+    connectActions();
     followNewElements();
     digests.savedMD5 = constructSavingList(cavity).digest;
     checkupdates();
@@ -208,7 +215,6 @@ void MyApp::connectSignals() {
     }
     connect(tabWidget_controls, &QTabWidget::currentChanged, this, &MyApp::handle_controlTab_changed);
     connectDesigner();
-    connect(toolBar, &QToolBar::actionTriggered, this, &MyApp::handle_toolbar_actions);
     connect(wlBox, &QLineEdit::editingFinished, this, &MyApp::setWavelength);
     connect(wlBox, &QLineEdit::returnPressed, this, &MyApp::setWavelength);
     // Return calculates with the new wavelength, as Return in an element's entry does, so that
@@ -217,8 +223,43 @@ void MyApp::connectSignals() {
         if (!cavity.elementList.empty())
             button_calcCavity->click();
     });
-    connect(menuFile, &QMenu::triggered, this, &MyApp::handle_fileMenu_actions);
-    connect(menuView, &QMenu::triggered, this, &MyApp::handle_viewMenu_actions);
+}
+
+void MyApp::connectActions() {
+    connect(actionNew, &QAction::triggered, this, [this] {
+        if (settleUnsavedChanges())
+            fileNew();
+    });
+    connect(actionOpen, &QAction::triggered, this, &MyApp::openCavity);
+    connect(actionSave, &QAction::triggered, this, [this] { fileSave(); });
+    connect(actionSaveAs, &QAction::triggered, this, [this] { fileSave(true); });
+    connect(actionQuit, &QAction::triggered, this, &MyApp::quit);
+    connect(actionUpdate, &QAction::triggered, this, &MyApp::updateOrlenz);
+    connect(actionToolbar, &QAction::toggled, toolBar, &QToolBar::setVisible);
+    connect(actionABCD, &QAction::triggered, this, &MyApp::showABCD);
+}
+
+// The Edit menu and the toolbar's Undo and Redo, whose texts name the edit they take back or do
+// again. Ctrl+Z in an entry is the window's Undo too (eventFilter), never the entry's own.
+void MyApp::edit_setup() {
+    undoStack = new QUndoStack(this);
+    actionUndo = undoStack->createUndoAction(this);
+    actionUndo->setIcon(QIcon(QStringLiteral(":/Icons/t_undo.png")));
+    actionUndo->setShortcuts({QKeySequence(Qt::CTRL + Qt::Key_Z)});
+    actionRedo = undoStack->createRedoAction(this);
+    actionRedo->setIcon(QIcon(QStringLiteral(":/Icons/t_redo.png")));
+    actionRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z), QKeySequence(Qt::CTRL + Qt::Key_Y)});
+    for (QAction* action : {actionUndo, actionRedo}) {
+        menuEdit->addAction(action);
+        toolBar->insertAction(actionUpdate, action);
+        // The toolbar shows the icon; the text that names the edit is its tooltip.
+        if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    toolBar->insertSeparator(actionUpdate);
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this] { ++focusSpan; });
 }
 
 // A new element is added at the end of the list; once its scroll area has grown, it scrolls to its
@@ -233,9 +274,36 @@ void MyApp::followNewElements() {
     scrollArea_cavityIcons->viewport()->installEventFilter(this);
 }
 
+namespace {
+
+bool isShortcutOf(const QKeyEvent& key, const QAction& action) {
+    const QKeySequence pressed(static_cast<int>(key.modifiers()) | key.key());
+    const QList<QKeySequence> shortcuts = action.shortcuts();
+    return std::any_of(shortcuts.begin(), shortcuts.end(),
+                       [&pressed](const QKeySequence& shortcut) { return shortcut == pressed; });
+}
+
+} // namespace
+
 bool MyApp::eventFilter(QObject* watched, QEvent* event) {
     if (watched == scrollArea_cavityIcons->viewport() && event->type() == QEvent::Resize)
         fitSchematic();
+    // An entry takes the undo and redo keys for its own text history; in this window they go to
+    // the window's Undo and Redo instead.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        auto* entry = qobject_cast<QLineEdit*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (entry && entry->window() == this) {
+            for (QAction* action : {actionUndo, actionRedo}) {
+                if (!isShortcutOf(*key, *action))
+                    continue;
+                if (event->type() == QEvent::KeyPress)
+                    action->trigger();
+                event->accept();
+                return true;
+            }
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -272,42 +340,9 @@ void MyApp::handle_controlTab_changed(int index) {
         tab_designer_destruction();
 }
 
-void MyApp::handle_toolbar_actions(QAction* action) {
-    const QString text = action->text();
-    if (text == QLatin1String("New")) {
-        if (settleUnsavedChanges())
-            fileNew();
-    } else if (text == QLatin1String("Open"))
-        openCavity();
-    else if (text == QLatin1String("Save"))
-        fileSave();
-    else if (text == QLatin1String("Update"))
-        updateOrlenz();
-    else if (text == QLatin1String("Edit") || text == QLatin1String("Calculator") ||
-             text == QLatin1String("Quit"))
-        return;
-    else
-        std::cout << "Button not recognized" << std::endl << text.toStdString() << std::endl;
-}
-
-void MyApp::handle_fileMenu_actions(QAction* action) {
-    const QString text = action->text();
-    if (text == QLatin1String("Save as...")) {
-        fileSave(true);
-    } else if (text == QLatin1String("Quit")) {
-        std::cout << "quit" << std::endl;
-        close();
-    }
-}
-
-void MyApp::handle_viewMenu_actions(QAction* action) {
-    const QString text = action->text();
-    if (text == QLatin1String("Toolbar"))
-        toolBar->setVisible(action->isChecked());
-    else if (text == QLatin1String("ABCD matrices"))
-        showABCD();
-    else if (text != QLatin1String("Calculate solutions Box"))
-        std::cout << text.toStdString() << std::endl;
+void MyApp::quit() {
+    std::cout << "quit" << std::endl;
+    close();
 }
 
 EntryValue MyApp::readEntry(QLineEdit* field) {
@@ -321,8 +356,18 @@ void MyApp::setWavelength() {
     const double millimetres = *nanometres / 1000000.0;
     if (millimetres == cavity.wl_mm)
         return;
-    cavity.wl_mm = millimetres;
-    StatusBar::showWavelength(wlLabel, millimetres);
+    undoStack->push(
+        new WavelengthCommand(*this, {wavelengthText, cavity.wl_mm}, {wlBox->text(), millimetres}));
+}
+
+void MyApp::applyWavelength(const QString& fieldText, double wl_mm) {
+    wavelengthText = fieldText;
+    if (wlBox->text() != fieldText)
+        wlBox->setText(fieldText);
+    if (wl_mm == cavity.wl_mm)
+        return;
+    cavity.wl_mm = wl_mm;
+    StatusBar::showWavelength(wlLabel, wl_mm);
     cavityEdited();
 }
 

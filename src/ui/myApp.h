@@ -25,10 +25,12 @@
 class QBoxLayout;
 class QFrame;
 class QIntValidator;
+class QUndoStack;
 
 namespace orlenz {
 
 class ElementWidget;
+struct RowState;
 class MainWidget;
 class BeamDataPage;
 class PlotCanvas;
@@ -47,10 +49,10 @@ public:
     void populateComboBoxes();
     void toggleDesigner();
     void handle_controlTab_changed(int index);
-    void handle_toolbar_actions(QAction* action);
-    void handle_fileMenu_actions(QAction* action);
-    void handle_viewMenu_actions(QAction* action);
+    // File menu Quit: closes the window through the unsaved-changes question.
+    void quit();
     EntryValue readEntry(QLineEdit* field);
+    // Applies the wavelength field, as one edit when it gives another wavelength.
     void setWavelength();
     // Enters the designer page; false refuses it.
     bool tab_designer_creation();
@@ -63,16 +65,19 @@ public:
     void selectCondition(int conditionID, Qt::KeyboardModifiers modifiers);
     void handle_button_calcSolutions();
     void presentResults(SolutionsTab* table, DesignSolutions solutions);
+    // Writes the values of the solution shown at `row` of the solutions table into the element
+    // rows as one edit, calculates, and shows the cavity page and its plot. Refused with a
+    // message when the cavity's elements are no longer those the search was made for.
+    void useSolution(int row);
     // Empties the layout; its widgets are hidden and deleted once the current command is done.
     void clearLayout(QLayout* layout);
 
-    // Element rows, selection, reordering and deletion.
+    // Element rows, selection, reordering and deletion. Each handler that changes the cavity
+    // pushes one command (cavityCommands.h) on the undo stack.
     // `typeName` is normalised ("brewster  PLATE" adds a "Brewster Plate").
     void handle_button_addElement(const std::string& typeName, const EntryValue& value1 = std::nullopt,
                                   const EntryValue& value2 = std::nullopt);
     void updateElementList();
-    // Removes every element with its row and icon at once (New, and Open before it adds).
-    void removeAllElements();
     // A left press on the row `elementID` with the keyboard `modifiers`.
     void selectElement(int elementID, Qt::KeyboardModifiers modifiers);
     void handle_button_moveUp();
@@ -83,6 +88,32 @@ public:
     void insertElement(const std::string& typeName, int position);
     // Moves the element `elementID` to `position`, as one edit.
     void moveElement(int elementID, int position);
+    // The user changed the text of an entry of the row `elementID` from `before` to `after`.
+    void editEntry(int elementID, const std::string& key, const QString& before, const QString& after);
+
+    // The undo history of the cavity's edits; New and Open start it afresh.
+    QUndoStack* undoStack = nullptr;
+    QAction* actionUndo = nullptr;
+    QAction* actionRedo = nullptr;
+
+    // The row operations: the only code that changes the rows, their order, the selection and the
+    // wavelength. The commands of cavityCommands.h call them; so do New and Open, which then
+    // start a fresh history. Each brings the lists, the title and the out-of-date marks up to date.
+    // Makes the row `row` at `position`, unselected.
+    void placeRow(const RowState& row, int position);
+    // Deletes the row `elementID` (its widgets go once control is back in the event loop).
+    void takeRow(int elementID);
+    // Removes every element with its row and icon at once (New, and Open before it adds).
+    void removeAllElements();
+    // Puts the rows into the order of `elementIDs`, which holds each element once.
+    void arrangeRows(const std::vector<int>& elementIDs);
+    void setEntryText(int elementID, const std::string& key, const QString& text);
+    // Selects the rows `elementIDs` that exist, in the order given, and highlights them.
+    void setSelection(const std::vector<int>& elementIDs);
+    void applyWavelength(const QString& fieldText, double wl_mm);
+    // The identities of the elements in cavity order, and what a row holds.
+    std::vector<int> elementOrder() const;
+    RowState rowState(int elementID) const;
     // While the row `elementID` is dragged: marks the place it would take if dropped at
     // `globalPoint`. Dropping it there moves it (moveElement).
     void showDropPlace(int elementID, const QPoint& globalPoint);
@@ -185,7 +216,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Fits the schematic whenever its strip changes size.
+    // Fits the schematic whenever its strip changes size; takes the undo and redo keys from the
+    // window's entries for the window's Undo and Redo.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -198,6 +230,8 @@ private:
     void element_list_setup();
     void cavity_scheme_setup();
     void connectSignals();
+    void connectActions();
+    void edit_setup();
     void followNewElements();
     // Hides the element rows and the cavity icons while it lives. A row added to (or hidden in) a
     // list on screen is shown (or hidden) later on its own, the whole list laid out again each
@@ -214,8 +248,7 @@ private:
     };
     // Adds an element's row, icon and record at the end without refreshing what depends on the
     // element list; elementListChanged does that once for many rows (opening a file).
-    ElementWidget* appendElement(const std::string& typeName, const EntryValue& value1,
-                                 const EntryValue& value2);
+    ElementWidget* appendElement(const RowState& state);
     // The element lists of the sweeps, the designer tab and the window title, after rows were added.
     void elementListChanged();
     void plotCavity();
@@ -229,6 +262,15 @@ private:
     DesignRequest readDesignRequest();
     // True while a search runs; another click on the search button is ignored meanwhile.
     bool searchRunning = false;
+    // The elements (identity and type, in cavity order) of the cavity the solutions on show were
+    // searched for.
+    std::vector<std::pair<int, std::string>> solutionsCavity;
+    std::vector<std::pair<int, std::string>> currentElements() const;
+    // Incremented whenever the keyboard focus moves: edits typed into one entry within one span
+    // merge into one step.
+    int focusSpan = 0;
+    // The wavelength field's text that gave the wavelength in use.
+    QString wavelengthText = QStringLiteral("1000");
 
     // The cavity (its digest) that each result on show was made for; none before the first.
     struct ResultDigests {

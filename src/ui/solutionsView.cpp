@@ -212,15 +212,29 @@ SolutionsTab::SolutionsTab(QWidget* parent) : QWidget(parent) {
     connect(selectAll, &QAction::triggered, view_, &QTableView::selectAll);
     auto* exportCsv = new QAction(QStringLiteral("Export as CSV..."), view_);
     connect(exportCsv, &QAction::triggered, this, &SolutionsTab::handle_button_exportCsv);
-    view_->addActions({copy, selectAll, exportCsv});
+    auto* use = new QAction(QStringLiteral("Use this solution"), view_);
+    use->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    use->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(use, &QAction::triggered, this, &SolutionsTab::useCurrentSolution);
+    connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit solutionChosen(index.row());
+    });
+    view_->addActions({use, copy, selectAll, exportCsv});
     view_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
     summary_ = new QLabel;
+    useButton_ = new QPushButton(QStringLiteral("Use this solution"));
+    useButton_->setObjectName(QStringLiteral("button_useSolution"));
+    useButton_->setToolTip(
+        QStringLiteral("Write the values of the selected row into the cavity and calculate it"));
+    connect(useButton_, &QPushButton::clicked, this, &SolutionsTab::useCurrentSolution);
     exportButton_ = new QPushButton(QStringLiteral("Export as CSV..."));
     exportButton_->setObjectName(QStringLiteral("button_exportSolutions"));
     connect(exportButton_, &QPushButton::clicked, this, &SolutionsTab::handle_button_exportCsv);
     auto* bar = new QHBoxLayout;
     bar->addWidget(summary_, 1);
+    bar->addWidget(useButton_);
     bar->addWidget(exportButton_);
 
     auto* layout = new QVBoxLayout(this);
@@ -231,6 +245,7 @@ SolutionsTab::SolutionsTab(QWidget* parent) : QWidget(parent) {
     // Until a search gives solutions the table is empty, without headers.
     view_->hide();
     summary_->hide();
+    useButton_->hide();
     exportButton_->hide();
 }
 
@@ -241,6 +256,9 @@ std::size_t SolutionsTab::setSolutions(DesignSolutions solutions) {
     QItemSelectionModel* oldSelection = view_->selectionModel();
     view_->setModel(model);
     delete oldSelection;
+    useButton_->setEnabled(false);
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, useButton_,
+            [this](const QModelIndex& current) { useButton_->setEnabled(current.isValid()); });
     delete model_;
     model_ = model;
     fitColumns();
@@ -249,6 +267,7 @@ std::size_t SolutionsTab::setSolutions(DesignSolutions solutions) {
     summary_->setText(QStringLiteral("%1 solutions among %2 combinations").arg(rows).arg(examined));
     view_->show();
     summary_->show();
+    useButton_->show();
     exportButton_->show();
     return rows;
 }
@@ -289,6 +308,12 @@ std::vector<int> SolutionsTab::selectedRows() const {
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+void SolutionsTab::useCurrentSolution() {
+    const QModelIndex current = view_->currentIndex();
+    if (model_ && current.isValid())
+        emit solutionChosen(current.row());
 }
 
 void SolutionsTab::copySelection() {

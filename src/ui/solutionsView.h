@@ -3,7 +3,8 @@
 // rows ("Varying elements", "Stability" and "Conditions" over their columns; the element names,
 // "Tangential", "Sagittal" and the condition names under them), rows and header styled by
 // "style_designerSolutions.css", sorting by a click on a column's header, row selection, Ctrl+C
-// to copy the selected rows and export of the whole table as CSV.
+// to copy the selected rows, export of the whole table as CSV, and the choice of one solution
+// for the cavity (a double-click, Enter or "Use this solution").
 
 #include "designer/solutionsTable.h"
 #include "ui/solutionsStyle.h"
@@ -89,12 +90,16 @@ public:
     void handle_button_exportCsv();
     // Writes the whole table as CSV; false when the file cannot be written.
     bool exportCsv(const QString& path);
+    // Chooses the solution of the current row, if there is one.
+    void useCurrentSolution();
 
     // The save dialog, given its title and filter; an empty answer is a cancel.
     std::function<QString(const QString& title, const QString& filter)> askSaveFileName;
 
 signals:
     void statusMessage(const QString& text, orlenz::MessageKind kind);
+    // The user chose the solution shown at `row` for the cavity.
+    void solutionChosen(int row);
 
 private:
     void sortBy(int column, Qt::SortOrder order);
@@ -105,6 +110,7 @@ private:
     QTableView* view_;
     SolutionsHeader* header_;
     QLabel* summary_;
+    QPushButton* useButton_;
     QPushButton* exportButton_;
 };
 

@@ -294,18 +294,25 @@ TEST_F(MainWindowTest, ColoursTheStatusBarByTheKindOfMessage) {
     EXPECT_EQ(StatusBar::wavelengthText(0.0), QStringLiteral("λ = 0.0 nm"));
 }
 
-TEST_F(MainWindowTest, ReportsActionsOutsideTheTablesOnlyOnTheConsole) {
+// Actions reach their commands through their own signals: a changed text (a translation, an
+// accelerator) changes nothing.
+TEST_F(MainWindowTest, ActionsRunTheirCommandsWhateverTheirTexts) {
+    for (QAction* action : {window->actionNew, window->actionABCD, window->actionToolbar})
+        action->setText(QStringLiteral("Renamed"));
     addFlatCurved(*window);
-    const QString startMessage = message();
-    for (const char* text : {"Edit", "Calculator", "Something else"}) {
-        QAction action(QString::fromUtf8(text));
-        window->handle_toolbar_actions(&action);
+    window->actionABCD->trigger();
+    EXPECT_EQ(window->matricesWindows().size(), 1u);
+    window->actionToolbar->trigger();
+    EXPECT_FALSE(window->toolBar->isVisible());
+    {
+        DialogWatcher discard([](QWidget* shown) {
+            if (auto* box = qobject_cast<QMessageBox*>(shown))
+                box->button(QMessageBox::Discard)->click();
+            return false;
+        });
+        window->actionNew->trigger();
     }
-    QAction solutionsBox(QStringLiteral("Calculate solutions Box"));
-    window->handle_viewMenu_actions(&solutionsBox);
-    EXPECT_EQ(window->cavity.numberOfElements, 3);
-    EXPECT_EQ(message(), startMessage);
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->cavity.numberOfElements, 0);
 }
 
 TEST_F(MainWindowTest, TheViewMenuHidesAndShowsTheToolbar) {

@@ -133,6 +133,12 @@ protected:
 
     static bool ran(const QTemporaryDir& dir) { return QFile::exists(dir.filePath(QStringLiteral("ran"))); }
 
+    // The toolbar's Update, as when the version check found a newer version.
+    void triggerUpdate() {
+        window->actionUpdate->setEnabled(true);
+        window->actionUpdate->trigger();
+    }
+
     // Triggers Update and answers its question with `button`; returns the question's texts.
     QStringList updateAnswering(QMessageBox::StandardButton button) {
         QStringList texts;
@@ -147,7 +153,7 @@ protected:
             box->button(button)->click();
             return false;
         });
-        window->handle_toolbar_actions(window->actionUpdate);
+        triggerUpdate();
         return texts;
     }
 
@@ -199,7 +205,7 @@ TEST_F(UpdateActionTest, AsksAboutUnsavedChangesBeforeTheUpdaterStarts) {
             box->button(box->icon() == QMessageBox::Question ? QMessageBox::Yes : answer)->click();
             return titles.size() < 2;
         });
-        window->handle_toolbar_actions(window->actionUpdate);
+        triggerUpdate();
         EXPECT_EQ(titles, (QStringList{"Update available", "Save cavity?"}));
         const bool starts = answer != QMessageBox::Cancel;
         EXPECT_EQ(programEnded, starts ? 1 : 0);
