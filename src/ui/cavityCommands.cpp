@@ -19,8 +19,22 @@ constexpr int entryEditId = 1;
 
 } // namespace
 
-CavityCommand::CavityCommand(MyApp& window, const QString& text) : window(window) {
+CavityCommand::CavityCommand(MyApp& window, const QString& text)
+    : window(window), selectionBefore(window.elementFocus) {
     setText(text);
+}
+
+void CavityCommand::redo() {
+    apply();
+    if (selectionAfter)
+        window.setSelection(*selectionAfter);
+    else
+        selectionAfter = window.elementFocus;
+}
+
+void CavityCommand::undo() {
+    revert();
+    window.setSelection(selectionBefore);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -29,11 +43,11 @@ AddElementCommand::AddElementCommand(MyApp& window, RowState row, int position)
     : CavityCommand(window, QStringLiteral("Add ") + elementName(position, row.type)), row(std::move(row)),
       position(position) {}
 
-void AddElementCommand::redo() {
+void AddElementCommand::apply() {
     window.placeRow(row, position);
 }
 
-void AddElementCommand::undo() {
+void AddElementCommand::revert() {
     window.takeRow(row.elementID);
 }
 
@@ -51,7 +65,7 @@ QString deletionText(const MyApp& window, const std::vector<int>& elementIDs) {
 } // namespace
 
 DeleteElementsCommand::DeleteElementsCommand(MyApp& window, const std::vector<int>& elementIDs)
-    : CavityCommand(window, deletionText(window, elementIDs)), selectionBefore(window.elementFocus) {
+    : CavityCommand(window, deletionText(window, elementIDs)) {
     for (const int id : elementIDs)
         if (const ElementRecord* record = window.cavity.findElement(id))
             deleted.push_back({record->Order, window.rowState(id)});
@@ -59,46 +73,45 @@ DeleteElementsCommand::DeleteElementsCommand(MyApp& window, const std::vector<in
               [](const Deleted& a, const Deleted& b) { return a.position < b.position; });
 }
 
-void DeleteElementsCommand::redo() {
+void DeleteElementsCommand::apply() {
     for (const Deleted& element : deleted)
         window.takeRow(element.row.elementID);
     window.setSelection({});
 }
 
-void DeleteElementsCommand::undo() {
+void DeleteElementsCommand::revert() {
     for (const Deleted& element : deleted)
         window.placeRow(element.row, element.position);
-    window.setSelection(selectionBefore);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 MoveElementsCommand::MoveElementsCommand(MyApp& window, std::vector<int> after, const QString& text)
-    : CavityCommand(window, text), before(window.elementOrder()), after(std::move(after)),
-      selection(window.elementFocus) {}
+    : CavityCommand(window, text), before(window.elementOrder()), after(std::move(after)) {}
 
-void MoveElementsCommand::redo() {
+void MoveElementsCommand::apply() {
     window.arrangeRows(after);
-    window.setSelection(selection);
 }
 
-void MoveElementsCommand::undo() {
+void MoveElementsCommand::revert() {
     window.arrangeRows(before);
-    window.setSelection(selection);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 SetEntriesCommand::SetEntriesCommand(MyApp& window, std::vector<EntryChange> changes, const QString& text,
                                      std::optional<int> focusSpan)
-    : CavityCommand(window, text), changes(std::move(changes)), focusSpan(focusSpan) {}
+    : CavityCommand(window, text), changes(std::move(changes)), focusSpan(focusSpan) {
+    setObsolete(std::all_of(this->changes.begin(), this->changes.end(),
+                            [](const EntryChange& change) { return change.after == change.before; }));
+}
 
-void SetEntriesCommand::redo() {
+void SetEntriesCommand::apply() {
     for (const EntryChange& change : changes)
         window.setEntryText(change.elementID, change.key, change.after);
 }
 
-void SetEntriesCommand::undo() {
+void SetEntriesCommand::revert() {
     for (auto change = changes.rbegin(); change != changes.rend(); ++change)
         window.setEntryText(change->elementID, change->key, change->before);
 }
@@ -126,11 +139,11 @@ WavelengthCommand::WavelengthCommand(MyApp& window, WavelengthSetting before, Wa
     : CavityCommand(window, QStringLiteral("Change wavelength")), before(std::move(before)),
       after(std::move(after)) {}
 
-void WavelengthCommand::redo() {
+void WavelengthCommand::apply() {
     window.applyWavelength(after.fieldText, after.wl_mm);
 }
 
-void WavelengthCommand::undo() {
+void WavelengthCommand::revert() {
     window.applyWavelength(before.fieldText, before.wl_mm);
 }
 

@@ -5,8 +5,8 @@
 // "Redo" by its text.
 //
 // How the layer works: a handler of the main window builds a command and pushes it on
-// `MyApp::undoStack`; the stack runs its redo() at once. redo() and undo() change the cavity only
-// through the window's row operations (MyApp::placeRow, takeRow, arrangeRows, setEntryText,
+// `MyApp::undoStack`; the stack runs its redo() at once. A command's apply() and revert() change
+// the cavity only through the window's row operations (MyApp::placeRow, takeRow, arrangeRows, setEntryText,
 // setSelection, applyWavelength), which keep the model, the layouts, the element lists, the title
 // and the out-of-date marks consistent. Commands name elements by their identity (`elementID`),
 // which a row keeps when an undo makes it again, so a command stays valid whatever was undone
@@ -14,8 +14,9 @@
 //
 // Adding an edit: for new values in some entries (a map point, a mode-matching arrangement) push
 // a SetEntriesCommand with its own text; nothing else is needed. For a new kind of change, derive
-// from CavityCommand, take in the constructor what undo() needs to restore, and do and undo the
-// change with the row operations; a first redo() must leave the cavity as the handler means it.
+// from CavityCommand, take in the constructor what revert() needs to restore, and make apply()
+// and revert() with the row operations; the first apply() runs when the handler pushes it. The
+// base class brings the selection back with every undo and redo.
 
 #include "ui/elementWidget.h"
 
@@ -30,18 +31,31 @@ namespace orlenz {
 
 class MyApp;
 
+// The selection goes back and forth with each command: undo restores the one before it, redo
+// the one it left.
 class CavityCommand : public QUndoCommand {
+public:
+    void redo() final;
+    void undo() final;
+
 protected:
     CavityCommand(MyApp& window, const QString& text);
+    // The change itself, and its reversal.
+    virtual void apply() = 0;
+    virtual void revert() = 0;
     MyApp& window;
+
+private:
+    const std::vector<int> selectionBefore;
+    std::optional<std::vector<int>> selectionAfter;
 };
 
-// A new element at `position` (0 to the number of elements); the selection stays as it was.
+// A new element at `position` (0 to the number of elements), unselected.
 class AddElementCommand : public CavityCommand {
 public:
     AddElementCommand(MyApp& window, RowState row, int position);
-    void redo() override;
-    void undo() override;
+    void apply() override;
+    void revert() override;
 
 private:
     const RowState row;
@@ -49,12 +63,12 @@ private:
 };
 
 // Deletes the elements `elementIDs` (in any order) and empties the selection; undo brings them
-// back at their places, selected as before.
+// back at their places.
 class DeleteElementsCommand : public CavityCommand {
 public:
     DeleteElementsCommand(MyApp& window, const std::vector<int>& elementIDs);
-    void redo() override;
-    void undo() override;
+    void apply() override;
+    void revert() override;
 
 private:
     struct Deleted {
@@ -62,21 +76,18 @@ private:
         RowState row;
     };
     std::vector<Deleted> deleted; // by ascending position
-    const std::vector<int> selectionBefore;
 };
 
 // Puts the elements into the order `after` (their identities); undo restores the order they had.
-// The selection is that of the moment of the move, before and after.
 class MoveElementsCommand : public CavityCommand {
 public:
     MoveElementsCommand(MyApp& window, std::vector<int> after, const QString& text);
-    void redo() override;
-    void undo() override;
+    void apply() override;
+    void revert() override;
 
 private:
     const std::vector<int> before;
     const std::vector<int> after;
-    const std::vector<int> selection;
 };
 
 // New texts for entries of element rows.
@@ -94,8 +105,8 @@ class SetEntriesCommand : public CavityCommand {
 public:
     SetEntriesCommand(MyApp& window, std::vector<EntryChange> changes, const QString& text,
                       std::optional<int> focusSpan = std::nullopt);
-    void redo() override;
-    void undo() override;
+    void apply() override;
+    void revert() override;
     int id() const override;
     bool mergeWith(const QUndoCommand* other) override;
 
@@ -113,8 +124,8 @@ struct WavelengthSetting {
 class WavelengthCommand : public CavityCommand {
 public:
     WavelengthCommand(MyApp& window, WavelengthSetting before, WavelengthSetting after);
-    void redo() override;
-    void undo() override;
+    void apply() override;
+    void revert() override;
 
 private:
     const WavelengthSetting before;

@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -685,6 +686,143 @@ TEST_F(DesignerTest, CancelsALongSearchAndShowsWhatWasKept) {
     for (int row = 1; row < model()->rowCount(); ++row)
         EXPECT_LT(found.combinationIndex(std::size_t(row - 1)), found.combinationIndex(std::size_t(row)));
     EXPECT_LT(found.combinationIndex(std::size_t(model()->rowCount() - 1)), found.combinationsExamined);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Using a solution
+
+// A double-click, Enter or "Use this solution" writes the row's values, to the last digit of
+// the value behind the cell, into the varying elements' rows as one step, calculates, and shows
+// the cavity page with its plot.
+TEST_F(DesignerTest, UsesASolutionInTheCavityAsOneStep) {
+    addFlatCurved(*window, "100", "200");
+    ASSERT_TRUE(enterDesigner());
+    // Lengths a sixth of a millimetre apart: their cells show them rounded to two decimals.
+    setRange(1, "100", "101", "7");
+    setRange(2, "200", "203", "4");
+    search();
+    ASSERT_EQ(model()->rowCount(), 28);
+    // Sorted, so that the rows shown are not in the search's order.
+    QHeaderView* header = table()->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(2) + 5, header->height() - 4));
+    QTableView* view = table()->view();
+    auto* useButton = table()->findChild<QPushButton*>(QStringLiteral("button_useSolution"));
+    ASSERT_TRUE(useButton);
+    const auto select = [&](int row) { view->setCurrentIndex(model()->index(row, 0)); };
+    const struct {
+        const char* how;
+        int row;
+        std::function<void(int)> choose;
+    } choices[] = {
+        {"double-click", 5,
+         [&](int row) {
+             const QPoint cell = view->visualRect(model()->index(row, 1)).center();
+             QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+             QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
+         }},
+        {"Enter", 14,
+         [&](int row) {
+             select(row);
+             QTest::keyClick(view, Qt::Key_Return);
+         }},
+        {"button", 22,
+         [&](int row) {
+             select(row);
+             QTest::mouseClick(useButton, Qt::LeftButton);
+         }},
+    };
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.how);
+        ASSERT_TRUE(enterDesigner());
+        window->tabWidget_plots->setCurrentIndex(4);
+        const double L = *model()->table().cellValue(std::size_t(choice.row), 0);
+        const double R = *model()->table().cellValue(std::size_t(choice.row), 1);
+        // The values are those of the grid: 100 + k/6 and 200 + j.
+        EXPECT_NEAR((L - 100) * 6, std::round((L - 100) * 6), 1e-9);
+        EXPECT_EQ(R, std::round(R));
+        const int steps = window->undoStack->count();
+
+        choice.choose(choice.row);
+        EXPECT_EQ(window->elementRow(1)->peekEntry("entry1"), L);
+        EXPECT_EQ(window->elementRow(2)->peekEntry("entry1"), R);
+        EXPECT_EQ(window->undoStack->count(), steps + 1);
+        EXPECT_EQ(window->actionUndo->text(), "Undo Use solution");
+        EXPECT_EQ(window->tabWidget_controls->currentIndex(), 0);
+        EXPECT_EQ(window->tabWidget_plots->currentIndex(), 0);
+        // Calculated with exactly these values: the beam on the flat mirror of the closed form
+        // w0^2 = lambda / pi * sqrt(L (R - L)).
+        EXPECT_EQ(message(), "Done");
+        EXPECT_EQ(window->cavity.elementList[1].entry1, L);
+        const double w0 = std::sqrt(wl / M_PI * std::sqrt(L * (R - L)));
+        EXPECT_NEAR(window->cavity.wz_tan.front().front(), w0, 1e-12 * w0);
+    }
+    // One Undo puts back the values the rows had before.
+    const QString before = window->elementRow(1)->entry1->text();
+    window->actionUndo->trigger();
+    EXPECT_NE(window->elementRow(1)->entry1->text(), before);
+    EXPECT_EQ(window->actionUndo->text(), "Undo Use solution");
+}
+
+// A solution of a search made on a cavity whose elements have been added, removed, moved or
+// retyped since is refused; undoing the change makes it usable again.
+TEST_F(DesignerTest, RefusesASolutionOfACavityThatHasChanged) {
+    addFlatCurved(*window, "100", "200");
+    ASSERT_TRUE(enterDesigner());
+    setRange(1, "60", "140", "3");
+    search();
+    ASSERT_EQ(model()->rowCount(), 3);
+    leaveDesigner();
+    const auto pressRow = [this](int order) {
+        QTest::mouseClick(window->elementRow(order)->label_name, Qt::LeftButton);
+    };
+    const auto useFirstRow = [this] {
+        table()->view()->setCurrentIndex(model()->index(0, 0));
+        table()->useCurrentSolution();
+    };
+    const struct {
+        const char* change;
+        int steps;
+        std::function<void()> make;
+    } changes[] = {
+        {"added", 2, [&] { add(&MyApp::button_thinLens, "50"); }}, // adding and typing
+        {"removed", 1,
+         [&] {
+             pressRow(1);
+             QTest::mouseClick(window->button_delete, Qt::LeftButton);
+         }},
+        {"moved", 1,
+         [&] {
+             pressRow(1);
+             QTest::mouseClick(window->button_moveDown, Qt::LeftButton);
+         }},
+        {"retyped", 2,
+         [&] {
+             pressRow(2);
+             QTest::mouseClick(window->button_delete, Qt::LeftButton);
+             add(&MyApp::button_flatMirror);
+         }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        change.make();
+        const int steps = window->undoStack->count();
+        std::vector<QString> texts;
+        for (const ElementRecord& record : window->cavity.elementList)
+            texts.push_back(dynamic_cast<ElementWidget*>(record.Widget)->entry1->text());
+        useFirstRow();
+        EXPECT_TRUE(message().startsWith("Error: this solution was found for another cavity"))
+            << message().toStdString();
+        EXPECT_EQ(window->undoStack->count(), steps);
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            EXPECT_EQ(dynamic_cast<ElementWidget*>(window->cavity.elementList[k].Widget)->entry1->text(),
+                      texts[k]);
+        for (int step = 0; step < change.steps; ++step)
+            window->actionUndo->trigger();
+    }
+    useFirstRow();
+    EXPECT_EQ(window->elementRow(1)->entry1->text(), "60.0");
+    EXPECT_EQ(message(), "Done");
 }
 
 } // namespace
