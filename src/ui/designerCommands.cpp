@@ -249,7 +249,7 @@ void MyApp::useSolution(int row) {
     if (!changes.empty())
         undoStack->push(new SetEntriesCommand(*this, std::move(changes), QStringLiteral("Use solution")));
     handle_button_calcCavity();
-    tabWidget_plots->setCurrentIndex(0);
+    tabWidget_plots->setCurrentWidget(tab_cavity);
 }
 
 } // namespace orlenz

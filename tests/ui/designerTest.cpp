@@ -735,7 +735,7 @@ TEST_F(DesignerTest, UsesASolutionInTheCavityAsOneStep) {
     for (const auto& choice : choices) {
         SCOPED_TRACE(choice.how);
         ASSERT_TRUE(enterDesigner());
-        window->tabWidget_plots->setCurrentIndex(4);
+        window->tabWidget_plots->setCurrentWidget(window->tab_solutions);
         const double L = *model()->table().cellValue(std::size_t(choice.row), 0);
         const double R = *model()->table().cellValue(std::size_t(choice.row), 1);
         // The values are those of the grid: 100 + k/6 and 200 + j.
@@ -749,7 +749,7 @@ TEST_F(DesignerTest, UsesASolutionInTheCavityAsOneStep) {
         EXPECT_EQ(window->undoStack->count(), steps + 1);
         EXPECT_EQ(window->actionUndo->text(), "Undo Use solution");
         EXPECT_EQ(window->tabWidget_controls->currentIndex(), 0);
-        EXPECT_EQ(window->tabWidget_plots->currentIndex(), 0);
+        EXPECT_EQ(window->tabWidget_plots->currentWidget(), window->tab_cavity);
         // Calculated with exactly these values: the beam on the flat mirror of the closed form
         // w0^2 = lambda / pi * sqrt(L (R - L)).
         EXPECT_EQ(message(), "Done");
