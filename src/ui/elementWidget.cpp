@@ -142,8 +142,12 @@ void ElementWidget::setEntryText(const std::string& key, const QString& text) {
     recordedTexts[key == "entry1" ? 0 : 1] = text;
     QLineEdit* field = entry(key);
     // Setting the text it already shows would move the cursor of the user typing in it.
-    if (field->text() != text)
-        field->setText(text);
+    if (field->text() == text)
+        return;
+    field->setText(text);
+    // A long number shows its first digits, unless the user is typing in the entry.
+    if (!field->hasFocus())
+        field->setCursorPosition(0);
 }
 
 void ElementWidget::entryEdited(const std::string& key, const QString& text) {

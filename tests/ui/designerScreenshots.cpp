@@ -9,6 +9,7 @@
 #include "ui/designerWidget.h"
 #include "ui/elementWidget.h"
 #include "ui/myApp.h"
+#include "ui/solutionsModel.h"
 #include "ui/solutionsView.h"
 
 #include <QApplication>
@@ -140,6 +141,17 @@ int main(int argc, char* argv[]) {
     });
     QTest::mouseClick(window.button_calcSolutions, Qt::LeftButton);
     save(&window, directory, QStringLiteral("designer_cancelled"));
+    std::cout << window.Ui::MainWindow::statusBar->currentMessage().toStdString() << std::endl;
+
+    // A solution of the cancelled search written into the cavity and calculated.
+    orlenz::SolutionsTab* kept = window.solutionsBox;
+    if (!kept || !kept->model() || kept->model()->rowCount() == 0) {
+        std::cerr << "no solutions kept" << std::endl;
+        return 1;
+    }
+    kept->view()->selectRow(0);
+    QTest::mouseClick(kept->findChild<QPushButton*>(QStringLiteral("button_useSolution")), Qt::LeftButton);
+    save(&window, directory, QStringLiteral("designer_used"));
     std::cout << window.Ui::MainWindow::statusBar->currentMessage().toStdString() << std::endl;
     return 0;
 }

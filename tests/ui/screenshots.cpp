@@ -152,6 +152,12 @@ int main(int argc, char* argv[]) {
     type(window.elementRow(1)->entry1, "510");
     save(&window, directory, QStringLiteral("out-of-date"));
 
+    // The Edit menu names the edit that Undo takes back.
+    window.menuBar()->setActiveAction(window.menuEdit->menuAction());
+    settle();
+    save(withMenus(&window, {window.menuEdit}), directory, QStringLiteral("edit-menu"));
+    window.menuEdit->close();
+
     // The close prompt for a changed cavity, answered with Discard.
     QTimer prompt;
     QObject::connect(&prompt, &QTimer::timeout, [&] {
