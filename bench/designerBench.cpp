@@ -158,8 +158,9 @@ const DesignSolutions& beamRows() {
     return solutions;
 }
 
-// CSV text of every row on one thread, written into one reused buffer. The argument chooses the
-// rows: 0 the stability-only search's (six numbers a row), 1 the beam conditions' (ten).
+// CSV text of every row on one thread, written into one reused buffer as the table's export writes
+// it. The argument chooses the rows: 0 the stability-only search's (six numbers a row), 1 the
+// beam conditions' (ten).
 void BM_solutionsCsv(benchmark::State& state) {
     const DesignSolutions& solutions = state.range(0) == 0 ? manyRows() : beamRows();
     const SolutionsTable table(solutions);
@@ -168,13 +169,15 @@ void BM_solutionsCsv(benchmark::State& state) {
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        for (std::size_t row = 0; row < solutions.size();) {
-            const SolutionRows::Place place = solutions.rows.find(row);
-            text.clear();
-            csv.appendRows(text, *place.block);
-            bytes += text.size();
-            row += place.block->size();
+        text.clear();
+        for (std::size_t row = 0; row < solutions.size(); ++row) {
+            csv.appendRow(text, solutions.rows.combination(row), solutions.rows.values(row));
+            if (text.size() >= 65536) {
+                bytes += text.size();
+                text.clear();
+            }
         }
+        bytes += text.size();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(solutions.size()));

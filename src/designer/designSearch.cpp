@@ -149,7 +149,7 @@ class KeptRows : public RowSink {
 public:
     explicit KeptRows(SolutionRows& rows) : rows_(rows) {}
     bool take(RowBlock& block) override {
-        rows_.append(std::move(block));
+        rows_.append(block);
         return true;
     }
 
@@ -217,29 +217,28 @@ void RowBlock::reserve(std::size_t rows) {
     answered.reserve(rows * conditions);
 }
 
-void SolutionRows::append(RowBlock&& block) {
+void SolutionRows::append(const RowBlock& block) {
     stable_ += block.stableCombinations;
-    if (block.size() == 0)
-        return;
-    firstRows_.push_back(size_);
-    size_ += block.size();
-    blocks_.push_back(std::move(block));
-}
-
-SolutionRows::Place SolutionRows::find(std::size_t row) const {
-    const auto after = std::upper_bound(firstRows_.begin(), firstRows_.end(), row);
-    const auto block = static_cast<std::size_t>(after - firstRows_.begin()) - 1;
-    return {&blocks_[block], row - firstRows_[block]};
+    if (size() == 0) {
+        conditions_ = block.conditions;
+        values_ = RecordArray<double>(block.valuesPerRow);
+        answered_ = RecordArray<std::uint8_t>(std::max<std::size_t>(block.conditions, 1));
+    }
+    blockCombinations_.clear();
+    for (std::size_t row = 0; row < block.size(); ++row)
+        blockCombinations_.push_back(block.combination(row));
+    combinations_.append(blockCombinations_.data(), block.size());
+    values_.append(block.values.data(), block.size());
+    if (conditions_ > 0)
+        answered_.append(block.answered.data(), block.size());
 }
 
 std::uint64_t DesignSolutions::combinationIndex(std::size_t row) const {
-    const SolutionRows::Place place = rows.find(row);
-    return place.block->combination(place.index);
+    return rows.combination(row);
 }
 
 std::array<double, 2> DesignSolutions::stability(std::size_t row) const {
-    const SolutionRows::Place place = rows.find(row);
-    const double* values = place.block->rowValues(place.index);
+    const double* values = rows.values(row);
     return {values[0], values[1]};
 }
 
@@ -259,8 +258,7 @@ std::vector<double> DesignSolutions::combination(std::size_t row) const {
 }
 
 std::optional<ConditionAnswer> DesignSolutions::answer(std::size_t row, std::size_t condition) const {
-    const SolutionRows::Place place = rows.find(row);
-    if (!place.block->answeredCondition(place.index, condition))
+    if (!rows.answered(row, condition))
         return std::nullopt;
     // The stored pairs: the stability, then those of the conditions other than "Stability".
     const std::string& name = conditionNames[condition];
@@ -270,7 +268,7 @@ std::optional<ConditionAnswer> DesignSolutions::answer(std::size_t row, std::siz
         for (std::size_t c = 0; c < condition; ++c)
             pair += conditionNames[c] != ConditionName::Stability ? 1 : 0;
     }
-    const double* values = place.block->rowValues(place.index) + 2 * pair;
+    const double* values = rows.values(row) + 2 * pair;
     return ConditionAnswer{{values[0], values[1]}, name == ConditionName::CavLength};
 }
 
@@ -283,9 +281,8 @@ std::vector<ConditionAnswer> DesignSolutions::answers(std::size_t row) const {
 }
 
 bool DesignSolutions::answeredEvery(std::size_t row) const {
-    const SolutionRows::Place place = rows.find(row);
     for (std::size_t c = 0; c < conditionNames.size(); ++c)
-        if (!place.block->answeredCondition(place.index, c))
+        if (!rows.answered(row, c))
             return false;
     return true;
 }

@@ -7,6 +7,7 @@
 // Units: lengths and radii in mm, the wavelength in mm; answers as in designer/conditions.h.
 
 #include "designer/conditions.h"
+#include "designer/recordArray.h"
 #include "optics/physics.h"
 
 #include <array>
@@ -127,26 +128,29 @@ struct RowBlock {
     void reserve(std::size_t rows);
 };
 
-// The kept combinations of a whole search, in the blocks the search found them in, so that
-// rows are written once and never moved as the result grows.
+// The kept rows of a whole search, in the order of their combinations: each row's combination,
+// its values as a RowBlock stores them and, where they are stored, the conditions it answered.
+// Rows are copied in once, into memory that never moves as the result grows.
 class SolutionRows {
 public:
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return combinations_.size(); }
     std::uint64_t stableCombinations() const { return stable_; }
-    void append(RowBlock&& block);
+    // Appends the block's rows; the first block gives the shape of every row.
+    void append(const RowBlock& block);
 
-    // Where a row is stored: its block and its index in the block.
-    struct Place {
-        const RowBlock* block;
-        std::size_t index;
-    };
-    Place find(std::size_t row) const;
+    std::uint64_t combination(std::size_t row) const { return *combinations_[row]; }
+    const double* values(std::size_t row) const { return values_[row]; }
+    bool answered(std::size_t row, std::size_t condition) const {
+        return conditions_ == 0 || answered_[row][condition] != 0;
+    }
 
 private:
-    std::vector<RowBlock> blocks_;
-    std::vector<std::size_t> firstRows_; // the first row of every block
-    std::size_t size_ = 0;
+    std::size_t conditions_ = 0;
+    RecordArray<std::uint64_t> combinations_;
+    RecordArray<double> values_{2};
+    RecordArray<std::uint8_t> answered_;
     std::uint64_t stable_ = 0;
+    std::vector<std::uint64_t> blockCombinations_; // room to turn a block's offsets into combinations
 };
 
 // What a search returns.

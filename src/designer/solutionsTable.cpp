@@ -164,8 +164,8 @@ void SolutionsTable::writeCsv(std::ostream& out) const {
     const SolutionsCsv csv(*this);
     std::string text = csv.header();
     for (std::size_t row = 0; row < rowCount(); ++row) {
-        const SolutionRows::Place place = solutions_.rows.find(order_[row]);
-        csv.appendRow(text, place.block->combination(place.index), place.block->rowValues(place.index));
+        const std::size_t found = order_[row];
+        csv.appendRow(text, solutions_.rows.combination(found), solutions_.rows.values(found));
         if (text.size() >= csvChunk) {
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
             text.clear();

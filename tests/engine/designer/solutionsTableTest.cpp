@@ -16,6 +16,27 @@ struct Row {
     std::vector<std::optional<std::array<double, 2>>> answers; // one per condition
 };
 
+// Rows written by hand, as a search's block holds them.
+RowBlock blockOf(const std::vector<std::string>& conditions, const std::vector<Row>& rows) {
+    RowBlock block;
+    block.conditions = conditions.size();
+    for (const std::string& name : conditions)
+        block.valuesPerRow += name != "Stability" ? 2 : 0;
+    for (const Row& row : rows) {
+        std::vector<double> values(row.stability.begin(), row.stability.end());
+        std::vector<std::uint8_t> answered;
+        for (std::size_t c = 0; c < row.answers.size(); ++c) {
+            answered.push_back(row.answers[c].has_value());
+            if (conditions[c] != "Stability") {
+                const std::array<double, 2> pair = row.answers[c].value_or(std::array<double, 2>{});
+                values.insert(values.end(), pair.begin(), pair.end());
+            }
+        }
+        block.addRow(row.combination, values.data(), answered.data());
+    }
+    return block;
+}
+
 // Search results written by hand: element values, condition names and rows.
 DesignSolutions solutionsOf(std::vector<std::vector<double>> values, std::vector<std::string> headers,
                             std::vector<std::string> conditions, const std::vector<Row>& rows) {
@@ -23,23 +44,7 @@ DesignSolutions solutionsOf(std::vector<std::vector<double>> values, std::vector
     solutions.elementValues = std::move(values);
     solutions.headerNames = std::move(headers);
     solutions.conditionNames = std::move(conditions);
-    RowBlock block;
-    block.conditions = solutions.conditionNames.size();
-    for (const std::string& name : solutions.conditionNames)
-        block.valuesPerRow += name != "Stability" ? 2 : 0;
-    for (const Row& row : rows) {
-        std::vector<double> values(row.stability.begin(), row.stability.end());
-        std::vector<std::uint8_t> answered;
-        for (std::size_t c = 0; c < row.answers.size(); ++c) {
-            answered.push_back(row.answers[c].has_value());
-            if (solutions.conditionNames[c] != "Stability") {
-                const std::array<double, 2> pair = row.answers[c].value_or(std::array<double, 2>{});
-                values.insert(values.end(), pair.begin(), pair.end());
-            }
-        }
-        block.addRow(row.combination, values.data(), answered.data());
-    }
-    solutions.rows.append(std::move(block));
+    solutions.rows.append(blockOf(solutions.conditionNames, rows));
     return solutions;
 }
 
@@ -184,15 +189,15 @@ TEST(SolutionsTable, WritesCsvInFullPrecision) {
 
 TEST(SolutionsCsv, WritesTheCompleteRowsOfABlockAsTheTableDoes) {
     const std::array<double, 2> waist{40.125, 41.375};
-    const DesignSolutions solutions = solutionsOf(
-        {{0}, {100, 110}, {200}, {50, 60}, {0}}, {"1 Distance", "3 Distance"}, {"Stability", "Waist"},
-        {{3, {0.5, 0.25}, {std::array<double, 2>{0.5, 0.25}, waist}},
-         {1, {0.75, 0.125}, {std::array<double, 2>{0.75, 0.125}, std::nullopt}},
-         {0, {1e-5, 1.0}, {std::array<double, 2>{1e-5, 1.0}, waist}}});
-    const SolutionsTable table(solutions);
+    const std::vector<std::string> conditions{"Stability", "Waist"};
+    const std::vector<Row> rows{{3, {0.5, 0.25}, {std::array<double, 2>{0.5, 0.25}, waist}},
+                                {1, {0.75, 0.125}, {std::array<double, 2>{0.75, 0.125}, std::nullopt}},
+                                {0, {1e-5, 1.0}, {std::array<double, 2>{1e-5, 1.0}, waist}}};
+    const SolutionsTable table(
+        solutionsOf({{0}, {100, 110}, {200}, {50, 60}, {0}}, {"1 Distance", "3 Distance"}, conditions, rows));
     const SolutionsCsv csv(table);
     std::string text;
-    csv.appendRows(text, *solutions.rows.find(0).block);
+    csv.appendRows(text, blockOf(conditions, rows));
     EXPECT_EQ(text, "110.0,60.0,0.5,0.25,40.125,41.375\n"
                     "100.0,50.0,1e-05,1.0,40.125,41.375\n");
     std::ostringstream written;
