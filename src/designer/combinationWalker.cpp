@@ -75,10 +75,8 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
     magnitude_.resize(static_cast<std::size_t>(runFirst_));
     product_[0] = identity;
     magnitude_[0] = identity;
-    for (std::size_t lane = 0; lane < 2; ++lane) {
-        laneFactors_[lane].resize(static_cast<std::size_t>(runLast_ - runFirst_ + 1));
-        laneProducts_[lane].resize(static_cast<std::size_t>(lastFactor_ - runFirst_ + 1));
-    }
+    for (std::vector<PairedMatrix>& products : laneProducts_)
+        products.resize(static_cast<std::size_t>(lastFactor_ - runFirst_ + 1));
 }
 
 void CombinationWalker::run(std::uint64_t first, std::uint64_t last, RowBlock& rows) {
@@ -90,19 +88,27 @@ void CombinationWalker::run(std::uint64_t first, std::uint64_t last, RowBlock& r
     for (;;) {
         prepareRun();
         const int firstValue = valueIndex_[static_cast<std::size_t>(fast_)];
-        const int values = static_cast<int>(
-            std::min<std::uint64_t>(static_cast<std::uint64_t>(count - firstValue), last - combination));
-        collectCandidates(firstValue, firstValue + values);
-        // Two round trips at a time: their chains of products run side by side.
-        for (std::size_t i = 0; i < candidates_.size(); i += 2) {
-            const std::array<int, 2> pair{candidates_[i],
-                                          candidates_[std::min(i + 1, candidates_.size() - 1)]};
-            formRoundTrips(pair);
-            for (std::size_t lane = 0; lane < 2 && i + lane < candidates_.size(); ++lane)
-                examine(lane, pair[lane], combination + static_cast<std::uint64_t>(pair[lane] - firstValue),
-                        rows);
+        const int endValue =
+            firstValue + static_cast<int>(std::min<std::uint64_t>(
+                             static_cast<std::uint64_t>(count - firstValue), last - combination));
+        for (int value = firstValue; value < endValue;) {
+            const int stretch = value - value % runFactorStretch;
+            if (stretch != runFactorsFirst_)
+                fillRunFactors(stretch);
+            const int stretchEnd = std::min(endValue, stretch + runFactorStretch);
+            collectCandidates(value, stretchEnd);
+            // Two round trips at a time: their chains of products run side by side.
+            for (std::size_t i = 0; i < candidates_.size(); i += 2) {
+                const std::array<int, 2> pair{candidates_[i],
+                                              candidates_[std::min(i + 1, candidates_.size() - 1)]};
+                formRoundTrips(pair);
+                for (std::size_t lane = 0; lane < 2 && i + lane < candidates_.size(); ++lane)
+                    examine(lane, pair[lane],
+                            combination + static_cast<std::uint64_t>(pair[lane] - firstValue), rows);
+            }
+            value = stretchEnd;
         }
-        combination += static_cast<std::uint64_t>(values);
+        combination += static_cast<std::uint64_t>(endValue - firstValue);
         if (combination >= last)
             return;
         nextRun();
@@ -204,30 +210,32 @@ void CombinationWalker::prepareRun() {
 void CombinationWalker::collectCandidates(int firstValue, int endValue) {
     candidates_.clear();
     const RunFactor closing = closing_;
-    for (int value = firstValue; value < endValue;) {
-        const int stretch = value - value % runFactorStretch;
-        if (stretch != runFactorsFirst_)
-            fillRunFactors(stretch);
-        const int stretchEnd = std::min(endValue, stretch + runFactorStretch);
-        for (; value < stretchEnd; ++value)
-            if (!surelyUnstable(runFactors_[static_cast<std::size_t>(value - stretch)], closing, errorScale_))
-                candidates_.push_back(value);
-    }
+    for (int value = firstValue; value < endValue; ++value)
+        if (!surelyUnstable(runFactors_[static_cast<std::size_t>(value - runFactorsFirst_)], closing,
+                            errorScale_))
+            candidates_.push_back(value);
 }
 
 void CombinationWalker::fillRunFactors(int firstValue) {
     const int end =
         std::min(plan_.elements[static_cast<std::size_t>(fast_)].count(), firstValue + runFactorStretch);
     runFactors_.clear();
+    runFactorList_.clear();
+    runStates_.clear();
     for (int value = firstValue; value < end; ++value) {
-        for (const int k : runSet_)
-            setState(k, stateAt(k, value));
+        for (const int k : runSet_) {
+            const ElementState* state = stateAt(k, value);
+            setState(k, state);
+            runStates_.push_back(state);
+        }
         RunFactor part{*factor_[static_cast<std::size_t>(runFirst_)],
                        magnitude(*factor_[static_cast<std::size_t>(runFirst_)])};
+        runFactorList_.push_back(factor_[static_cast<std::size_t>(runFirst_)]);
         for (int t = runFirst_ + 1; t <= runLast_; ++t) {
             const PairedMatrix& factor = *factor_[static_cast<std::size_t>(t)];
             part.product = factor * part.product;
             part.magnitude = magnitude(factor) * part.magnitude;
+            runFactorList_.push_back(&factor);
         }
         runFactors_.push_back(part);
     }
@@ -236,19 +244,16 @@ void CombinationWalker::fillRunFactors(int firstValue) {
 
 void CombinationWalker::formRoundTrips(const std::array<int, 2>& fastValues) {
     const auto runFactors = static_cast<std::size_t>(runLast_ - runFirst_ + 1);
-    for (std::size_t lane = 0; lane < 2; ++lane) {
-        for (const int k : runSet_)
-            setState(k, stateAt(k, fastValues[lane]));
-        for (std::size_t i = 0; i < runFactors; ++i)
-            laneFactors_[lane][i] = factor_[static_cast<std::size_t>(runFirst_) + i];
-    }
+    const std::array<const PairedMatrix* const*, 2> laneFactors{
+        &runFactorList_[static_cast<std::size_t>(fastValues[0] - runFactorsFirst_) * runFactors],
+        &runFactorList_[static_cast<std::size_t>(fastValues[1] - runFactorsFirst_) * runFactors]};
     // The running products stay in registers; the stores are off the chains of multiplications.
     PairedMatrix first = product_[static_cast<std::size_t>(runFirst_ - 1)];
     PairedMatrix second = first;
     for (std::size_t i = 0; i < laneProducts_[0].size(); ++i) {
         const bool inRun = i < runFactors;
-        first = *(inRun ? laneFactors_[0][i] : factor_[runFirst_ + i]) * first;
-        second = *(inRun ? laneFactors_[1][i] : factor_[runFirst_ + i]) * second;
+        first = *(inRun ? laneFactors[0][i] : factor_[runFirst_ + i]) * first;
+        second = *(inRun ? laneFactors[1][i] : factor_[runFirst_ + i]) * second;
         laneProducts_[0][i] = first;
         laneProducts_[1][i] = second;
     }
@@ -266,8 +271,10 @@ MatrixPair CombinationWalker::product(int factor) const {
 
 void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t combination, RowBlock& rows) {
     examined_ = &laneProducts_[lane];
-    for (const int k : runSet_)
-        setState(k, stateAt(k, fastValue));
+    // The states of the run's elements; their factors are the run's own (fillRunFactors).
+    const auto states = static_cast<std::size_t>(fastValue - runFactorsFirst_) * runSet_.size();
+    for (std::size_t i = 0; i < runSet_.size(); ++i)
+        state_[static_cast<std::size_t>(runSet_[i])] = runStates_[states + i];
     // A combination holds a beam only where its eigenmode is confined in both planes, in the
     // medium at the reference plane (behind element 0).
     const MatrixPair roundTrip = product(lastFactor_);
@@ -282,7 +289,8 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
     ++rows.stableCombinations;
     q0_ = q0;
     traced_ = 0;
-    const std::array<double, 2> stability = cavity::stabilityValue(roundTrip);
+    const std::array<double, 2> stability{normalisedStability(roundTrip[Tangential]),
+                                          normalisedStability(roundTrip[Sagittal])};
     rowValues_[0] = stability[Tangential];
     rowValues_[1] = stability[Sagittal];
 

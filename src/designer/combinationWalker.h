@@ -52,8 +52,8 @@ private:
     void multiplyPrefixFrom(int first);
     // The product of the fixed factors, in the order that closes the trace.
     void prepareRun();
-    // The values of the fast element from firstValue to endValue - 1 whose combination may be
-    // stable, into candidates_.
+    // The values of the fast element from firstValue to endValue - 1, all in the stretch of
+    // values whose parts are made, whose combination may be stable, into candidates_.
     void collectCandidates(int firstValue, int endValue);
     void fillRunFactors(int firstValue);
     // The exact round trips at two values of the fast element, into laneProducts_.
@@ -91,14 +91,16 @@ private:
     std::vector<const PairedMatrix*> factor_;
     std::vector<PairedMatrix> product_;
     std::vector<PairedMatrix> magnitude_;
-    // For two combinations of a run: the run's factors, and the products from runFirst_ on.
-    std::array<std::vector<const PairedMatrix*>, 2> laneFactors_;
+    // For two combinations of a run: the products from runFirst_ on.
     std::array<std::vector<PairedMatrix>, 2> laneProducts_;
     const std::vector<PairedMatrix>* examined_ = nullptr; // the products of the combination examined
     // The product of the factors after the run's and before them, and its magnitude.
     RunFactor closing_;
-    // The fast element's parts for a stretch of its values, and the states they were made from.
+    // The fast element's parts for a stretch of its values, and the states they were made from;
+    // for each value, the run's factors in order and the states of the run's elements.
     std::vector<RunFactor> runFactors_;
+    std::vector<const PairedMatrix*> runFactorList_;
+    std::vector<const ElementState*> runStates_;
     int runFactorsFirst_ = -1;
     std::vector<const ElementState*> runFactorsKey_;
     std::vector<int> candidates_;

@@ -61,12 +61,9 @@ std::array<Complex, 2> eigenBeams(const MatrixPair& cavityMatrix) {
 
 std::optional<ConditionAnswer> cond_stability(const MatrixPair& cavityMatrix, double condStart,
                                               double condEnd) {
-    std::array<double, 2> values{};
-    for (int p = 0; p < 2; ++p) {
-        const double m = (cavityMatrix[p].A + cavityMatrix[p].D) / 2.0;
-        values[p] = 1.0 - m * m;
-    }
-    return pairInRange(values, condStart, condEnd);
+    return pairInRange(
+        {normalisedStability(cavityMatrix[Tangential]), normalisedStability(cavityMatrix[Sagittal])},
+        condStart, condEnd);
 }
 
 std::optional<ConditionAnswer> cond_w0_size(const MatrixPair& cavityMatrix, double condStart, double condEnd,

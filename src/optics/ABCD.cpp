@@ -64,12 +64,16 @@ Matrix2 tilted_flat_interface(double n1, double n2, double thetaI) {
     return {std::cos(thetaR) / std::cos(thetaI), 0, 0, n1 * std::cos(thetaI) / (n2 * std::cos(thetaR))};
 }
 
+// The roots (-b + root) / 2C and (-b - root) / 2C, each part divided as std::complex divides by a
+// real number, and only the parts of the root that is returned.
 Complex q_resonator(const Matrix2& M) {
     const double b = M.D - M.A;
     const Complex root = principalRoot(b * b + 4 * M.B * M.C);
-    const Complex q1 = (-b + root) / (2 * M.C);
-    const Complex q2 = (-b - root) / (2 * M.C);
-    return q2.imag() > 0 ? q2 : q1;
+    const double twoC = 2 * M.C;
+    const double q2Imag = -root.imag() / twoC;
+    if (q2Imag > 0)
+        return {(-b - root.real()) / twoC, q2Imag};
+    return {(root.real() + -b) / twoC, root.imag() / twoC};
 }
 
 Complex detail::libraryQuotient(Complex n, Complex d) {
@@ -104,7 +108,7 @@ constexpr double edgeBand = 1e-10;
 } // namespace
 
 StabilityRange stabilityRange(const Matrix2& M) {
-    const double margin = 1.0 - std::fabs((M.A + M.D) / 2.0);
+    const double margin = 1.0 - std::fabs(halfTrace(M));
     const double band = edgeBand * std::max({1.0, std::fabs(M.A), std::fabs(M.D)});
     if (margin > band)
         return StabilityRange::Inside;

@@ -140,7 +140,12 @@ double gouyPhase(const Matrix2& M, Complex q);
 // A radius (mm) a real beam can have: finite and greater than 0.
 bool isBeamRadius(double w);
 
-// Where the half trace m = (A + D) / 2 of one plane's round trip lies. Rounding in the
+// The half trace m = (A + D) / 2 of one plane's round trip.
+inline double halfTrace(const Matrix2& roundTrip) {
+    return (roundTrip.A + roundTrip.D) / 2.0;
+}
+
+// Where the half trace m of one plane's round trip lies. Rounding in the
 // products that make a round trip leaves m uncertain by a small multiple of the machine
 // epsilon times the size of its entries, so within a narrow band around |m| = 1 the computed
 // matrix cannot tell a stable plane from an unstable one: that band is the edge.

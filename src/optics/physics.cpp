@@ -264,9 +264,6 @@ Matrix2 cavity::calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane
 }
 
 namespace {
-double halfTrace(const Matrix2& m) {
-    return (m.A + m.D) / 2.0;
-}
 bool planeStable(const Matrix2& m) {
     return stabilityRange(m) == StabilityRange::Inside;
 }
@@ -297,10 +294,8 @@ bool cavity::stabilityBool(const MatrixPair& M_cav) {
 
 std::array<double, 2> cavity::stabilityValue(const MatrixPair& M_cav) {
     std::array<double, 2> values{};
-    for (int p = 0; p < 2; ++p) {
-        const double m = halfTrace(M_cav[p]);
-        values[p] = planeStable(M_cav[p]) ? 1.0 - m * m : 0.0;
-    }
+    for (int p = 0; p < 2; ++p)
+        values[p] = planeStable(M_cav[p]) ? normalisedStability(M_cav[p]) : 0.0;
     return values;
 }
 

@@ -143,6 +143,12 @@ struct BeamsizeSweep {
 // 1e308 and -1e308 overflow the step. The sweeps refuse other ranges.
 bool isSweepRange(double xstart, double xend);
 
+// The normalised stability 1 - m^2 of a plane inside the stable range.
+inline double normalisedStability(const Matrix2& roundTrip) {
+    const double m = halfTrace(roundTrip);
+    return 1.0 - m * m;
+}
+
 class cavity {
 public:
     std::vector<ElementRecord> elementList;
@@ -189,7 +195,7 @@ public:
     static Matrix2 calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane proy);
     // Both planes inside the stable range, clear of its edge (stabilityRange).
     static bool stabilityBool(const MatrixPair& M_cav);
-    // 1 - m^2 per plane inside the stable range, 0 at its edge and beyond.
+    // 1 - m^2 per plane inside the stable range (normalisedStability), 0 at its edge and beyond.
     static std::array<double, 2> stabilityValue(const MatrixPair& M_cav);
 
     // Eigenmode and beam. False when the set-up check fails or when a plane holds no beam

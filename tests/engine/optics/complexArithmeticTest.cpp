@@ -1,5 +1,6 @@
-// The beam relations divide complex numbers and take square roots in line; their results must be
-// those of std::complex to the last bit, for every kind of operand.
+// The beam relations divide complex numbers and take square roots in line, and the eigen beam
+// computes only the root it returns; their results must be those of std::complex to the last
+// bit, for every kind of operand.
 
 #include "optics/ABCD.h"
 
@@ -68,6 +69,28 @@ TEST(ComplexQuotient, IsTheLibrarysQuotientBitForBit) {
         const Complex found = complexQuotient(n, d);
         ASSERT_TRUE(identical(found.real(), expected.real()) && identical(found.imag(), expected.imag()))
             << std::hexfloat << n << " / " << d << " gives " << found << ", the library " << expected;
+    }
+}
+
+// The root of C q^2 + (D - A) q - B = 0 with positive imaginary part, as the quadratic formula
+// gives it in std::complex arithmetic.
+Complex plainEigenBeam(const Matrix2& M) {
+    const double b = M.D - M.A;
+    const Complex root = std::sqrt(Complex(b * b + 4 * M.B * M.C, 0.0));
+    const Complex q1 = (-b + root) / (2 * M.C);
+    const Complex q2 = (-b - root) / (2 * M.C);
+    return q2.imag() > 0 ? q2 : q1;
+}
+
+TEST(QResonator, IsThePlainQuadraticFormulaBitForBit) {
+    Operands operands;
+    for (int i = 0; i < 1000000; ++i) {
+        const Matrix2 M{operands.next(), operands.next(), operands.next(), operands.next()};
+        const Complex expected = plainEigenBeam(M);
+        const Complex found = q_resonator(M);
+        ASSERT_TRUE(identical(found.real(), expected.real()) && identical(found.imag(), expected.imag()))
+            << std::hexfloat << M.A << " " << M.B << " " << M.C << " " << M.D << " gives " << found
+            << ", the formula " << expected;
     }
 }
 
