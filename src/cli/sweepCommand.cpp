@@ -1,4 +1,4 @@
-// orlenz-cli sweep stability|beamsize: 100 samples of one element's first parameter.
+// orlenz-cli sweep stability|beamsize: 100 samples of one entry of one element.
 
 #include "cli/commandSupport.h"
 #include "cli/commands.h"
@@ -62,6 +62,23 @@ std::optional<double> numberOption(const Arguments& arguments, const std::string
     return number;
 }
 
+// The swept entry: entry1 unless --entry names one; a named entry must change the calculation.
+std::optional<EntryField> entryOption(const Arguments& arguments, const ElementRecord& element, int& status) {
+    const auto text = arguments.value("--entry");
+    if (!text)
+        return EntryField::entry1;
+    if (*text != "entry1" && *text != "entry2") {
+        status = usageError("--entry needs \"entry1\" or \"entry2\"");
+        return std::nullopt;
+    }
+    const EntryField field = *text == "entry1" ? EntryField::entry1 : EntryField::entry2;
+    if (!parameterMeaning(element.Type, field)) {
+        status = usageError(*text + " of element " + entryText(element) + " changes nothing");
+        return std::nullopt;
+    }
+    return field;
+}
+
 } // namespace
 
 int runSweep(const Arguments& arguments) {
@@ -71,7 +88,7 @@ int runSweep(const Arguments& arguments) {
     const bool beamsize = words[1] == "beamsize";
 
     int status = Success;
-    std::vector<std::string> known = {"--element", "--from", "--to"};
+    std::vector<std::string> known = {"--element", "--from", "--to", "--entry"};
     if (beamsize)
         known.push_back("--watch");
     auto input = prepareCavity(arguments, 2, known, status);
@@ -81,6 +98,9 @@ int runSweep(const Arguments& arguments) {
 
     const auto element = elementOption(arguments, "--element", model, status);
     if (!element)
+        return status;
+    const auto field = entryOption(arguments, *model.findElement_byNumber(*element), status);
+    if (!field)
         return status;
     const auto from = numberOption(arguments, "--from", status);
     if (!from)
@@ -104,11 +124,11 @@ int runSweep(const Arguments& arguments) {
     {
         DiagnosticsToStderr diagnostics;
         if (beamsize) {
-            if (auto sweep = model.calcBeamsize(*watch, *element, *from, *to)) {
+            if (auto sweep = model.calcBeamsize(*watch, *element, *from, *to, *field)) {
                 rows = {sweep->x, sweep->tangential, sweep->sagittal, sweep->xLabel, sweep->yLabel};
                 swept = true;
             }
-        } else if (auto sweep = model.calcStability(*element, *from, *to)) {
+        } else if (auto sweep = model.calcStability(*element, *from, *to, *field)) {
             rows = {sweep->x,
                     {sweep->tangential.begin(), sweep->tangential.end()},
                     {sweep->sagittal.begin(), sweep->sagittal.end()},

@@ -49,6 +49,46 @@ bool isInterface(const std::string& type) {
     return type == ElementType::FlatInterface || type == ElementType::CurvedInterface;
 }
 
+std::optional<ParameterMeaning> parameterMeaning(const std::string& type, EntryField field) {
+    using namespace ElementType;
+    const bool first = field == EntryField::entry1;
+    const ParameterMeaning index{"refractive index", ""};
+    if (type == CurvedMirror)
+        return first ? ParameterMeaning{"radius of curvature", "mm"}
+                     : ParameterMeaning{"angle of incidence", "°"};
+    if (type == ThinLens)
+        return first ? ParameterMeaning{"focal length", "mm"} : ParameterMeaning{"tilt angle", "°"};
+    if (isLengthBearing(type))
+        return first ? ParameterMeaning{type == BrewsterPlate ? "thickness" : "length", "mm"} : index;
+    if (type == CurvedInterface)
+        return first ? ParameterMeaning{"radius of curvature", "mm"} : index;
+    if ((type == FlatInterface || type == CustomElement) && !first)
+        return index;
+    return std::nullopt;
+}
+
+std::vector<EntryField> effectiveEntries(const std::string& type) {
+    std::vector<EntryField> entries;
+    for (const EntryField field : {EntryField::entry1, EntryField::entry2})
+        if (parameterMeaning(type, field))
+            entries.push_back(field);
+    return entries;
+}
+
+std::string parameterText(const ParameterMeaning& meaning) {
+    return meaning.unit.empty() ? meaning.name : meaning.name + " (" + meaning.unit + ")";
+}
+
+bool calculableEntries(const std::string& type, double entry1, double entry2) {
+    using namespace ElementType;
+    if (isLengthBearing(type) && !(entry1 > 0.0))
+        return false;
+    if (type == CurvedInterface && entry1 == 0.0)
+        return false;
+    const bool hasIndex = isLengthBearing(type) || isInterface(type) || type == CustomElement;
+    return !hasIndex || entry2 > 0.0;
+}
+
 ElementFragment assign(const std::string& elementType, double entry1, double entry2, double refr_index,
                        const CustomEntryPrompt& prompt) {
     using namespace ElementType;

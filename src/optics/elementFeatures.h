@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orlenz {
 
@@ -30,6 +31,31 @@ bool isKnownType(const std::string& type);
 bool isLengthBearing(const std::string& type);
 // "Flat Interface" and "Curved Interface": their matrix depends on the index in front of them.
 bool isInterface(const std::string& type);
+
+// One of an element's two entries.
+enum class EntryField { entry1, entry2 };
+
+// What an entry stands for where it changes a calculation: its name and unit ("mm", "°", or
+// empty for a refractive index).
+struct ParameterMeaning {
+    std::string name;
+    std::string unit;
+};
+
+// The meaning of an entry of a type; no value where the entry changes nothing (a flat mirror's
+// entries, a flat interface's first entry, a custom element's first entry, any entry of an
+// unknown type). A custom element's second entry is the index behind it: its matrix is the
+// user's and does not follow its entries.
+std::optional<ParameterMeaning> parameterMeaning(const std::string& type, EntryField field);
+// The entries of a type that change a calculation, entry1 first.
+std::vector<EntryField> effectiveEntries(const std::string& type);
+// The meaning as a label: "radius of curvature (mm)", "refractive index".
+std::string parameterText(const ParameterMeaning& meaning);
+
+// Whether an element with these entries can be part of a calculated cavity: a length-bearing
+// element needs a length above 0, a refractive index must be above 0, and a curved interface needs
+// a radius other than 0. Values that fail make a point of a sweep or map hold no beam.
+bool calculableEntries(const std::string& type, double entry1, double entry2);
 
 // Asks the user for one entry of a custom element's matrix ('A', 'B', 'C' or 'D');
 // no value when the user cancels.

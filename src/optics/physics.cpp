@@ -447,9 +447,17 @@ bool cavity::sweepSetup() {
     return false;
 }
 
+std::string variationLabel(const ElementRecord& record, EntryField field) {
+    const std::string element = "Variation of element " + std::to_string(record.Order);
+    if (field == EntryField::entry1)
+        return element + " (mm)";
+    const auto meaning = parameterMeaning(record.Type, field);
+    return element + ": " + (meaning ? parameterText(*meaning) : std::string("second entry"));
+}
+
 namespace {
-// One sample of a sweep: the working list's round trip and its eigenmodes. A negative length,
-// which the set-up check refuses, holds no beam.
+// One sample of a sweep: the working list's round trip and its eigenmodes. Entries that the
+// set-up check would refuse (a length or index of 0 or below) hold no beam.
 struct SweepSample {
     MatrixPair roundTrip;
     std::array<Eigenmode, 2> modes;
@@ -457,11 +465,11 @@ struct SweepSample {
     bool holdsBeam(Plane p) const { return modes[p].kind == Eigenmode::Confined; }
 };
 
-SweepSample sweepSample(const std::vector<ElementRecord>& working, const ElementRecord& varied, double value,
-                        double wl) {
+SweepSample sweepSample(const std::vector<ElementRecord>& working, const ElementRecord& varied, double wl) {
     SweepSample sample{
         {cavity::calcCavityMatrix(working, Tangential), cavity::calcCavityMatrix(working, Sagittal)}, {}};
-    if (isLengthBearing(varied.Type) && value < 0.0)
+    const ElementRecord& swept = working[static_cast<std::size_t>(varied.Order)];
+    if (!calculableEntries(swept.Type, swept.entry1.value_or(0.0), swept.entry2.value_or(0.0)))
         return sample;
     const double n = referenceIndex(working);
     for (int p = 0; p < 2; ++p)
@@ -475,7 +483,8 @@ bool isSweepRange(double xstart, double xend) {
     return std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
 }
 
-std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xstart, double xend) {
+std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xstart, double xend,
+                                                    EntryField field) {
     if (!isSweepRange(xstart, xend) || !sweepSetup())
         return std::nullopt;
     const ElementRecord* varied = findElement_byNumber(elementOrder);
@@ -485,18 +494,18 @@ std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xst
     sweep.x = linspace(xstart, xend, samplesPerSegment);
     std::vector<ElementRecord> working = elementList;
     for (const double value : sweep.x) {
-        updateOtherList(varied->ID, working, EntryField::entry1, value);
-        const SweepSample sample = sweepSample(working, *varied, value, wl_mm);
+        updateOtherList(varied->ID, working, field, value);
+        const SweepSample sample = sweepSample(working, *varied, wl_mm);
         const auto stability = stabilityValue(sample.roundTrip);
         sweep.tangential.push_back(sample.holdsBeam(Tangential) ? stability[Tangential] : 0.0);
         sweep.sagittal.push_back(sample.holdsBeam(Sagittal) ? stability[Sagittal] : 0.0);
     }
-    sweep.xLabel = "Variation of element " + std::to_string(elementOrder) + " (mm)";
+    sweep.xLabel = variationLabel(*varied, field);
     return sweep;
 }
 
 std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
-                                                  double xend) {
+                                                  double xend, EntryField field) {
     if (!isSweepRange(xstart, xend) || !sweepSetup())
         return std::nullopt;
     const ElementRecord* watched = findElement_byNumber(watchElementOrder);
@@ -507,8 +516,8 @@ std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int var
     sweep.x = linspace(xstart, xend, samplesPerSegment);
     std::vector<ElementRecord> working = elementList;
     for (const double value : sweep.x) {
-        updateOtherList(varied->ID, working, EntryField::entry1, value);
-        const SweepSample sample = sweepSample(working, *varied, value, wl_mm);
+        updateOtherList(varied->ID, working, field, value);
+        const SweepSample sample = sweepSample(working, *varied, wl_mm);
         const std::array<Complex, 2> q =
             q_element({sample.modes[Tangential].q0, sample.modes[Sagittal].q0}, *watched, working);
         // The medium the beam is in just in front of the watched element.
@@ -524,7 +533,7 @@ std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int var
         sweep.tangential.push_back(radius(Tangential));
         sweep.sagittal.push_back(radius(Sagittal));
     }
-    sweep.xLabel = "Variation of element " + std::to_string(varElementOrder) + " (mm)";
+    sweep.xLabel = variationLabel(*varied, field);
     sweep.yLabel = "Beam size at element " + std::to_string(watchElementOrder) + " (µm)";
     return sweep;
 }

@@ -53,8 +53,6 @@ struct ConditionRecord {
     ConditionRow* Widget = nullptr;
 };
 
-enum class EntryField { entry1, entry2 };
-
 // Why the set-up check refused the cavity, which element (by Order) is at fault, and which of
 // its entries where one is to blame.
 struct SetupFault {
@@ -206,12 +204,13 @@ public:
     // True once a calculation has traced a beam.
     bool hasSolution() const { return q0.has_value(); }
 
-    // Sweeps over the first parameter of one element.
+    // Sweeps over one entry of one element (the first unless told).
     std::vector<ElementRecord>& updateOtherList(int elementID, std::vector<ElementRecord>& myList,
                                                 EntryField fieldToUpdate, double Value) const;
-    std::optional<StabilitySweep> calcStability(int elementOrder, double xstart, double xend);
+    std::optional<StabilitySweep> calcStability(int elementOrder, double xstart, double xend,
+                                                EntryField field = EntryField::entry1);
     std::optional<BeamsizeSweep> calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
-                                              double xend);
+                                              double xend, EntryField field = EntryField::entry1);
 
 private:
     bool fail(SetupFault::Kind kind, int order = -1, std::optional<EntryField> field = std::nullopt);
@@ -228,6 +227,10 @@ private:
     std::optional<SetupFault> setupFault_;
     std::optional<BeamFault> beamFault_;
 };
+
+// The axis label of a swept entry: "Variation of element 3 (mm)" for a first entry,
+// "Variation of element 2: angle of incidence (°)" for a second.
+std::string variationLabel(const ElementRecord& record, EntryField field);
 
 // The entry text of an element: its Order, a blank and its Type ("2 Curved Mirror").
 std::string entryText(const ElementRecord& record);

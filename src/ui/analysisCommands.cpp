@@ -5,6 +5,7 @@
 #include "ui/beamDataPage.h"
 #include "ui/beamText.h"
 #include "ui/elementWidget.h"
+#include "ui/entryChoice.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
 #include "ui/numericEntry.h"
@@ -184,7 +185,8 @@ void MyApp::handle_button_calcStability() {
     const auto range = readVariationRange(stability_xstart, stability_xend);
     if (!range)
         return;
-    const std::optional<StabilitySweep> sweep = cavity.calcStability(element, range->first, range->second);
+    const std::optional<StabilitySweep> sweep =
+        cavity.calcStability(element, range->first, range->second, stabilityEntry->field());
     if (!sweep) {
         bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
         return;
@@ -207,7 +209,7 @@ void MyApp::handle_button_calcBeamsize() {
     if (!range)
         return;
     const std::optional<BeamsizeSweep> sweep =
-        cavity.calcBeamsize(*watched, varied, range->first, range->second);
+        cavity.calcBeamsize(*watched, varied, range->first, range->second, beamsizeEntry->field());
     if (!sweep) {
         bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
         return;

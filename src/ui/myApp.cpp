@@ -3,6 +3,7 @@
 #include "document/snapshot.h"
 #include "ui/beamDataPage.h"
 #include "ui/cavityCommands.h"
+#include "ui/entryChoice.h"
 #include "ui/iconWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/numericEntry.h"
@@ -119,6 +120,13 @@ void MyApp::initUI() {
     toolBar->addWidget(wlCaption);
     toolBar->addWidget(wlBox);
     toolBar->addWidget(new QLabel(QStringLiteral(" nm")));
+
+    stabilityEntry = new EntryChoice(stability_comboBox, label_stabilityUnit);
+    layout_stabilityControls->insertWidget(layout_stabilityControls->indexOf(stability_comboBox) + 1,
+                                           stabilityEntry);
+    beamsizeEntry = new EntryChoice(beamsize_comboBox_var, label_beamsizeUnit);
+    layout_beamSizeElements->insertWidget(layout_beamSizeElements->indexOf(beamsize_comboBox_var) + 1,
+                                          beamsizeEntry);
 
     bottomBar = std::make_unique<StatusBar>(Ui::MainWindow::statusBar);
     button_calcCavity->setProperty("calculate", true);

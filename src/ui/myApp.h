@@ -34,6 +34,7 @@ struct RowState;
 class MainWidget;
 class BeamDataPage;
 class PlotCanvas;
+class EntryChoice;
 class PlotToolbar;
 class NumericEntryValidator;
 class PositiveValidator;
@@ -201,6 +202,9 @@ public:
     PlotCanvas* cavityPlot = nullptr;
     PlotCanvas* stabilityPlot = nullptr;
     PlotCanvas* beamsizePlot = nullptr;
+    // Which entry of the varied element each sweep varies.
+    EntryChoice* stabilityEntry = nullptr;
+    EntryChoice* beamsizeEntry = nullptr;
     PlotCanvas* crossSectionPlot = nullptr;
     PlotToolbar* cavityPlot_toolbar = nullptr;
     PlotToolbar* stabilityPlot_toolbar = nullptr;

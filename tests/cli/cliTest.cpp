@@ -338,6 +338,8 @@ TEST_F(OrlenzCli, UsageErrors) {
         {"sweep", "stability", file, "--element", "1", "--from", "1e308", "--to", "-1e308"},
         {"sweep", "beamsize", file, "--watch", "1", "--element", "1", "--from", "0", "--to", "1"},
         {"sweep", "sideways", file},
+        {"sweep", "stability", file, "--element", "1", "--entry", "entry3", "--from", "0", "--to", "1"},
+        {"sweep", "stability", file, "--element", "0", "--entry", "entry2", "--from", "0", "--to", "1"},
     };
     for (const QStringList& arguments : cases) {
         const CliRun r = run(arguments);
@@ -377,6 +379,27 @@ TEST_F(OrlenzCli, StabilitySweepAsJson) {
         const double m = 1 - o["x"][i].toDouble() / 100;
         EXPECT_NEAR(o["tangential"][i].toDouble(), std::fabs(m) < 1 ? 1 - m * m : 0.0, 1e-12);
     }
+}
+
+// The curved mirror's angle: its tangential radius R cos(theta) and sagittal R / cos(theta) make
+// the half trace 1 - 2 L / R_eff of a flat-curved cavity (Kogelnik and Li).
+TEST_F(OrlenzCli, SweepOfTheSecondEntry) {
+    const CliRun r = run({"sweep", "stability", halfConfocal(), "--element", "2", "--entry", "entry2",
+                          "--from", "0", "--to", "80", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject o = r.json();
+    EXPECT_EQ(o["xlabel"].toString(), "Variation of element 2: angle of incidence (°)");
+    for (int i = 0; i < 100; ++i) {
+        const double theta = o["x"][i].toDouble() * M_PI / 180;
+        const auto stability = [](double m) { return std::fabs(m) < 1 ? 1 - m * m : 0.0; };
+        EXPECT_NEAR(o["tangential"][i].toDouble(), stability(1 - 200 / (200 * std::cos(theta))), 1e-12);
+        EXPECT_NEAR(o["sagittal"][i].toDouble(), stability(1 - 200 * std::cos(theta) / 200), 1e-12);
+    }
+    const CliRun first = run({"sweep", "stability", halfConfocal(), "--element", "1", "--entry", "entry1",
+                              "--from", "0", "--to", "400"});
+    const CliRun plain =
+        run({"sweep", "stability", halfConfocal(), "--element", "1", "--from", "0", "--to", "400"});
+    EXPECT_EQ(first.out, plain.out);
 }
 
 TEST_F(OrlenzCli, SweepOfAnOpenCavityFails) {

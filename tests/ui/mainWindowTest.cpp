@@ -7,6 +7,7 @@
 #include "document/cavityJson.h"
 #include "fullFileSystem.h"
 #include "ui/elementWidget.h"
+#include "ui/entryChoice.h"
 #include "ui/iconWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
@@ -942,6 +943,40 @@ TEST_F(MainWindowTest, SweepsTheStability) {
         EXPECT_NEAR(plot.curves[0].y[i], expected, 1e-9) << "L = " << L;
         EXPECT_NEAR(plot.curves[1].y[i], expected, 1e-9) << "L = " << L;
     }
+}
+
+// The entry choice offers what changes the cavity: both entries of a curved mirror, the index
+// alone of a flat interface, nothing of a flat mirror (whose sweep stays that of its first entry).
+TEST_F(MainWindowTest, SweepsTheEntryChosen) {
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_flatInterface, nullptr, "1");
+    add(&MyApp::button_distance, "100");
+    add(&MyApp::button_curvedMirror, "200");
+    EXPECT_TRUE(comboItems(window->stabilityEntry).isEmpty());
+    EXPECT_EQ(window->label_stabilityUnit->text(), "mm");
+    window->stability_comboBox->setCurrentIndex(1);
+    EXPECT_EQ(comboItems(window->stabilityEntry), QStringList{"refractive index"});
+    EXPECT_EQ(window->label_stabilityUnit->text(), "");
+    window->stability_comboBox->setCurrentIndex(3);
+    EXPECT_EQ(comboItems(window->stabilityEntry), (QStringList{"radius of curvature", "angle of incidence"}));
+    EXPECT_EQ(window->label_stabilityUnit->text(), "mm");
+    window->stabilityEntry->setCurrentIndex(1);
+    EXPECT_EQ(window->label_stabilityUnit->text(), "°");
+
+    // Flat mirror, 100 mm, curved mirror R = 200 at theta: the sagittal radius R / cos(theta) gives
+    // the half trace 1 - 2 L cos(theta) / R.
+    type(window->stability_xstart, "0");
+    type(window->stability_xend, "60");
+    click(&MyApp::button_calcStability);
+    const PlotSummary plot = window->stabilityPlot->summary();
+    EXPECT_EQ(plot.xLabel, "Variation of element 3: angle of incidence (°)") << message().toStdString();
+    ASSERT_EQ(plot.curves.size(), 2u);
+    for (std::size_t i = 0; i < 100; i += 11) {
+        const double m = 1.0 - std::cos(plot.curves[1].x[i] * M_PI / 180);
+        EXPECT_NEAR(plot.curves[1].y[i], 1 - m * m, 1e-9) << plot.curves[1].x[i];
+    }
+    window->beamsize_comboBox_var->setCurrentIndex(2);
+    EXPECT_EQ(comboItems(window->beamsizeEntry), (QStringList{"length", "refractive index"}));
 }
 
 TEST_F(MainWindowTest, SweepsTheBeamSize) {

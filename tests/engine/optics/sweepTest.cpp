@@ -161,5 +161,70 @@ TEST(BeamsizeSweep, WatchedElementUsesTheMediumInFrontOfIt) {
     EXPECT_NEAR(sweep->tangential[0].value(), c.model.wz_tan[0].back() * 1000, 1e-9);
 }
 
+// Flat mirror, 50 mm of air, a block of 100 mm and index n, 50 mm of air, curved mirror R = 400:
+// the round trip sees the reduced length L = 100 + 100 / n, so g2 = 1 - L / 400 and, with g1 = 1,
+// the half trace is 2 g2 - 1 and the radius on the curved mirror w^2 = (wl L / pi) / sqrt(g2 (1 - g2))
+// (Kogelnik and Li; Siegman ch. 19 for the reduced length). An index of 0 or below holds no beam,
+// although n = -2 would give L = 50 and a stable-looking round trip.
+TEST(SecondEntrySweep, IndexOfABlock) {
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 50.0, 1.0);
+    c.add("Block", 100.0, 1.5);
+    c.add("Distance", 50.0, 1.0);
+    c.add("Curved Mirror", 400.0, 0.0);
+    const auto stability = c.model.calcStability(2, -2, 3, EntryField::entry2);
+    const auto beam = c.model.calcBeamsize(4, 2, -2, 3, EntryField::entry2);
+    ASSERT_TRUE(stability && beam);
+    EXPECT_EQ(stability->xLabel, "Variation of element 2: refractive index");
+    EXPECT_EQ(beam->xLabel, "Variation of element 2: refractive index");
+    for (std::size_t i = 0; i < 100; ++i) {
+        const double n = stability->x[i];
+        if (!(n > 0)) {
+            EXPECT_EQ(stability->tangential[i], 0.0) << n;
+            EXPECT_FALSE(beam->sagittal[i].has_value()) << n;
+            continue;
+        }
+        const double L = 100 + 100 / n;
+        const double g2 = 1 - L / 400;
+        const double m = 2 * g2 - 1;
+        EXPECT_NEAR(stability->sagittal[i], std::fabs(m) < 1 ? 1 - m * m : 0.0, 1e-12) << n;
+        if (std::fabs(m) < 1) {
+            EXPECT_NEAR(beam->tangential[i].value(),
+                        1000 * std::sqrt(0.001 * L / M_PI / std::sqrt(g2 * (1 - g2))), 1e-6)
+                << n;
+        }
+    }
+    // The cavity's own block is untouched.
+    EXPECT_EQ(c.model.elementList[2].entry2, 1.5);
+}
+
+// Which entries change a calculation, and what they are.
+TEST(Parameters, EntriesWithAnEffect) {
+    using F = EntryField;
+    const struct {
+        const char* type;
+        std::vector<F> entries;
+        const char* second; // the second entry's text, where it has an effect
+    } cases[] = {
+        {"Flat Mirror", {}, nullptr},
+        {"Curved Mirror", {F::entry1, F::entry2}, "angle of incidence (°)"},
+        {"Thin Lens", {F::entry1, F::entry2}, "tilt angle (°)"},
+        {"Distance", {F::entry1, F::entry2}, "refractive index"},
+        {"Brewster Plate", {F::entry1, F::entry2}, "refractive index"},
+        {"Flat Interface", {F::entry2}, "refractive index"},
+        {"Curved Interface", {F::entry1, F::entry2}, "refractive index"},
+        {"Custom Element", {F::entry2}, "refractive index"},
+        {"flat mirror", {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(effectiveEntries(c.type), c.entries) << c.type;
+        const auto second = parameterMeaning(c.type, F::entry2);
+        EXPECT_EQ(second ? parameterText(*second) : std::string("none"), c.second ? c.second : "none")
+            << c.type;
+    }
+    EXPECT_EQ(parameterText(*parameterMeaning("Brewster Plate", F::entry1)), "thickness (mm)");
+}
+
 } // namespace
 } // namespace orlenz
