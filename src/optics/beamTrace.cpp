@@ -31,7 +31,8 @@ PathBeam pathThrough(const ElementRecord& record, double outside, double zStart,
 }
 } // namespace
 
-std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_list, Complex q0, Plane proy) {
+std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_list, Complex q0, Plane proy,
+                                          TraceStart start) {
     std::vector<ElementPassage> passages;
     passages.reserve(E_list.size());
     double z = 0.0;
@@ -57,7 +58,7 @@ std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_li
                 outside = *record.refr_index;
         } else {
             // q0 is the beam already leaving element 0; what arrives there comes back to it.
-            if (k == 0) {
+            if (k == 0 && start == TraceStart::LeavingFirst) {
                 passage.qFront = reversedBeam(q0);
             } else {
                 passage.gouyPhase = gouyPhase(record.matrix->at(proy), q);

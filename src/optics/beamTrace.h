@@ -36,10 +36,17 @@ struct ElementPassage {
     std::optional<PathBeam> path; // length-bearing elements
 };
 
-// Traces q0, the beam leaving element 0 toward element 1, through every element of E_list in
-// plane proy: records' own matrices for thin elements, the face matrices and the path inside for
-// "Block", "Brewster Plate" and "Brewster Crystal". An element of unknown type is skipped with
-// the console line "Element <type> not available!".
-std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_list, Complex q0, Plane proy);
+// Where the beam q0 of a trace stands.
+enum class TraceStart {
+    LeavingFirst, // a cavity's reference plane: q0 has already left element 0 toward element 1
+    BeforeFirst,  // a single pass: q0 arrives at element 0, which acts on it like every other
+};
+
+// Traces q0 through every element of E_list in plane proy: records' own matrices for thin
+// elements, the face matrices and the path inside for "Block", "Brewster Plate" and "Brewster
+// Crystal". An element of unknown type is skipped with the console line "Element <type> not
+// available!".
+std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_list, Complex q0, Plane proy,
+                                          TraceStart start = TraceStart::LeavingFirst);
 
 } // namespace orlenz
