@@ -1,5 +1,5 @@
 // Speed of the mode-matching solver: an astigmatic input beam into a two-mirror cavity through a
-// curved mirror on a 6.35 mm substrate, two lens slots from a catalogue of 50 stock focal lengths
+// curved mirror on a 6.35 mm substrate, two lens lensSlots from a catalogue of 50 stock focal lengths
 // each, positions over 500 mm; the best ten arrangements.
 
 #include "designer/matchingSolver.h"
@@ -32,7 +32,7 @@ MatchingRequest benchRequest(int threads) {
     setup.end = EntranceMirror::First;
     setup.substrate = {6.35, 1.45};
     setup.span = 500.0;
-    setup.slots = {LensSlot{stockFocalLengths(), 0.0, 500.0}, LensSlot{stockFocalLengths(), 0.0, 500.0}};
+    setup.lensSlots = {LensSlot{stockFocalLengths(), 0.0, 500.0}, LensSlot{stockFocalLengths(), 0.0, 500.0}};
     MatchingRequest request{*matchingProblem(setup, c.model).problem, 10, threads};
     return request;
 }

@@ -70,8 +70,8 @@ Matrix2 lensMatrix(double f) {
 // The focal lengths of a combination, the last slot's changing fastest.
 SlotValues focalLengthsOf(const MatchingProblem& problem, std::uint64_t combination) {
     SlotValues f{};
-    for (std::size_t i = problem.slots.size(); i-- > 0;) {
-        const auto& list = problem.slots[i].focalLengths;
+    for (std::size_t i = problem.lensSlots.size(); i-- > 0;) {
+        const auto& list = problem.lensSlots[i].focalLengths;
         f[i] = list[combination % list.size()];
         combination /= list.size();
     }
@@ -82,14 +82,14 @@ SlotValues focalLengthsOf(const MatchingProblem& problem, std::uint64_t combinat
 class CombinationSolver {
 public:
     explicit CombinationSolver(const MatchingProblem& problem)
-        : problem_(problem), slots_(problem.slots.size()) {
+        : problem_(problem), lensCount_(problem.lensSlots.size()) {
         double combinations = 1.0;
-        for (const LensSlot& slot : problem.slots)
+        for (const LensSlot& slot : problem.lensSlots)
             combinations *= static_cast<double>(slot.focalLengths.size());
-        const double perSlot = std::pow(gridBudget / combinations, 1.0 / static_cast<double>(slots_));
-        const int points = std::clamp(static_cast<int>(perSlot), gridMinimum, gridLimits[slots_]);
-        for (std::size_t i = 0; i < slots_; ++i) {
-            const LensSlot& slot = problem.slots[i];
+        const double perSlot = std::pow(gridBudget / combinations, 1.0 / static_cast<double>(lensCount_));
+        const int points = std::clamp(static_cast<int>(perSlot), gridMinimum, gridLimits[lensCount_]);
+        for (std::size_t i = 0; i < lensCount_; ++i) {
+            const LensSlot& slot = problem.lensSlots[i];
             grid_[i] = linspace(slot.from, slot.to, slot.from == slot.to ? 1 : points);
             step_[i] = grid_[i].size() > 1 ? grid_[i][1] - grid_[i][0] : 0.0;
             gridSize_ *= grid_[i].size();
@@ -100,7 +100,7 @@ public:
     // The refined candidates of one combination of focal lengths.
     std::vector<Candidate> solve(std::uint64_t combination) {
         const SlotValues f = focalLengthsOf(problem_, combination);
-        for (std::size_t i = 0; i < slots_; ++i)
+        for (std::size_t i = 0; i < lensCount_; ++i)
             lens_[i] = lensMatrix(f[i]);
         fillGrid();
         std::vector<Candidate> found;
@@ -108,7 +108,7 @@ public:
             Candidate refined = refine(gridPoint(seed));
             refined.combination = combination;
             const bool known = std::any_of(found.begin(), found.end(), [&](const Candidate& other) {
-                for (std::size_t i = 0; i < slots_; ++i)
+                for (std::size_t i = 0; i < lensCount_; ++i)
                     if (std::abs(other.z[i] - refined.z[i]) > sameArrangement)
                         return false;
                 return true;
@@ -121,19 +121,19 @@ public:
 
     // The total coupling, or -1 where the lenses are out of their slots' order or ranges.
     double total(const SlotValues& z) const {
-        for (std::size_t i = 0; i < slots_; ++i) {
-            if (z[i] < problem_.slots[i].from || z[i] > problem_.slots[i].to)
+        for (std::size_t i = 0; i < lensCount_; ++i) {
+            if (z[i] < problem_.lensSlots[i].from || z[i] > problem_.lensSlots[i].to)
                 return -1.0;
             if (i > 0 && z[i] < z[i - 1])
                 return -1.0;
         }
-        return couplingOf(problem_, lens_.data(), z.data(), slots_).total;
+        return couplingOf(problem_, lens_.data(), z.data(), lensCount_).total;
     }
 
 private:
     SlotValues gridPoint(std::size_t index) const {
         SlotValues z{};
-        for (std::size_t i = slots_; i-- > 0;) {
+        for (std::size_t i = lensCount_; i-- > 0;) {
             z[i] = grid_[i][index % grid_[i].size()];
             index /= grid_[i].size();
         }
@@ -164,7 +164,7 @@ private:
 
     bool isLocalMaximum(std::size_t index, double value) const {
         std::size_t stride = 1;
-        for (std::size_t i = slots_; i-- > 0;) {
+        for (std::size_t i = lensCount_; i-- > 0;) {
             const std::size_t size = grid_[i].size();
             const std::size_t at = (index / stride) % size;
             if (at > 0 && values_[index - stride] > value)
@@ -179,14 +179,14 @@ private:
     // Bounded Nelder-Mead over the positions, from a grid point; steps leaving the slots'
     // ranges or order count as worse than any arrangement.
     Candidate refine(const SlotValues& start) const {
-        const std::size_t n = slots_;
+        const std::size_t n = lensCount_;
         std::array<Candidate, maxLensSlots + 1> simplex{};
         simplex[0].z = start;
         for (std::size_t i = 0; i < n; ++i) {
             simplex[i + 1].z = start;
             const double step = step_[i] > 0.0 ? step_[i] : 0.0;
             // Toward the inside of the range, where the other vertices can be evaluated.
-            simplex[i + 1].z[i] += start[i] + step <= problem_.slots[i].to ? step : -step;
+            simplex[i + 1].z[i] += start[i] + step <= problem_.lensSlots[i].to ? step : -step;
         }
         int evaluations = 0;
         for (std::size_t v = 0; v <= n; ++v) {
@@ -237,14 +237,14 @@ private:
 
     double simplexSize(const std::array<Candidate, maxLensSlots + 1>& simplex) const {
         double size = 0.0;
-        for (std::size_t v = 1; v <= slots_; ++v)
-            for (std::size_t i = 0; i < slots_; ++i)
+        for (std::size_t v = 1; v <= lensCount_; ++v)
+            for (std::size_t i = 0; i < lensCount_; ++i)
                 size = std::max(size, std::abs(simplex[v].z[i] - simplex[0].z[i]));
         return size;
     }
 
     const MatchingProblem& problem_;
-    const std::size_t slots_;
+    const std::size_t lensCount_;
     std::array<Matrix2, maxLensSlots> lens_{};
     std::array<std::vector<double>, maxLensSlots> grid_;
     SlotValues step_{};
@@ -331,13 +331,13 @@ std::vector<std::optional<double>> tolerances(const MatchingProblem& problem,
 
 } // namespace
 
-std::optional<std::string> lensSlotsProblem(const std::vector<LensSlot>& slots, double span) {
+std::optional<std::string> lensSlotsProblem(const std::vector<LensSlot>& lensSlots, double span) {
     if (!(span > 0.0) || !std::isfinite(span))
         return "Error: the distance to the entrance mirror must be greater than 0.";
-    if (slots.empty() || slots.size() > maxLensSlots)
-        return "Error: give one, two or three lens slots.";
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const LensSlot& slot = slots[i];
+    if (lensSlots.empty() || lensSlots.size() > maxLensSlots)
+        return "Error: give one, two or three lens lensSlots.";
+    for (std::size_t i = 0; i < lensSlots.size(); ++i) {
+        const LensSlot& slot = lensSlots[i];
         const std::string name = "lens " + std::to_string(i + 1);
         if (slot.focalLengths.empty())
             return "Error: " + name + " has no focal lengths.";
@@ -355,7 +355,7 @@ std::optional<std::string> lensSlotsProblem(const std::vector<LensSlot>& slots, 
 MatchingProblemOutcome matchingProblem(const MatchingSetup& setup, const cavity& model) {
     if (std::optional<std::string> problem = inputBeamProblem(setup.input))
         return {std::nullopt, *problem};
-    if (std::optional<std::string> problem = lensSlotsProblem(setup.slots, setup.span))
+    if (std::optional<std::string> problem = lensSlotsProblem(setup.lensSlots, setup.span))
         return {std::nullopt, *problem};
     const std::optional<MatchingTarget> target = matchingTarget(model, setup.end);
     if (!target)
@@ -375,7 +375,7 @@ MatchingProblemOutcome matchingProblem(const MatchingSetup& setup, const cavity&
         problem.entrance[plane] = m;
     }
     problem.span = setup.span;
-    problem.slots = setup.slots;
+    problem.lensSlots = setup.lensSlots;
     problem.estimate = isEstimate(setup.input);
     return {problem, {}};
 }
@@ -410,7 +410,7 @@ MatchingSolutions solveMatching(const MatchingRequest& request, SearchProgress* 
     const MatchingProblem& problem = request.problem;
     MatchingSolutions solutions;
     solutions.combinationsTotal = 1;
-    for (const LensSlot& slot : problem.slots)
+    for (const LensSlot& slot : problem.lensSlots)
         solutions.combinationsTotal *= slot.focalLengths.size();
     if (progress)
         progress->total = solutions.combinationsTotal;
@@ -457,7 +457,7 @@ MatchingSolutions solveMatching(const MatchingRequest& request, SearchProgress* 
     for (const Candidate& candidate : best.sorted()) {
         Arrangement arrangement;
         const SlotValues f = focalLengthsOf(problem, candidate.combination);
-        for (std::size_t i = 0; i < problem.slots.size(); ++i)
+        for (std::size_t i = 0; i < problem.lensSlots.size(); ++i)
             arrangement.lenses.push_back({f[i], candidate.z[i]});
         arrangement.coupling = arrangementCoupling(problem, arrangement.lenses);
         arrangement.tolerance = tolerances(problem, arrangement);

@@ -27,7 +27,7 @@ struct MatchingProblem {
     MatrixPair entrance{};           // from the entrance mirror's back face into the cavity
     std::array<Complex, 2> target{}; // the eigenmode just inside the entrance mirror
     double span = 0.0;               // from the chain's start to the entrance mirror
-    std::vector<LensSlot> slots;
+    std::vector<LensSlot> lensSlots;
     bool estimate = false; // an input beam with M² > 1
 };
 
@@ -42,7 +42,7 @@ MatchingProblemOutcome matchingProblem(const MatchingSetup& setup, const cavity&
 // The first fault of the slots and span ("Error: ..."), or no value: a span greater than 0, one
 // to three slots, each with at least one focal length (finite, not 0) and a range from <= to
 // within 0 .. span.
-std::optional<std::string> lensSlotsProblem(const std::vector<LensSlot>& slots, double span);
+std::optional<std::string> lensSlotsProblem(const std::vector<LensSlot>& lensSlots, double span);
 
 struct PlacedLens {
     double f = 0.0; // focal length

@@ -107,7 +107,7 @@ struct MatchingSetup {
     std::vector<ChainElement> chain;
     EntranceMirror end = EntranceMirror::First;
     Substrate substrate;
-    std::vector<LensSlot> slots;
+    std::vector<LensSlot> lensSlots;
     double span = 0.0; // the distance from the chain's start to the entrance mirror, for the solver
 };
 

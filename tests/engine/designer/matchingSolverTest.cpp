@@ -1,5 +1,5 @@
 // The mode-matching solver: finds arrangements known to be exact, agrees with the single-pass
-// trace, keeps its order whatever the threads, stops on request and refuses faulty slots.
+// trace, keeps its order whatever the threads, stops on request and refuses faulty lensSlots.
 
 #include "designer/matchingSolver.h"
 #include "optics/physics.h"
@@ -24,7 +24,7 @@ MatchingProblem selfFocusProblem(std::vector<double> catalogue) {
     problem.qStart = {input, input};
     problem.target = {target, target};
     problem.span = 100.0 + 100.9446 + 50.0;
-    problem.slots = {LensSlot{std::move(catalogue), 0.0, 240.0}};
+    problem.lensSlots = {LensSlot{std::move(catalogue), 0.0, 240.0}};
     return problem;
 }
 
@@ -64,7 +64,7 @@ TEST(MatchingSolver, ReachesAnExactTwoLensArrangementAndTheTraceAgrees) {
         problem.target[plane] = q + (problem.span - at);
     }
     const std::vector<double> catalogue = {40.0, 50.0, 60.0, 75.0, 100.0, 125.0, 150.0, 200.0, 250.0, 300.0};
-    problem.slots = {LensSlot{catalogue, 0.0, 250.0}, LensSlot{catalogue, 250.0, 480.0}};
+    problem.lensSlots = {LensSlot{catalogue, 0.0, 250.0}, LensSlot{catalogue, 250.0, 480.0}};
 
     const MatchingSolutions solutions = solveMatching(MatchingRequest{problem, 10, 0});
     ASSERT_EQ(solutions.arrangements.size(), 10u);
@@ -118,7 +118,7 @@ TEST(MatchingSolver, ChainRowsOfAnArrangementLeaveOutEmptyDistances) {
 
 TEST(MatchingSolver, SameArrangementsWhateverTheThreads) {
     MatchingProblem problem = selfFocusProblem({60.0, 80.0, 100.0, 120.0});
-    problem.slots.push_back(LensSlot{{-200.0, 300.0, 500.0}, 0.0, 250.0});
+    problem.lensSlots.push_back(LensSlot{{-200.0, 300.0, 500.0}, 0.0, 250.0});
     const MatchingSolutions one = solveMatching(MatchingRequest{problem, 8, 1});
     const MatchingSolutions two = solveMatching(MatchingRequest{problem, 8, 2});
     ASSERT_EQ(one.arrangements.size(), two.arrangements.size());
@@ -144,7 +144,7 @@ TEST(MatchingSolver, CancelledBeforeItStartsExaminesNothing) {
 
 struct SlotFaultCase {
     const char* name;
-    std::vector<LensSlot> slots;
+    std::vector<LensSlot> lensSlots;
     double span;
 };
 
@@ -152,7 +152,7 @@ class LensSlotFaults : public ::testing::TestWithParam<SlotFaultCase> {};
 
 TEST_P(LensSlotFaults, AreRefused) {
     const SlotFaultCase& c = GetParam();
-    const std::optional<std::string> problem = lensSlotsProblem(c.slots, c.span);
+    const std::optional<std::string> problem = lensSlotsProblem(c.lensSlots, c.span);
     ASSERT_TRUE(problem);
     EXPECT_EQ(problem->rfind("Error: ", 0), 0u);
 }

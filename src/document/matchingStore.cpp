@@ -1,0 +1,195 @@
+#include "document/matchingStore.h"
+
+#include "optics/elementFeatures.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace orlenz {
+
+namespace {
+
+constexpr int matchingFormat = 1;
+const char* const planeNames[2] = {"tangential", "sagittal"};
+
+QJsonValue entryJson(const EntryValue& value) {
+    return value ? QJsonValue(*value) : QJsonValue(false);
+}
+
+QJsonObject chainElementJson(const ChainElement& element) {
+    QJsonObject json{{"type", QString::fromStdString(element.type)},
+                     {"entry1_val", entryJson(element.entry1)},
+                     {"entry2_val", entryJson(element.entry2)}};
+    if (element.customMatrix) {
+        const Matrix2& m = *element.customMatrix;
+        json.insert("matrix", QJsonArray{m.A, m.B, m.C, m.D});
+    }
+    return json;
+}
+
+// Reads members one by one and remembers the first that is of the wrong kind.
+class SetupReader {
+public:
+    std::string problem;
+
+    double number(const QJsonObject& object, const char* key, double fallback) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isUndefined())
+            return fallback;
+        if (!value.isDouble())
+            fail(std::string("\"") + key + "\" is not a number");
+        return value.toDouble(fallback);
+    }
+
+    QJsonObject object(const QJsonObject& parent, const char* key) {
+        const QJsonValue value = parent.value(QLatin1String(key));
+        if (!value.isUndefined() && !value.isObject())
+            fail(std::string("\"") + key + "\" is not an object");
+        return value.toObject();
+    }
+
+    QJsonArray array(const QJsonObject& parent, const char* key) {
+        const QJsonValue value = parent.value(QLatin1String(key));
+        if (!value.isUndefined() && !value.isArray())
+            fail(std::string("\"") + key + "\" is not a list");
+        return value.toArray();
+    }
+
+    EntryValue entry(const QJsonObject& object, const char* key) {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isDouble())
+            return value.toDouble();
+        if (!(value.isBool() && !value.toBool()))
+            fail(std::string("a chain element's \"") + key + "\" is neither a number nor false");
+        return std::nullopt;
+    }
+
+    ChainElement chainElement(const QJsonValue& value) {
+        const QJsonObject json = value.toObject();
+        ChainElement element;
+        element.type = normaliseTypeName(json.value(QLatin1String("type")).toString().toStdString());
+        if (!isKnownType(element.type))
+            fail("a chain element has no type Orlenz knows");
+        element.entry1 = entry(json, "entry1_val");
+        element.entry2 = entry(json, "entry2_val");
+        if (json.contains(QLatin1String("matrix"))) {
+            const QJsonArray m = array(json, "matrix");
+            if (m.size() != 4)
+                fail("a custom element's \"matrix\" does not hold four numbers");
+            else
+                element.customMatrix =
+                    Matrix2{m[0].toDouble(), m[1].toDouble(), m[2].toDouble(), m[3].toDouble()};
+        }
+        return element;
+    }
+
+    LensSlot lensSlot(const QJsonValue& value) {
+        const QJsonObject json = value.toObject();
+        LensSlot slot;
+        for (const QJsonValue f : array(json, "f")) {
+            if (!f.isDouble())
+                fail("a lens slot's focal length is not a number");
+            slot.focalLengths.push_back(f.toDouble());
+        }
+        slot.from = number(json, "from", 0.0);
+        slot.to = number(json, "to", 0.0);
+        return slot;
+    }
+
+private:
+    void fail(std::string text) {
+        if (problem.empty())
+            problem = std::move(text);
+    }
+};
+
+} // namespace
+
+std::string matchingSetupText(const MatchingSetup& setup) {
+    QJsonObject input;
+    for (const Plane plane : {Tangential, Sagittal}) {
+        const InputPlane& beam = setup.input[plane];
+        input.insert(planeNames[plane], QJsonObject{{"w0", beam.w0}, {"z", beam.z}, {"m2", beam.m2}});
+    }
+    QJsonArray chain;
+    for (const ChainElement& element : setup.chain)
+        chain.append(chainElementJson(element));
+    QJsonArray lenses;
+    for (const LensSlot& slot : setup.lensSlots) {
+        QJsonArray focalLengths;
+        for (const double f : slot.focalLengths)
+            focalLengths.append(f);
+        lenses.append(QJsonObject{{"f", focalLengths}, {"from", slot.from}, {"to", slot.to}});
+    }
+    const QJsonObject json{
+        {"format", matchingFormat},
+        {"input", input},
+        {"end", setup.end == EntranceMirror::First ? "first" : "last"},
+        {"substrate",
+         QJsonObject{{"thickness", setup.substrate.thickness}, {"index", setup.substrate.index}}},
+        {"chain", chain},
+        {"lenses", lenses},
+        {"span", setup.span},
+    };
+    return QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString();
+}
+
+MatchingSetupResult readMatchingSetup(const std::string& text) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    if (document.isNull())
+        return {std::nullopt, "the mode-matching setup is not JSON: " + error.errorString().toStdString()};
+    if (!document.isObject())
+        return {std::nullopt, "the mode-matching setup is not a JSON object"};
+    const QJsonObject json = document.object();
+
+    SetupReader reader;
+    MatchingSetup setup;
+    const QJsonObject input = reader.object(json, "input");
+    for (const Plane plane : {Tangential, Sagittal}) {
+        const QJsonObject beam = reader.object(input, planeNames[plane]);
+        setup.input[plane] = {reader.number(beam, "w0", 0.0), reader.number(beam, "z", 0.0),
+                              reader.number(beam, "m2", 1.0)};
+    }
+    setup.end = json.value(QLatin1String("end")).toString() == QLatin1String("last") ? EntranceMirror::Last
+                                                                                     : EntranceMirror::First;
+    const QJsonObject substrate = reader.object(json, "substrate");
+    setup.substrate = {reader.number(substrate, "thickness", 0.0), reader.number(substrate, "index", 1.0)};
+    for (const QJsonValue element : reader.array(json, "chain"))
+        setup.chain.push_back(reader.chainElement(element));
+    for (const QJsonValue slot : reader.array(json, "lenses"))
+        setup.lensSlots.push_back(reader.lensSlot(slot));
+    setup.span = reader.number(json, "span", 0.0);
+    if (!reader.problem.empty())
+        return {std::nullopt, "the mode-matching setup cannot be read: " + reader.problem};
+    return {setup, {}};
+}
+
+MatchingSetupResult matchingSetupOf(const CavitySnapshot& snapshot) {
+    for (const SavedElement& record : snapshot) {
+        const SavedValue* value = record.find(matchingKey);
+        if (!value)
+            continue;
+        if (const auto* text = std::get_if<std::string>(value))
+            return readMatchingSetup(*text);
+        return {std::nullopt, "the mode-matching setup is not a text"};
+    }
+    return {};
+}
+
+CavitySnapshot withMatchingSetup(CavitySnapshot snapshot, const std::optional<MatchingSetup>& setup) {
+    for (SavedElement& record : snapshot) {
+        auto& members = record.members;
+        members.erase(std::remove_if(members.begin(), members.end(),
+                                     [](const auto& member) { return member.first == matchingKey; }),
+                      members.end());
+    }
+    if (setup && !snapshot.empty())
+        snapshot.front().set(matchingKey, matchingSetupText(*setup));
+    return snapshot;
+}
+
+} // namespace orlenz
