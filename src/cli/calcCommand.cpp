@@ -3,6 +3,7 @@
 #include "cli/commandSupport.h"
 #include "cli/commands.h"
 #include "cli/jsonWriter.h"
+#include "cli/matchingReport.h"
 
 #include "common/numberText.h"
 
@@ -349,14 +350,17 @@ int runCalc(const Arguments& arguments) {
         JsonWriter writer(std::cout);
         writer.beginObject().key("stable").value(calculated).key("wavelength").value(model.wl_mm);
         writeRoundTrip(writer, model);
-        if (calculated)
+        if (calculated) {
             writeBeamJson(writer, model);
-        else
+            writeStoredCoupling(writer, input->snapshot, model);
+        } else
             writer.key("error").value(fault);
         writer.endObject();
         std::cout << "\n";
     } else {
         printReport(model, calculated);
+        if (calculated)
+            printStoredCoupling(input->snapshot, model);
     }
     if (!calculated) {
         std::cerr << fault << "\n";

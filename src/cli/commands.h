@@ -25,5 +25,6 @@ int runCalc(const Arguments& arguments);
 int runSweep(const Arguments& arguments);
 int runConvert(const Arguments& arguments);
 int runDesign(const Arguments& arguments);
+int runMatch(const Arguments& arguments);
 
 } // namespace orlenz::cli

@@ -25,6 +25,8 @@ int runCommand(const Arguments& arguments) {
         return runConvert(arguments);
     if (command == "design")
         return runDesign(arguments);
+    if (command == "match")
+        return runMatch(arguments);
     return usageError("unknown command \"" + command + "\"");
 }
 

@@ -15,6 +15,8 @@ const char* usageText() {
            "  orlenz-cli design FILE [--vary ORDER:START:END:COUNT]... [--condition "
            "NAME:START:END[:ELEMENT]]...\n"
            "             [--threads N] [--custom A,B,C,D]...\n"
+           "  orlenz-cli match FILE --input W0T[,W0S]:ZT[,ZS] [--m2 MT[,MS]] --lens F1,F2,...[@FROM:TO]...\n"
+           "             --span MM [--end first|last] [--json] [--custom A,B,C,D]...\n"
            "\n"
            "FILE is a cavity file (.oz) or its JSON form: an array of records with \"type\",\n"
            "\"entry1_val\", \"entry2_val\" (a number or false) and \"wavelength\" (mm).\n"
@@ -27,6 +29,12 @@ const char* usageText() {
            "or \"Cav. length\" in mm. \"Stability:0:1\" is always the first condition.\n"
            "design writes each row as soon as the rows before it are written; --threads (at most 256)\n"
            "sets how many threads search. Ctrl+C stops it after writing the rows found so far.\n"
+           "match finds the one to three lenses (one --lens per lens, in order along the beam, each with\n"
+           "its focal lengths and the range of its position) that couple the input beam best into the\n"
+           "cavity's eigenmode. W0 are the input waist radii and Z the waists' positions from the chain's\n"
+           "start (negative: before it), in mm, tangential then sagittal; --span is the distance from the\n"
+           "chain's start to the end mirror the beam enters by (--end, the first by default). A mirror\n"
+           "substrate and entrance stored with the cavity are used.\n"
            "Exit status: 0 done, 1 cannot be calculated, 2 usage error, 3 unreadable input,\n"
            "4 output not written, 130 design stopped by Ctrl+C.\n";
 }

@@ -231,8 +231,22 @@ private:
                 }
             }
         }
-        return *std::max_element(simplex.begin(), simplex.begin() + static_cast<long>(n + 1),
-                                 [&](const Candidate& a, const Candidate& b) { return better(b, a); });
+        Candidate best =
+            *std::max_element(simplex.begin(), simplex.begin() + static_cast<long>(n + 1),
+                              [&](const Candidate& a, const Candidate& b) { return better(b, a); });
+        snapToRanges(best);
+        return best;
+    }
+
+    // A lens that converged onto the end of its range is put exactly there.
+    void snapToRanges(Candidate& candidate) const {
+        for (std::size_t i = 0; i < lensCount_; ++i) {
+            const LensSlot& slot = problem_.lensSlots[i];
+            for (const double end : {slot.from, slot.to})
+                if (std::abs(candidate.z[i] - end) < positionTolerance)
+                    candidate.z[i] = end;
+        }
+        candidate.total = total(candidate.z);
     }
 
     double simplexSize(const std::array<Candidate, maxLensSlots + 1>& simplex) const {
