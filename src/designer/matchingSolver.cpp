@@ -349,7 +349,7 @@ std::optional<std::string> lensSlotsProblem(const std::vector<LensSlot>& lensSlo
     if (!(span > 0.0) || !std::isfinite(span))
         return "Error: the distance to the entrance mirror must be greater than 0.";
     if (lensSlots.empty() || lensSlots.size() > maxLensSlots)
-        return "Error: give one, two or three lens lensSlots.";
+        return "Error: give one, two or three lens slots.";
     for (std::size_t i = 0; i < lensSlots.size(); ++i) {
         const LensSlot& slot = lensSlots[i];
         const std::string name = "lens " + std::to_string(i + 1);

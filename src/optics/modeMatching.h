@@ -6,6 +6,7 @@
 
 #include "optics/beamTrace.h"
 #include "optics/elementRow.h"
+#include "optics/physics.h"
 
 #include <array>
 #include <optional>
@@ -13,9 +14,6 @@
 #include <vector>
 
 namespace orlenz {
-
-class cavity;
-struct ElementRecord;
 
 // The input beam in one plane.
 struct InputPlane {
@@ -123,5 +121,19 @@ struct MatchingOutcome {
     SinglePass pass;
 };
 MatchingOutcome evaluateMatching(const MatchingSetup& setup, const cavity& model);
+
+// The beam drawn for a setup on one axis from the chain's start (mm): the input beam through the
+// chain and the substrate, then the cavity's eigenmode as its continuation, from the entrance
+// mirror to the other end mirror (the cavity turned round when the beam enters by the last one).
+// Radii are in mm, as the cavity's plot shows them (the equivalent beam in Brewster elements).
+struct MatchingProfile {
+    std::array<std::vector<Segment>, 2> z; // tangential, sagittal; one row per path
+    std::array<std::vector<Segment>, 2> w;
+    std::vector<double> limits;     // where each element stands or ends
+    std::vector<std::string> names; // beside each limit: the element's type, empty for a "Distance"
+    double entrance = 0.0;          // the entrance mirror's coated face
+};
+// `outcome` holds a coupling, computed for the eigenmode of `model` entered by `end`.
+MatchingProfile matchingProfile(const MatchingOutcome& outcome, const cavity& model, EntranceMirror end);
 
 } // namespace orlenz

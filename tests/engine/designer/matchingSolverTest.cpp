@@ -1,7 +1,8 @@
 // The mode-matching solver: finds arrangements known to be exact, agrees with the single-pass
-// trace, keeps its order whatever the threads, stops on request and refuses faulty lensSlots.
+// trace, keeps its order whatever the threads, stops on request and refuses faulty lens slots.
 
 #include "designer/matchingSolver.h"
+#include "../optics/opticsTestCavities.h"
 #include "optics/physics.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,33 @@ TEST(MatchingSolver, ReachesAnExactTwoLensArrangementAndTheTraceAgrees) {
     const SinglePass pass = singlePass(records, problem.qStart);
     const Coupling traced = modeCoupling(pass.qEnd, problem.target, false);
     EXPECT_NEAR(traced.total, best.coupling.total, 1e-9);
+}
+
+// The solver multiplies the substrate's matrices once; the page traces the same setup face by
+// face. Through a thick substrate behind a curved entrance mirror both must give one coupling.
+TEST(MatchingSolver, CouplingAgreesWithTheTraceThroughAThickSubstrate) {
+    const testing_cavities::TwoMirror t{300.0, 500.0, 180.0, wl};
+    HeadlessCavity c = testing_cavities::twoMirrorCavity(t);
+    ASSERT_TRUE(c.model.calcCavity());
+    MatchingSetup setup;
+    setup.input = {InputPlane{0.3, -60.0, 1.0}, InputPlane{0.25, -40.0, 1.0}};
+    setup.substrate = {6.35, 1.45};
+    setup.span = 400.0;
+    setup.lensSlots = {LensSlot{{100.0}, 0.0, 400.0}, LensSlot{{-50.0}, 0.0, 400.0}};
+    for (const EntranceMirror end : {EntranceMirror::First, EntranceMirror::Last}) {
+        setup.end = end;
+        const MatchingProblemOutcome problem = matchingProblem(setup, c.model);
+        ASSERT_TRUE(problem.problem) << problem.message;
+        const std::vector<PlacedLens> lenses = {{100.0, 120.0}, {-50.0, 250.0}};
+        const Coupling solved = arrangementCoupling(*problem.problem, lenses);
+        MatchingSetup traced = setup;
+        traced.chain = arrangementChain(lenses, setup.span);
+        const MatchingOutcome outcome = evaluateMatching(traced, c.model);
+        ASSERT_TRUE(outcome.coupling) << outcome.message;
+        EXPECT_NEAR(solved.plane[Tangential], outcome.coupling->plane[Tangential], 1e-12);
+        EXPECT_NEAR(solved.plane[Sagittal], outcome.coupling->plane[Sagittal], 1e-12);
+        EXPECT_GT(solved.total, 0.01); // a real coupling, not two zeros that agree
+    }
 }
 
 TEST(MatchingSolver, ToleranceIsTheMoveThatCostsOnePercent) {

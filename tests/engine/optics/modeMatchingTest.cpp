@@ -192,6 +192,47 @@ TEST(ModeMatching, InputBeamThroughTheSubstrateCouplesWhenItWasMadeForIt) {
     EXPECT_NEAR(outcome.coupling->total, 1.0, 1e-9);
 }
 
+// The plotted beam: the input beam along a 100 mm chain and a 4 mm substrate of index 1 (which
+// neither focuses nor shifts the beam), then the cavity turned round from the last mirror. A beam
+// made for the cavity continues without a step, and every radius is the closed form's.
+TEST(ModeMatching, ProfileContinuesIntoTheCavityTurnedRoundFromTheLastMirror) {
+    const testing_cavities::TwoMirror t{300.0, 500.0, 180.0, wl1064};
+    HeadlessCavity c = testing_cavities::twoMirrorCavity(t);
+    ASSERT_TRUE(c.model.calcCavity());
+    MatchingSetup setup;
+    setup.end = EntranceMirror::Last;
+    setup.substrate = {4.0, 1.0};
+    setup.chain = {{"Distance", 100.0, 1.0, std::nullopt}};
+    // The cavity's waist lies L - z0 inside mirror 2, which stands 104 mm from the chain's start.
+    setup.input = roundBeam(t.w0(), 104.0 + t.L - t.z0());
+    const MatchingOutcome outcome = evaluateMatching(setup, c.model);
+    ASSERT_TRUE(outcome.coupling) << outcome.message;
+    const MatchingProfile profile = matchingProfile(outcome, c.model, setup.end);
+
+    EXPECT_DOUBLE_EQ(profile.entrance, 104.0);
+    for (const Plane plane : {Tangential, Sagittal}) {
+        // Chain, substrate, then the cavity's one distance.
+        ASSERT_EQ(profile.z[plane].size(), 3u);
+        const Segment& chain = profile.w[plane][0];
+        EXPECT_NEAR(chain.front(), t.w(104.0 + t.L), 1e-12); // from mirror 1, seen through the turned cavity
+        const Segment& substrate = profile.w[plane][1];
+        const Segment& inside = profile.w[plane][2];
+        EXPECT_NEAR(substrate.back(), inside.front(), 1e-12);
+        EXPECT_NEAR(inside.front(), t.w(t.L), 1e-12);
+        EXPECT_NEAR(inside.back(), t.w(0.0), 1e-12);
+        EXPECT_DOUBLE_EQ(profile.z[plane][2].front(), 104.0);
+        EXPECT_NEAR(profile.z[plane][2].back(), 104.0 + t.L, 1e-12);
+    }
+    // Markers: the chain's distance (unnamed), the substrate's back face, then the cavity from
+    // the last mirror to the first.
+    const std::vector<double> limits = {100.0, 100.0, 104.0, 104.0 + t.L, 104.0 + t.L};
+    const std::vector<std::string> names = {"", "Substrate", "Curved Mirror", "", "Curved Mirror"};
+    ASSERT_EQ(profile.limits.size(), limits.size());
+    for (std::size_t k = 0; k < limits.size(); ++k)
+        EXPECT_NEAR(profile.limits[k], limits[k], 1e-12) << k;
+    EXPECT_EQ(profile.names, names);
+}
+
 struct ChainFaultCase {
     const char* name;
     std::vector<ChainElement> chain;
