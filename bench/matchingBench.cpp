@@ -1,5 +1,5 @@
 // Speed of the mode-matching solver: an astigmatic input beam into a two-mirror cavity through a
-// curved mirror on a 6.35 mm substrate, two lens lensSlots from a catalogue of 50 stock focal lengths
+// curved mirror on a 6.35 mm substrate, two lens slots from a catalogue of 50 stock focal lengths
 // each, positions over 500 mm; the best ten arrangements.
 
 #include "designer/matchingSolver.h"
