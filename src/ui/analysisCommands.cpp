@@ -312,6 +312,11 @@ std::vector<MainWidget*> MyApp::matricesWindows() const {
     return open;
 }
 
+bool lastCalculationSucceeded(const orlenz::cavity& model) {
+    return !model.lastSetupFault() && !model.lastBeamFault() && model.cavityMatrix &&
+           orlenz::cavity::stabilityBool(*model.cavityMatrix) && model.hasSolution();
+}
+
 void MyApp::cavityEdited() {
     refreshWindowTitle();
     refreshOutOfDate();
@@ -331,6 +336,7 @@ void MyApp::refreshOutOfDate() {
     for (const MatricesWindow& matrices : matrixWindows)
         if (matrices.window)
             matrices.window->setOutOfDate(outOfDate(matrices.madeFor), note);
+    refreshMatching();
 }
 
 } // namespace orlenz

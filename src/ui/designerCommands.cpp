@@ -27,14 +27,6 @@ ConditionWidget* rowOf(const ConditionRecord& record) {
     return dynamic_cast<ConditionWidget*>(record.Widget);
 }
 
-// Whether the model holds the results of a calculation of its current entries that succeeded:
-// the set-up passed, both planes hold a beam and it was traced. A failed attempt leaves a set-up
-// fault or a beam fault behind.
-bool lastCalculationSucceeded(const orlenz::cavity& model) {
-    return !model.lastSetupFault() && !model.lastBeamFault() && model.cavityMatrix &&
-           orlenz::cavity::stabilityBool(*model.cavityMatrix) && model.hasSolution();
-}
-
 QString cancelledText(const DesignSolutions& solutions) {
     return QStringLiteral("Search cancelled: the table shows the solutions among the first %1 of %2 "
                           "combinations.")

@@ -11,7 +11,7 @@
 namespace orlenz {
 
 // Without colouring any entry, so that the title can follow every key the user types.
-Digest MyApp::rowsDigest() const {
+CavitySnapshot MyApp::rowsSnapshot() const {
     CavitySnapshot snapshot;
     snapshot.reserve(cavity.elementList.size());
     for (const ElementRecord& record : cavity.elementList) {
@@ -20,7 +20,11 @@ Digest MyApp::rowsDigest() const {
         const EntryValue entry2 = row ? row->peekEntry("entry2") : std::nullopt;
         snapshot.push_back(makeSavedElement(record.Type, entry1, entry2, cavity.wl_mm));
     }
-    return snapshotDigest(snapshot);
+    return snapshot;
+}
+
+Digest MyApp::rowsDigest() const {
+    return snapshotDigest(rowsSnapshot());
 }
 
 void MyApp::desktop_setup() {
@@ -37,7 +41,7 @@ void MyApp::desktop_setup() {
 void MyApp::refreshWindowTitle() {
     const QString name = saveFile ? QFileInfo(*saveFile).fileName() : QStringLiteral("Untitled");
     setWindowTitle(name + QStringLiteral("[*] — Orlenz"));
-    setWindowModified(!digests.checkHash(rowsDigest()));
+    setWindowModified(!digests.checkHash(documentDigest()));
 }
 
 void MyApp::refreshRecentFilesMenu() {

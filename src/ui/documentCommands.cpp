@@ -3,6 +3,7 @@
 
 #include "common/quotedText.h"
 #include "document/cavityDocument.h"
+#include "document/matchingStore.h"
 #include "ui/elementWidget.h"
 #include "ui/myApp.h"
 
@@ -36,9 +37,10 @@ CavitySnapshot withKeptMembers(CavitySnapshot snapshot, const orlenz::cavity& mo
 
 void MyApp::fileNew() {
     removeAllElements();
+    applyMatchingSetup(std::nullopt);
     undoStack->clear();
     saveFile.reset();
-    digests.savedMD5 = constructSavingList(cavity).digest;
+    digests.savedMD5 = documentSavingList().digest;
     cavityEdited();
 }
 
@@ -70,7 +72,11 @@ bool MyApp::fileOpen(const QString& path) {
         return false;
     }
 
-    const CavitySnapshot& records = *document.snapshot;
+    // A setup that reads is the document's, and leaves the records; one that does not stays
+    // with them, so that saving keeps it as it was.
+    const MatchingSetupResult stored = matchingSetupOf(*document.snapshot);
+    const CavitySnapshot records =
+        stored.setup ? withMatchingSetup(*document.snapshot, std::nullopt) : *document.snapshot;
     fileNew();
     // The element lists and the title that depend on the rows are brought up to date once, at
     // the end; the rows are laid out once, when the lists are shown again.
@@ -92,13 +98,19 @@ bool MyApp::fileOpen(const QString& path) {
             setWavelength();
         }
     }
+    applyMatchingSetup(stored.setup);
     // The opened cavity starts a history of its own.
     undoStack->clear();
     // The records may differ in form from what the rows make of them (whole numbers, false for
     // an unused entry); the cavity counts as saved as it was loaded.
-    digests.savedMD5 = rowsDigest();
+    digests.savedMD5 = documentDigest();
     handle_button_calcCavity();
-    bottomBar->showMessage(QStringLiteral("Load successful"), 5000);
+    if (!stored.problem.empty())
+        bottomBar->showMessage(QStringLiteral("Warning: %1; it is kept in the file as it is.")
+                                   .arg(QString::fromStdString(stored.problem)),
+                               StatusBar::defaultTime, MessageKind::warning);
+    else
+        bottomBar->showMessage(QStringLiteral("Load successful"), 5000);
     return true;
 }
 
@@ -118,12 +130,16 @@ bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
     }
     std::cout << "Saving in " << escapeControls(saveFile->toStdString()) << std::endl;
 
-    const SavingList written = closing ? *closing : constructSavingList(cavity);
+    const SavingList written = closing ? *closing : documentSavingList();
     if (!closing && !saveAs && digests.checkHash(written.digest)) {
         bottomBar->showMessage(QStringLiteral("No changes to save."), 5000);
         return true;
     }
-    if (!saveCavityDocument(withKeptMembers(written.snapshot, cavity), *saveFile)) {
+    // The setup is written last, over a setup that a row kept from its file.
+    CavitySnapshot file = withKeptMembers(written.snapshot, cavity);
+    if (matchingSetup)
+        file = withMatchingSetup(std::move(file), matchingSetup);
+    if (!saveCavityDocument(file, *saveFile)) {
         bottomBar->showMessage(QStringLiteral("Error: could not save."));
         return false;
     }

@@ -20,7 +20,18 @@ int nextElementID = 1;
 // The background of a selected row.
 const QColor selectedRowColour(0xcf, 0xe0, 0xfc);
 
-// What the two entries of a type mean, shown as their tooltips.
+QLineEdit* makeEntry(const QString& text, const InitialEntry& initial, const QString& meaning,
+                     const QValidator* validator) {
+    auto* entry = new QLineEdit(text);
+    entry->setPlaceholderText(QString::fromStdString(initial.placeholder));
+    entry->setValidator(validator);
+    entry->setEnabled(initial.enabled);
+    entry->setToolTip(meaning);
+    return entry;
+}
+
+} // namespace
+
 std::pair<QString, QString> entryMeanings(const std::string& type) {
     using namespace ElementType;
     if (type == FlatMirror)
@@ -39,18 +50,6 @@ std::pair<QString, QString> entryMeanings(const std::string& type) {
         return {"Radius of curvature (mm)", "Refractive index behind the interface"};
     return {"Not used by the calculation", "Refractive index behind the element"};
 }
-
-QLineEdit* makeEntry(const QString& text, const InitialEntry& initial, const QString& meaning,
-                     const QValidator* validator) {
-    auto* entry = new QLineEdit(text);
-    entry->setPlaceholderText(QString::fromStdString(initial.placeholder));
-    entry->setValidator(validator);
-    entry->setEnabled(initial.enabled);
-    entry->setToolTip(meaning);
-    return entry;
-}
-
-} // namespace
 
 RowState newRowState(const std::string& type, const EntryValue& value1, const EntryValue& value2) {
     const InitialEntries initial = initialEntries(type);

@@ -13,6 +13,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -20,6 +22,9 @@ class QLineEdit;
 namespace orlenz {
 
 class MyApp;
+
+// What the two entries of a type mean, shown as their tooltips.
+std::pair<QString, QString> entryMeanings(const std::string& type);
 
 // Everything a row holds, enough to make it again exactly as it was: its identity, its type, the
 // texts of its two entries (also texts without a valid number) and the members of its file record.

@@ -95,7 +95,7 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     connectSignals();
     connectActions();
     followNewElements();
-    digests.savedMD5 = constructSavingList(cavity).digest;
+    digests.savedMD5 = documentSavingList().digest;
     checkupdates();
     wlLabel = bottomBar->init_statusBar(cavity.wl_mm);
     desktop_setup();
@@ -156,6 +156,7 @@ void MyApp::drawCanvas() {
     crossSectionPlot_toolbar =
         placePlot(crossSectionPlot, qobject_cast<QBoxLayout*>(tab_crossSection->layout()));
     placeBeamDataPage();
+    placeMatchingPage();
 
     tabWidget_plots->setCurrentWidget(tab_cavity);
     tabWidget_controls->setCurrentIndex(0);
@@ -392,7 +393,7 @@ std::optional<double> MyApp::askCustomEntry(char entry) {
 }
 
 bool MyApp::settleUnsavedChanges() {
-    const SavingList current = constructSavingList(cavity);
+    const SavingList current = documentSavingList();
     if (digests.checkHash(current.digest))
         return true;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Save cavity?"),

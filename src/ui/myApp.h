@@ -4,6 +4,7 @@
 // the document state.
 
 #include "document/changeDigests.h"
+#include "optics/modeMatching.h"
 #include "optics/physics.h"
 #include "ui/designerWidget.h"
 #include "ui/recentFiles.h"
@@ -33,12 +34,18 @@ class ElementWidget;
 struct RowState;
 class MainWidget;
 class BeamDataPage;
+class MatchingPage;
 class PlotCanvas;
 class EntryChoice;
 class PlotToolbar;
 class NumericEntryValidator;
 class PositiveValidator;
 class SolutionsTab;
+
+// Whether the model holds the results of a calculation of its current entries that succeeded:
+// the set-up passed, both planes hold a beam and it was traced. A failed attempt leaves a set-up
+// fault or a beam fault behind.
+bool lastCalculationSucceeded(const cavity& model);
 
 class MyApp : public QMainWindow, public Ui::MainWindow {
     Q_OBJECT
@@ -170,6 +177,20 @@ public:
     // The document's file; none until a file was opened or saved.
     std::optional<QString> saveFile;
 
+    // Mode matching: the page, and the setup the document holds (none until the page is first
+    // edited or a file brings one).
+    MatchingPage* matchingPage = nullptr;
+    std::optional<MatchingSetup> matchingSetup;
+    // Makes `setup` the document's and shows it on the page; the undo commands call it.
+    void applyMatchingSetup(const std::optional<MatchingSetup>& setup);
+    // The lens search of the page, on the calculated cavity, with progress and Cancel.
+    void findLenses();
+    // Makes the arrangement at `row` of the page's table the chain, as one step.
+    void applyArrangement(int row);
+    // The document as it is saved: the rows' snapshot with the setup, and its digest.
+    SavingList documentSavingList();
+    Digest documentDigest() const;
+
     // Version check and the Update action.
     UpdateStatus checkupdates();
     void inform_updating(UpdateStatus status, const std::string& publishedVersion);
@@ -229,6 +250,13 @@ private:
     void drawCanvas();
     PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout);
     void placeBeamDataPage();
+    void placeMatchingPage();
+    // Shows the setup's coupling on the page while the calculation is that of the rows.
+    void refreshMatching();
+    // Whether the last calculation of the rows as they stand succeeded.
+    bool eigenmodeIsCurrent() const;
+    // The rows as a snapshot, read without colouring any entry.
+    CavitySnapshot rowsSnapshot() const;
     void designer_list_setup();
     void designer_conditions_setup();
     void element_list_setup();

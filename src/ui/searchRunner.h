@@ -1,9 +1,15 @@
 #pragma once
-// Runs a designer search on a worker thread while the window's event loop goes on. When the
-// search takes longer than half a second a modal progress dialog shows how far it has come; its
-// Cancel button stops the search, which then returns what it kept so far.
+// Runs a long search (the designer's, the lens search of mode matching) on a worker thread while
+// the window's event loop goes on. When the search takes longer than half a second a modal
+// progress dialog shows how far it has come; its Cancel button stops the search, which then
+// returns what it kept so far.
 
 #include "designer/designSearch.h"
+#include "designer/matchingSolver.h"
+
+#include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -16,5 +22,7 @@ inline constexpr int progressPollInterval = 50;
 // Runs calcSolutions(request) and returns its result once the search has ended. The dialog is
 // modal to `parent`'s window.
 DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* parent);
+// The same for solveMatching(request).
+MatchingSolutions runMatchingWithProgress(const MatchingRequest& request, QWidget* parent);
 
 } // namespace orlenz

@@ -57,27 +57,6 @@ struct FlatCurved {
     double wCurved() const { return 1000 * std::sqrt(wl * L / M_PI * std::sqrt(1 / (g() * (1 - g())))); }
 };
 
-// Watches the top-level widgets while the test waits: calls `seen` with every visible progress
-// dialog.
-class ProgressWatcher {
-public:
-    explicit ProgressWatcher(std::function<void(QProgressDialog*)> seen) : seen(std::move(seen)) {
-        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
-        timer.start(10);
-    }
-    int polls = 0;
-
-private:
-    void poll() {
-        ++polls;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible())
-                seen(dialog);
-    }
-    std::function<void(QProgressDialog*)> seen;
-    QTimer timer;
-};
-
 // Answers every number dialog that shows up while the test waits.
 class DialogAnswerer {
 public:

@@ -9,6 +9,7 @@
 #include "loopbackServer.h"
 #include "ui/application.h"
 #include "ui/elementWidget.h"
+#include "ui/matchingPage.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
 #include "ui/plotCanvas.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +113,31 @@ int main(int argc, char* argv[]) {
 
     window.tabWidget_plots->setCurrentWidget(window.tab_beamData);
     save(&window, directory, QStringLiteral("beam-data"));
+
+    // Mode matching: an astigmatic beam into the Z-fold through its first mirror and its
+    // substrate, two lenses found in a catalogue of stock lenses and the best applied.
+    orlenz::MatchingPage* matching = window.matchingPage;
+    window.tabWidget_plots->setCurrentWidget(matching);
+    const auto enter = [](QLineEdit* field, const char* text) {
+        type(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    enter(matching->waistField(orlenz::Tangential), "900");
+    enter(matching->positionField(orlenz::Tangential), "-40");
+    enter(matching->waistField(orlenz::Sagittal), "600");
+    enter(matching->positionField(orlenz::Sagittal), "-10");
+    enter(matching->qualityField(orlenz::Tangential), "1.1");
+    enter(matching->spanField(), "600");
+    for (int slot = 0; slot < 2; ++slot) {
+        QTest::mouseClick(matching->findChild<QPushButton*>(QStringLiteral("button_lensSlotAdd")),
+                          Qt::LeftButton);
+        matching->slotsTable()->item(slot, 0)->setText(
+            QStringLiteral("-100 -75 -50 50 75 100 125 150 200 250 300 400 500"));
+    }
+    QTest::mouseClick(matching->findChild<QPushButton*>(QStringLiteral("button_findLenses")), Qt::LeftButton);
+    QTest::mouseClick(matching->findChild<QPushButton*>(QStringLiteral("button_applyArrangement")),
+                      Qt::LeftButton);
+    save(&window, directory, QStringLiteral("mode-matching"));
 
     window.tabWidget_plots->setCurrentWidget(window.tab_stability);
     window.stability_comboBox->setCurrentIndex(3);

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -49,5 +50,26 @@ inline void typeInto(QLineEdit* field, const QString& text) {
     field->clear();
     QTest::keyClicks(field, text);
 }
+
+// Watches the top-level widgets while the test waits: calls `seen` with every visible progress
+// dialog.
+class ProgressWatcher {
+public:
+    explicit ProgressWatcher(std::function<void(QProgressDialog*)> seen) : seen(std::move(seen)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
+        timer.start(10);
+    }
+    int polls = 0;
+
+private:
+    void poll() {
+        ++polls;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible())
+                seen(dialog);
+    }
+    std::function<void(QProgressDialog*)> seen;
+    QTimer timer;
+};
 
 } // namespace orlenz
