@@ -53,6 +53,8 @@ QString searchEndText(const MatchingSolutions& solutions) {
 
 void MyApp::placeMatchingPage() {
     matchingPage = new MatchingPage;
+    // The window remembers the plot page last shown by its name.
+    matchingPage->setObjectName(QStringLiteral("tab_matching"));
     tabWidget_plots->insertTab(tabWidget_plots->indexOf(tab_beamData) + 1, matchingPage,
                                QStringLiteral("Mode matching"));
     matchingPage->showSetup(startingSetup());

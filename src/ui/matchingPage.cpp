@@ -237,7 +237,6 @@ QWidget* MatchingPage::makeSearchBox() {
         {QStringLiteral("Focal lengths (mm)"), QStringLiteral("From (mm)"), QStringLiteral("To (mm)")});
     slots_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     slots_->horizontalHeader()->setStretchLastSection(false);
-    slots_->setMaximumWidth(300);
     slots_->setToolTip(
         QStringLiteral("One row per lens, in order along the beam: the focal lengths to choose "
                        "from (separated by blanks, commas or semicolons) and the range of its "
