@@ -203,14 +203,17 @@ public:
     }
     void prepare(RowBlock& block) override { csv_->appendRows(block.text, block); }
     bool take(RowBlock& block) override {
+        rows_ += block.size();
         written_ = written_ && writeOut(block.text);
         return written_;
     }
     bool written() const { return written_; }
+    std::uint64_t rows() const { return rows_; }
 
 private:
     std::optional<SolutionsCsv> csv_;
     bool written_ = true;
+    std::uint64_t rows_ = 0;
 };
 
 // While it lives, Ctrl-C (SIGINT) stops the search between blocks instead of ending the process,
@@ -340,6 +343,8 @@ int runDesign(const Arguments& arguments) {
                   << " combinations.\n";
         return Interrupted;
     }
+    if (output.rows() == 0)
+        std::cerr << "No valid results. " << rejectionSummary(solutions) << "\n";
     return Success;
 }
 

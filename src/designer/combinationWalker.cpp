@@ -298,8 +298,11 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
     for (std::size_t c = 0; c < plan_.conditions.size(); ++c) {
         const PlannedCondition& condition = plan_.conditions[c];
         const std::optional<ConditionAnswer> answer = evaluate(condition, roundTrip, stability);
-        if (!answer && plan_.keep == KeepRule::EveryAnswer)
-            return;
+        if (!answer) {
+            ++rows.unanswered[c];
+            if (plan_.keep == KeepRule::EveryAnswer)
+                return;
+        }
         answered_[c] = answer.has_value();
         anyAnswer = anyAnswer || answer;
         if (condition.slot < 0)

@@ -32,11 +32,15 @@ public:
                                            largestBlockSize)),
           blocks_((plan.total + blockSize_ - 1) / blockSize_),
           maxAhead_(2 * static_cast<std::uint64_t>(threads) + 2), maxRows_(request.maxRows),
-          progress_(progress), sink_(sink) {}
+          progress_(progress), sink_(sink) {
+        counts_.unanswered.assign(plan.conditions.size(), 0);
+    }
 
     std::uint64_t blocks() const { return blocks_; }
     // Combinations before the first whose rows were not handed over (all after the search).
     std::uint64_t examined() const { return examined_; }
+    // The counts of the blocks handed over.
+    const CombinationCounts& counts() const { return counts_; }
     bool rowLimitReached() const { return rowLimitReached_; }
 
     void work() {
@@ -73,6 +77,7 @@ private:
             rows = RowBlock();
             rows.valuesPerRow = 2 + 2 * static_cast<std::size_t>(plan_.answerSlots);
             rows.conditions = plan_.keep == KeepRule::EveryAnswer ? 0 : plan_.conditions.size();
+            rows.unanswered.assign(plan_.conditions.size(), 0);
         } else {
             rows = std::move(spare_.back());
             spare_.pop_back();
@@ -104,6 +109,7 @@ private:
 
     // Hands a block to the sink, cut where the rows reach the limit.
     bool deliver(RowBlock& rows) {
+        counts_.add(rows);
         if (maxRows_ > 0 && rowsHandedOver_ + rows.size() > maxRows_) {
             const auto fitting = static_cast<std::size_t>(maxRows_ - rowsHandedOver_);
             examined_ = rows.combination(fitting);
@@ -136,6 +142,7 @@ private:
     std::uint64_t rowsHandedOver_ = 0;
     std::uint64_t examined_ = 0;
     bool rowLimitReached_ = false;
+    CombinationCounts counts_;
 };
 
 int threadCount(int requested) {
@@ -170,6 +177,20 @@ std::string searchFailureMessage(SearchStatus status) {
         break;
     }
     return "";
+}
+
+std::string rejectionSummary(const DesignSolutions& solutions) {
+    const CombinationCounts& counts = solutions.counts;
+    std::string text = "Of " + std::to_string(solutions.combinationsTotal) +
+                       " combinations: " + std::to_string(solutions.combinationsTotal - counts.stable) +
+                       " not stable";
+    std::uint64_t left = counts.stable;
+    for (std::size_t c = 0; c < counts.unanswered.size() && left > 0; ++c) {
+        text += ", " + std::to_string(counts.unanswered[c]) + " removed by \"" +
+                solutions.conditionTitles[c] + "\"";
+        left -= std::min(left, counts.unanswered[c]);
+    }
+    return text + ".";
 }
 
 std::vector<DesignerElement> designerElements(const cavity& model) {
@@ -208,6 +229,7 @@ void RowBlock::clear() {
     values.clear();
     answered.clear();
     stableCombinations = 0;
+    std::fill(unanswered.begin(), unanswered.end(), 0);
     text.clear();
 }
 
@@ -217,8 +239,13 @@ void RowBlock::reserve(std::size_t rows) {
     answered.reserve(rows * conditions);
 }
 
+void CombinationCounts::add(const RowBlock& block) {
+    stable += block.stableCombinations;
+    for (std::size_t c = 0; c < unanswered.size(); ++c)
+        unanswered[c] += block.unanswered[c];
+}
+
 void SolutionRows::append(const RowBlock& block) {
-    stable_ += block.stableCombinations;
     if (size() == 0) {
         conditions_ = block.conditions;
         values_ = RecordArray<double>(block.valuesPerRow);
@@ -318,6 +345,7 @@ DesignSolutions calcSolutions(const DesignRequest& request, RowSink& sink, Searc
         helper.join();
 
     solutions.combinationsExamined = run.examined();
+    solutions.counts = run.counts();
     if (run.rowLimitReached())
         solutions.status = SearchStatus::RowLimit;
     else if (solutions.combinationsExamined < plan.total)

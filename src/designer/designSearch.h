@@ -104,7 +104,10 @@ struct RowBlock {
     std::vector<double> values;
     std::vector<std::uint8_t> answered;
     std::uint64_t stableCombinations = 0; // examined combinations with a confined eigenmode in both planes
-    std::string text;                     // the rows as a sink writes them out, where it does
+    // For each condition, the stable combinations examined whose evaluation reached the condition
+    // and found no answer.
+    std::vector<std::uint64_t> unanswered;
+    std::string text; // the rows as a sink writes them out, where it does
 
     std::size_t size() const { return offsets.size(); }
     std::uint64_t combination(std::size_t row) const { return firstCombination + offsets[row]; }
@@ -123,7 +126,7 @@ struct RowBlock {
     }
     // Keeps the first `rows` rows.
     void keepFirst(std::size_t rows);
-    // Takes out every row, keeping the room they took.
+    // Takes out every row and zeroes the counts, keeping the room the rows took.
     void clear();
     void reserve(std::size_t rows);
 };
@@ -134,7 +137,6 @@ struct RowBlock {
 class SolutionRows {
 public:
     std::size_t size() const { return combinations_.size(); }
-    std::uint64_t stableCombinations() const { return stable_; }
     // Appends the block's rows; the first block gives the shape of every row.
     void append(const RowBlock& block);
 
@@ -149,8 +151,17 @@ private:
     RecordArray<std::uint64_t> combinations_;
     RecordArray<double> values_{2};
     RecordArray<std::uint8_t> answered_;
-    std::uint64_t stable_ = 0;
     std::vector<std::uint64_t> blockCombinations_; // room to turn a block's offsets into combinations
+};
+
+// What became of the combinations a search examined.
+struct CombinationCounts {
+    std::uint64_t stable = 0; // with a confined eigenmode in both planes
+    // For each condition, the stable combinations whose evaluation reached it and found no answer:
+    // where only complete rows are kept, the combinations that condition removed.
+    std::vector<std::uint64_t> unanswered;
+
+    void add(const RowBlock& block);
 };
 
 // What a search returns.
@@ -169,10 +180,12 @@ public:
     // Every combination before this one was examined and its rows kept (all of them unless the
     // search stopped early); when the row limit stopped it, this is the first row that did not fit.
     std::uint64_t combinationsExamined = 0;
-    // How many examined combinations held a confined eigenmode in both planes (after the row
-    // limit, those of the blocks examined). With the designer's first row ("Stability" from 0 to
-    // 1) each of them answers a condition, even where only complete rows are kept.
-    std::uint64_t combinationsStable() const { return rows.stableCombinations(); }
+    // The counts of the examined combinations (after the row limit, those of the blocks examined).
+    CombinationCounts counts;
+    // How many examined combinations held a confined eigenmode in both planes. With the designer's
+    // first row ("Stability" from 0 to 1) each of them answers a condition, even where only
+    // complete rows are kept.
+    std::uint64_t combinationsStable() const { return counts.stable; }
     SolutionRows rows;
 
     std::size_t size() const { return rows.size(); }
@@ -190,6 +203,12 @@ public:
     std::vector<ConditionAnswer> answers(std::size_t row) const;
     bool answeredEvery(std::size_t row) const;
 };
+
+// For a search that examined every combination and kept only complete rows, none of them: how
+// many combinations were not stable and how many each condition removed, in the order the
+// conditions are evaluated, as far as any combination was left ("Of 27 combinations: 12 not
+// stable, 0 removed by "Stability", 15 removed by "Waist 3 Block".").
+std::string rejectionSummary(const DesignSolutions& solutions);
 
 // The number of combinations of the request's value lists; no value when it exceeds what a
 // search can hold.

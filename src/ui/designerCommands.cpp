@@ -191,13 +191,14 @@ void MyApp::presentResults(SolutionsTab* table, DesignSolutions solutions) {
     // combinations the search kept, and without any the table stays without headers.
     std::size_t shown = 0;
     const bool kept = solutions.combinationsStable() > 0;
+    const QString rejected = QString::fromStdString(rejectionSummary(solutions));
     if (kept)
         shown = table->setSolutions(std::move(solutions));
     if (!stopMessage.isEmpty())
         bottomBar->showMessage(stopMessage, StatusBar::defaultTime, MessageKind::warning);
     else if (kept && shown == 0)
-        bottomBar->showMessage(QStringLiteral("Attention: No valid results."), StatusBar::defaultTime,
-                               MessageKind::warning);
+        bottomBar->showMessage(QStringLiteral("Attention: No valid results. ") + rejected,
+                               StatusBar::defaultTime, MessageKind::warning);
     else if (kept)
         bottomBar->showMessage(QStringLiteral("Calculations finished"));
 }

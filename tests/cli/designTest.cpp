@@ -121,6 +121,22 @@ TEST_F(OrlenzCliDesign, KeepsTheRowsThatMeetEveryCondition) {
                 << "row " << i << " column " << c;
 }
 
+TEST_F(OrlenzCliDesign, SaysWhatRemovedTheCombinationsWhenItKeepsNone) {
+    // Lengths 50, 100 and 150 before R = 200 are stable, with beams far wider than 1 µm.
+    CliRun r =
+        run({"design", flatCurved(100, 200), "--vary", "1:50:150:3", "--condition", "w(element):0:1:2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(parseCsv(r.out).rows.empty()) << r.out;
+    EXPECT_EQ(r.err,
+              "No valid results. Of 3 combinations: 0 not stable, 0 removed by \"Stability\", 3 removed "
+              "by \"w(element) 2 Curved Mirror\".\n");
+    // Lengths 300 and 400, beyond R.
+    r = run({"design", flatCurved(100, 200), "--vary", "1:300:400:2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(parseCsv(r.out).rows.empty()) << r.out;
+    EXPECT_EQ(r.err, "No valid results. Of 2 combinations: 2 not stable.\n");
+}
+
 TEST_F(OrlenzCliDesign, WithoutVariationsListsTheCavityAsItIs) {
     const CliRun r = run({"design", flatCurved(100, 200)});
     ASSERT_EQ(r.status, 0) << r.err;

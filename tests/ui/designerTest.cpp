@@ -556,11 +556,13 @@ TEST_F(DesignerTest, ReportsSearchesWithoutCompleteRows) {
     EXPECT_EQ(cell(0, 1), "100.0");
     EXPECT_EQ(cell(0, 2), "200.0");
 
-    // Stable combinations, none meeting the condition: headers only and a warning.
+    // Stable combinations, none meeting the condition: headers only and a warning that says what
+    // removed them.
     setRange(1, "50", "150", "3");
     addCondition("w(element)", "2 Curved Mirror", "0", "1");
     search();
-    EXPECT_EQ(message(), "Attention: No valid results.");
+    EXPECT_EQ(message(), "Attention: No valid results. Of 3 combinations: 0 not stable, 0 removed by "
+                         "\"Stability\", 3 removed by \"w(element) 2 Curved Mirror\".");
     EXPECT_EQ(model()->rowCount(), 0);
     EXPECT_TRUE(table()->view()->isVisible());
 

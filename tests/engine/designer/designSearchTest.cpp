@@ -155,6 +155,65 @@ TEST(CalcSolutions, GivesWhatThePlainSearchGives) {
     }
 }
 
+// What the plain search's rows say each condition turned away: every reference row is a stable
+// combination (the first row answers for each), and where only complete rows are kept a
+// combination is not evaluated beyond the first condition it does not answer.
+std::vector<std::uint64_t> referenceUnanswered(const std::vector<testing::ReferenceRow>& reference,
+                                               std::size_t conditions, KeepRule keep) {
+    std::vector<std::uint64_t> unanswered(conditions, 0);
+    for (const testing::ReferenceRow& row : reference)
+        for (std::size_t c = 0; c < conditions; ++c) {
+            if (row.answers[c])
+                continue;
+            ++unanswered[c];
+            if (keep == KeepRule::EveryAnswer)
+                break;
+        }
+    return unanswered;
+}
+
+TEST(CalcSolutions, CountsTheStableCombinationsAndThoseEachConditionDidNotAnswer) {
+    for (const SearchCase& c : searchCases()) {
+        SCOPED_TRACE(c.title);
+        HeadlessCavity cavity = calculatedCavity(*c.rows, customLens);
+        DesignRequest request = requestFor(cavity.model, c.ranges, c.conditions);
+        const auto reference = referenceSearch(cavity.model, request);
+        for (const KeepRule keep : {KeepRule::AnyAnswer, KeepRule::EveryAnswer})
+            for (const int threads : {1, 3}) {
+                SCOPED_TRACE(std::to_string(threads) +
+                             " threads, every answer: " + std::to_string(keep == KeepRule::EveryAnswer));
+                request.keep = keep;
+                request.threads = threads;
+                request.combinationsPerBlock = threads == 1 ? 0 : 5;
+                const DesignSolutions found = calcSolutions(request);
+                EXPECT_EQ(found.counts.stable, reference.size());
+                EXPECT_EQ(found.counts.unanswered, referenceUnanswered(reference, c.conditions.size(), keep));
+            }
+    }
+}
+
+TEST(RejectionSummary, SaysHowManyWereNotStableAndWhatEachConditionRemovedWhileAnyWereLeft) {
+    struct Case {
+        CombinationCounts counts;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {{0, {0, 0, 0}}, "Of 27 combinations: 27 not stable."},
+        {{15, {0, 15, 0}},
+         "Of 27 combinations: 12 not stable, 0 removed by \"Stability\", 15 removed by \"Waist 3 Block\"."},
+        {{27, {2, 5, 20}},
+         "Of 27 combinations: 0 not stable, 2 removed by \"Stability\", 5 removed by \"Waist 3 Block\", 20 "
+         "removed by \"w(element) 4 Flat Mirror\"."},
+    };
+    DesignSolutions solutions;
+    solutions.combinationsTotal = 27;
+    solutions.conditionTitles = {"Stability", "Waist 3 Block", "w(element) 4 Flat Mirror"};
+    for (const Case& c : cases) {
+        solutions.counts = c.counts;
+        EXPECT_EQ(rejectionSummary(solutions), c.text);
+    }
+}
+
 TEST(CalcSolutions, UnstableCombinationsAreDroppedWhateverTheConditions) {
     HeadlessCavity cavity = calculatedCavity(
         {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}});
