@@ -267,21 +267,16 @@ QString moveText(const orlenz::cavity& model, const std::vector<int>& selection,
 } // namespace
 
 void MyApp::handle_button_moveUp() {
-    const std::vector<int> order = elementOrder();
-    const std::vector<int> moved = orderMovedUp(order, elementFocus);
-    if (moved != order)
-        undoStack->push(
-            new MoveElementsCommand(*this, moved, moveText(cavity, elementFocus, QStringLiteral("up"))));
-    else
-        populateComboBoxes();
+    pushMove(orderMovedUp(elementOrder(), elementFocus), QStringLiteral("up"));
 }
 
 void MyApp::handle_button_moveDown() {
-    const std::vector<int> order = elementOrder();
-    const std::vector<int> moved = orderMovedDown(order, elementFocus);
-    if (moved != order)
-        undoStack->push(
-            new MoveElementsCommand(*this, moved, moveText(cavity, elementFocus, QStringLiteral("down"))));
+    pushMove(orderMovedDown(elementOrder(), elementFocus), QStringLiteral("down"));
+}
+
+void MyApp::pushMove(const std::vector<int>& moved, const QString& direction) {
+    if (moved != elementOrder())
+        undoStack->push(new MoveElementsCommand(*this, moved, moveText(cavity, elementFocus, direction)));
     else
         populateComboBoxes();
 }

@@ -246,6 +246,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Pushes the move to the order `moved` named by `direction`, unless it changes nothing.
+    void pushMove(const std::vector<int>& moved, const QString& direction);
     void initUI();
     void drawCanvas();
     PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout);

@@ -61,9 +61,7 @@ void PrintTo(const CavityView& view, std::ostream* os) {
 class UndoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = std::make_unique<MyApp>();
-        window->resize(1280, 800);
-        window->show();
+        window = shownMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
         window->askOpenFileName = [this](const QString&, const QString&) { return openAnswer; };
