@@ -2,8 +2,6 @@
 
 #include "optics/physics.h"
 
-#include <iostream>
-
 namespace orlenz {
 
 namespace {
@@ -40,10 +38,8 @@ std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_li
     Complex q = q0;
     for (std::size_t k = 0; k < E_list.size(); ++k) {
         const ElementRecord& record = E_list[k];
-        if (!isKnownType(record.Type)) {
-            std::cout << "Element " << record.Type << " not available!" << std::endl;
+        if (!isKnownType(record.Type))
             continue;
-        }
         ElementPassage passage;
         passage.element = k;
         passage.qFront = q;

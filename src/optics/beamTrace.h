@@ -44,8 +44,8 @@ enum class TraceStart {
 
 // Traces q0 through every element of E_list in plane proy: records' own matrices for thin
 // elements, the face matrices and the path inside for "Block", "Brewster Plate" and "Brewster
-// Crystal". An element of unknown type is skipped with the console line "Element <type> not
-// available!".
+// Crystal". An element of unknown type is skipped (the set-up check refuses a cavity with one
+// before any trace).
 std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_list, Complex q0, Plane proy,
                                           TraceStart start = TraceStart::LeavingFirst);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 namespace orlenz {
 
@@ -122,8 +121,6 @@ ElementFragment assign(const std::string& elementType, double entry1, double ent
     } else if (elementType == CurvedInterface) {
         fragment.matrix = curved_interface(entry1, refr_index, entry2);
         fragment.refr_index = entry2;
-    } else {
-        std::cout << elementType << "\nError: Element does not exist." << std::endl;
     }
     return fragment;
 }

@@ -74,7 +74,7 @@ struct ElementFragment {
 // and radii in mm, angles in degrees). refr_index is the index of the medium in front of the
 // element, used by the interfaces only. A "Custom Element" asks `prompt` for A, B, C and D; when
 // any of them is cancelled (or there is no prompt) the fragment has no matrix. An unknown type
-// gives no matrix and two console lines.
+// gives no matrix (the set-up check then refuses the cavity, naming the element).
 ElementFragment assign(const std::string& elementType, double entry1, double entry2, double refr_index = 1.0,
                        const CustomEntryPrompt& prompt = {});
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <iostream>
 #include <utility>
 
 namespace orlenz {
@@ -378,7 +377,6 @@ bool cavity::calcCavity() {
     const std::array<Eigenmode, 2> modes{eigenmode(roundTrip[Tangential], wl_mm, n),
                                          eigenmode(roundTrip[Sagittal], wl_mm, n)};
     if (modes[Tangential].kind == Eigenmode::Unstable || modes[Sagittal].kind == Eigenmode::Unstable) {
-        std::cout << "Error happened with stabilityBool" << std::endl;
         beamFault_ = BeamFault{BeamFault::NotStable, {}};
         return false;
     }
@@ -440,13 +438,6 @@ std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<E
     return myList;
 }
 
-bool cavity::sweepSetup() {
-    if (basicSetup())
-        return true;
-    std::cout << "Basics FAIL" << std::endl;
-    return false;
-}
-
 std::string variationLabel(const ElementRecord& record, EntryField field) {
     const std::string element = "Variation of element " + std::to_string(record.Order);
     if (field == EntryField::entry1)
@@ -485,7 +476,7 @@ bool isSweepRange(double xstart, double xend) {
 
 std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xstart, double xend,
                                                     EntryField field) {
-    if (!isSweepRange(xstart, xend) || !sweepSetup())
+    if (!isSweepRange(xstart, xend) || !basicSetup())
         return std::nullopt;
     const ElementRecord* varied = findElement_byNumber(elementOrder);
     if (!varied)
@@ -506,7 +497,7 @@ std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xst
 
 std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
                                                   double xend, EntryField field) {
-    if (!isSweepRange(xstart, xend) || !sweepSetup())
+    if (!isSweepRange(xstart, xend) || !basicSetup())
         return std::nullopt;
     const ElementRecord* watched = findElement_byNumber(watchElementOrder);
     const ElementRecord* varied = findElement_byNumber(varElementOrder);

@@ -216,8 +216,6 @@ private:
     bool fail(SetupFault::Kind kind, int order = -1, std::optional<EntryField> field = std::nullopt);
     // The first length-bearing element whose length is 0 or negative.
     const ElementRecord* firstLengthFault() const;
-    // The set-up check that starts both sweeps; says "Basics FAIL" when it fails.
-    bool sweepSetup();
     bool refractiveIndices();
 
     // Traces both planes from q0 into the result fields; false with the fault when a traced

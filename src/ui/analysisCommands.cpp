@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 namespace orlenz {
@@ -63,6 +64,24 @@ QString micrometres(double radius_um) {
     return QString::fromStdString(formatNumber(roundHalfEven(radius_um, 2))) + QStringLiteral(" µm");
 }
 
+// The console lines of a refused set-up: an element of a type the catalogue does not know is
+// named with "Error: Element does not exist.".
+void printSetupFault(const orlenz::cavity& model) {
+    const std::optional<SetupFault>& fault = model.lastSetupFault();
+    if (fault && fault->kind == SetupFault::UnknownType && fault->order >= 0 &&
+        fault->order < static_cast<int>(model.elementList.size()))
+        std::cout << model.elementList[static_cast<std::size_t>(fault->order)].Type
+                  << "\nError: Element does not exist." << std::endl;
+}
+
+// A sweep that did not run: when its set-up check refused the cavity, the console says so.
+void printSweepFailure(const orlenz::cavity& model) {
+    if (!model.lastSetupFault())
+        return;
+    printSetupFault(model);
+    std::cout << "Basics FAIL" << std::endl;
+}
+
 // Colours the entry that a refused set-up blames as a field without a valid number is coloured.
 void markBlamedEntry(const orlenz::cavity& model) {
     const std::optional<SetupFault>& fault = model.lastSetupFault();
@@ -99,6 +118,7 @@ bool MyApp::handle_button_calcCavity() {
         return true;
     bottomBar->showMessage(QStringLiteral("Calculating cavity..."));
     if (!cavity.basicSetup()) {
+        printSetupFault(cavity);
         const std::string message = setupFaultMessage(*cavity.lastSetupFault(), cavity.elementList);
         bottomBar->showMessage(QString::fromStdString(message), StatusBar::defaultTime, MessageKind::error);
         markBlamedEntry(cavity);
@@ -107,6 +127,8 @@ bool MyApp::handle_button_calcCavity() {
     }
     resultsFor.matrices = digests.cavityMD5;
     if (!cavity.calcCavity()) {
+        if (cavity.lastBeamFault()->kind == BeamFault::NotStable)
+            std::cout << "Error happened with stabilityBool" << std::endl;
         refreshOutOfDate();
         bottomBar->showMessage(
             QString::fromStdString(beamFaultMessage(*cavity.lastBeamFault(), *cavity.cavityMatrix)),
@@ -188,6 +210,7 @@ void MyApp::handle_button_calcStability() {
     const std::optional<StabilitySweep> sweep =
         cavity.calcStability(element, range->first, range->second, stabilityEntry->field());
     if (!sweep) {
+        printSweepFailure(cavity);
         bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
         return;
     }
@@ -211,6 +234,7 @@ void MyApp::handle_button_calcBeamsize() {
     const std::optional<BeamsizeSweep> sweep =
         cavity.calcBeamsize(*watched, varied, range->first, range->second, beamsizeEntry->field());
     if (!sweep) {
+        printSweepFailure(cavity);
         bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
         return;
     }

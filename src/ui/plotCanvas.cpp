@@ -5,9 +5,11 @@
 
 #include <qcustomplot.h>
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 #include <QMouseEvent>
+#include <QPdfWriter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -28,6 +30,8 @@ constexpr double boxOpacity = 0.65;
 constexpr double labelOffset = 5; // data units between a label and the bottom or top of the axes
 constexpr double autoMargin = 0.05;
 const QString cursorLayer = QStringLiteral("cursor");
+constexpr double imageScale = 2.0; // a PNG image has twice the widget's pixels
+constexpr double imageDotsPerInch = 192.0;
 constexpr double waistSymbolSize = 7; // pixels
 constexpr double waistTextOffset = 6; // pixels between a waist's symbol and its text
 
@@ -587,9 +591,43 @@ bool PlotCanvas::saveImage(const QString& path) {
     QCPLayer* cursor = m_plot->layer(cursorLayer);
     cursor->setVisible(false);
     const bool pdf = QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
-    const bool saved = pdf ? m_plot->savePdf(path) : m_plot->savePng(path, 0, 0, 2.0, -1, 192);
+    const QByteArray bytes = pdf ? pdfDocument() : pngImage();
     cursor->setVisible(true);
-    return saved;
+    return !bytes.isEmpty() && saveFileSafely(path, bytes);
+}
+
+QByteArray PlotCanvas::pngImage() const {
+    QImage image = m_plot->toPixmap(0, 0, imageScale).toImage();
+    const int dotsPerMeter = qRound(imageDotsPerInch / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+// One page of the widget's size in points, the plot drawn as vectors.
+QByteArray PlotCanvas::pdfDocument() const {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return {};
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(m_plot->size(), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                        QPageLayout::Portrait, QMarginsF()));
+        QCPPainter painter;
+        if (!painter.begin(&writer))
+            return {};
+        painter.setMode(QCPPainter::pmVectorized);
+        painter.setWindow(m_plot->rect());
+        m_plot->toPainter(&painter);
+        painter.end();
+    }
+    return bytes;
 }
 
 bool PlotCanvas::exportCsv(const QString& path) const {

@@ -187,7 +187,8 @@ public:
     void resetView();
 
     // Writes the plot as a PDF file when the path ends in ".pdf", otherwise as a PNG image at
-    // twice the widget's resolution. Returns false if the file could not be written.
+    // twice the widget's resolution. The image is made in memory first and then saved whole or
+    // not at all: false leaves any old file at `path` as it was.
     bool saveImage(const QString& path);
 
     // Names the segments of a "cavity" drawing, one per row of its data, after plotData: its CSV
@@ -247,6 +248,8 @@ private:
     bool isCursorItem(const QCPAbstractItem* item) const;
     bool isWaistItem(const QCPAbstractItem* item) const;
     QString csvText() const;
+    QByteArray pngImage() const;
+    QByteArray pdfDocument() const;
 
     QCustomPlot* m_plot;
     QCPTextElement* m_title;

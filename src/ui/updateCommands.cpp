@@ -15,6 +15,8 @@ namespace orlenz {
 UpdateStatus MyApp::checkupdates() {
     try {
         const VersionCheck check = ::orlenz::checkupdates(version.toStdString());
+        if (!check.failure.empty())
+            std::cout << check.failure << std::endl;
         inform_updating(check.status, check.publishedVersion);
         return check.status;
     } catch (const std::exception& failure) {

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orlenz {
@@ -56,28 +56,27 @@ VersionCheck compareWithBody(const std::string& localVersion, const std::string&
     const std::string remark = codePoints(text, remarkStart, -1);
     const int order = compareVersions(localVersion, published);
     if (order == 0) {
-        return {UpdateStatus::upToDate, published};
+        return {UpdateStatus::upToDate, published, {}};
     }
     if (order > 0) {
-        return {UpdateStatus::future, published};
+        return {UpdateStatus::future, published, {}};
     }
     if (remark.find("important") != std::string::npos) {
-        return {UpdateStatus::importantUpdate, published};
+        return {UpdateStatus::importantUpdate, published, {}};
     }
-    return {UpdateStatus::newVersion, published};
+    return {UpdateStatus::newVersion, published, {}};
 }
 
-UpdateStatus reportFailure(const HttpAnswer& answer) {
+VersionCheck failedCheck(const HttpAnswer& answer) {
     switch (answer.failure) {
     case HttpFailure::connectTimeout:
-        std::cout << "Timeout error: " << answer.error << std::endl;
-        return UpdateStatus::timeout;
+        return {UpdateStatus::timeout, {}, "Timeout error: " + answer.error};
     case HttpFailure::connection:
-        std::cout << "Connection error: " << answer.error << std::endl;
-        return UpdateStatus::connectionError;
+        return {UpdateStatus::connectionError, {}, "Connection error: " + answer.error};
     default:
-        std::cout << "Unknown error (libcurl code " << answer.curlCode << "): " << answer.error << std::endl;
-        return UpdateStatus::unknownError;
+        return {UpdateStatus::unknownError,
+                {},
+                "Unknown error (libcurl code " + std::to_string(answer.curlCode) + "): " + answer.error};
     }
 }
 
@@ -116,15 +115,15 @@ VersionCheck checkupdates(const std::string& localVersion, const std::string& ur
                           const HttpTimeouts& timeouts) {
     const HttpAnswer answer = httpGet(url, timeouts);
     if (answer.failure != HttpFailure::none) {
-        return {reportFailure(answer), {}};
+        return failedCheck(answer);
     }
     switch (answer.status) {
     case 200:
         return compareWithBody(localVersion, answer.body);
     case 404:
-        return {UpdateStatus::notFound, {}};
+        return {UpdateStatus::notFound, {}, {}};
     default:
-        return {UpdateStatus::unknownError, {}};
+        return {UpdateStatus::unknownError, {}, {}};
     }
 }
 

@@ -25,6 +25,9 @@ struct VersionCheck {
     UpdateStatus status = UpdateStatus::unknownError;
     // Characters 1 to 5 of the published text; empty unless the site answered 200.
     std::string publishedVersion;
+    // The console line of a request that failed: its kind and libcurl's message ("Timeout error:
+    // ..."); empty when the site answered.
+    std::string failure;
 };
 
 // Compares two version texts: dotted numbers ("5.0", "10.0.1") number by number, a missing
@@ -41,8 +44,7 @@ std::string versionUrl();
 // and for each wait for data, and of 10 seconds for the whole check.
 VersionCheck checkupdates(const std::string& localVersion);
 
-// Fetches the published version from `url`. A failure writes its kind and libcurl's message
-// to standard output and becomes its status; nothing is passed on to the caller.
+// Fetches the published version from `url`. A failure becomes its status and its console line.
 VersionCheck checkupdates(const std::string& localVersion, const std::string& url,
                           const HttpTimeouts& timeouts = {});
 

@@ -895,6 +895,27 @@ TEST_F(MainWindowTest, AsksForTheCustomMatrixInFourDialogs) {
     EXPECT_EQ(bar()->styleSheet(), errorStyle);
 }
 
+// The console lines of commands that the engine refused: the engine itself prints nothing, the
+// window's commands say what failed.
+TEST_F(MainWindowTest, WritesTheConsoleLinesOfRefusedCommands) {
+    // Flat mirror, 300 mm, R = 200: g1 g2 = -0.5, not stable.
+    addFlatCurved(*window, "300", "200");
+    testing::internal::CaptureStdout();
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error happened with stabilityBool\n");
+
+    // A length of 0: the set-up check refuses both sweeps.
+    type(window->elementRow(1)->entry1, "0");
+    for (QLineEdit* field : {window->stability_xstart, window->beamsize_xstart})
+        type(field, "10");
+    for (QLineEdit* field : {window->stability_xend, window->beamsize_xend})
+        type(field, "20");
+    testing::internal::CaptureStdout();
+    click(&MyApp::button_calcStability);
+    click(&MyApp::button_calcBeamsize);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Basics FAIL\nBasics FAIL\n");
+}
+
 TEST_F(MainWindowTest, SweepsTheStability) {
     click(&MyApp::button_calcStability);
     EXPECT_EQ(message(), "Error: Please add some optical elements.");

@@ -2,6 +2,7 @@
 
 #include "ui/plotCanvas.h"
 #include "common/numberText.h"
+#include "fullFileSystem.h"
 #include "ui/plotToolbar.h"
 
 #include <QAction>
@@ -499,8 +500,32 @@ TEST_F(PlotCanvasTest, ImagesAreWrittenAsPngAtTwiceTheSizeOrAsPdf) {
     const QImage image(dir.filePath("plot.png"), "PNG");
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), canvas.size() * 2);
+    EXPECT_EQ(image.dotsPerMeterX(), 7559); // 192 dots per inch
     ASSERT_TRUE(canvas.saveImage(dir.filePath("plot.PDF")));
     EXPECT_TRUE(readFile(dir.filePath("plot.PDF")).startsWith("%PDF"));
+}
+
+// An image that does not fit on the disk is not written at all: the old file stays as it was
+// and nothing else is left behind.
+TEST_F(PlotCanvasTest, AnImageThatDoesNotFitLeavesTheOldFile) {
+    const orlenz::FullFileSystem disk("2m");
+    if (!disk.problem().empty())
+        GTEST_SKIP() << disk.problem();
+    for (const QString& name : {QStringLiteral("plot.png"), QStringLiteral("plot.pdf")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = disk.filePath(name);
+        canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+        ASSERT_TRUE(canvas.saveImage(path));
+        const QByteArray saved = orlenz::fileContent(path);
+
+        disk.fill();
+        FiveElementCavity().draw(canvas);
+        EXPECT_FALSE(canvas.saveImage(path));
+        EXPECT_EQ(orlenz::fileContent(path), saved);
+        EXPECT_EQ(disk.files(), QStringList{name});
+        disk.empty();
+        QFile::remove(path);
+    }
 }
 
 // Waist markers: a circle of the plane's colour with its text above (tangential) or below

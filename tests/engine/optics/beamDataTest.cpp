@@ -269,9 +269,7 @@ TEST(BeamData, NoneAtTheEdgeOfStability) {
     cavity.add("Curved Mirror", 100.0, 0.0);
     cavity.add("Distance", 100.0, 1.0);
     cavity.add("Flat Mirror");
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(cavity.model.calcCavity());
-    testing::internal::GetCapturedStdout();
     EXPECT_FALSE(cavity.model.beamData);
 }
 

@@ -64,7 +64,7 @@ TEST(Beam, UnstableCalculationKeepsThePreviousBeam) {
     c.row(2).setEntryText("entry1", "50"); // g1 g2 = -1: m = -3
     testing::internal::CaptureStdout();
     EXPECT_FALSE(c.model.calcCavity());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error happened with stabilityBool\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // the window's command prints its line
     EXPECT_EQ(c.model.cavityMatrix->at(Tangential).A, -3.0);
     EXPECT_EQ(c.model.cavityMatrix->at(Tangential).C, -0.04);
     EXPECT_EQ(c.model.lastBeamFault()->kind, BeamFault::NotStable);
@@ -216,7 +216,7 @@ TEST(Beam, UnknownTypeIsSkippedByPropagation) {
     list[1].Type = "Prism";
     testing::internal::CaptureStdout();
     const BeamTrace trace = propagation(list, Complex(0, 100), wl, Tangential);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Element Prism not available!\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(trace.names, (std::vector<std::string>{"Flat Mirror"}));
 }
 

@@ -37,9 +37,7 @@ TEST_P(CavityOnTheEdge, HasNoBeamAndNamesItsPlanes) {
         const std::size_t index = asked++ / 4;
         return matrices.at(index % matrices.size())[static_cast<std::size_t>(entry - 'A')];
     };
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(c.model.calcCavity());
-    testing::internal::GetCapturedStdout();
     ASSERT_TRUE(c.model.lastBeamFault().has_value());
     EXPECT_EQ(c.model.lastBeamFault()->kind, BeamFault::EdgeOfStability);
     EXPECT_EQ(c.model.lastBeamFault()->planes, GetParam().planes);

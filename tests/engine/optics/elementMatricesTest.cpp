@@ -93,7 +93,7 @@ TEST(BrewsterInterface, TangentialMagnifiesByIndexAndKeepsDeterminant) {
 TEST(Assign, UnknownTypeHasNoMatrixAndComparesCase) {
     testing::internal::CaptureStdout();
     const ElementFragment f = assign("flat mirror", 1, 2);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "flat mirror\nError: Element does not exist.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // the window's commands print its lines
     EXPECT_FALSE(f.matrix.has_value());
     EXPECT_EQ(f.refr_index, 1.0);
     EXPECT_EQ(f.entry1, 1.0);

@@ -139,9 +139,7 @@ TEST(BasicSetup, UnknownTypeIsRefused) {
     c.add("Flat Mirror");
     c.add("Prism", 1.0, 1.0);
     c.add("Flat Mirror");
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(c.model.basicSetup());
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::UnknownType);
     EXPECT_EQ(c.model.lastSetupFault()->order, 1);
 }

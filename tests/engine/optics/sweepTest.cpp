@@ -92,7 +92,8 @@ TEST(Sweeps, FailOnAnIncompleteCavity) {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(c.model.calcStability(1, 0, 10).has_value());
     EXPECT_FALSE(c.model.calcBeamsize(0, 1, 0, 10).has_value());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Basics FAIL\nBasics FAIL\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), ""); // the window's commands print "Basics FAIL"
+    EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::OpenCavity);
 }
 
 TEST(Sweeps, VaryingAnInterfaceRadiusChangesTheCavity) {
@@ -141,9 +142,7 @@ TEST(Sweeps, CustomElementWithoutMatrixFails) {
     c.addTyped("Custom Element", "0", "1");
     c.add("Distance", 100.0, 1.0);
     c.add("Flat Mirror");
-    testing::internal::CaptureStdout();
     EXPECT_FALSE(c.model.calcStability(1, 0, 50).has_value());
-    testing::internal::GetCapturedStdout();
 }
 
 TEST(BeamsizeSweep, WatchedElementUsesTheMediumInFrontOfIt) {

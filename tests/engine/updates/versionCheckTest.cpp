@@ -157,8 +157,8 @@ protected:
                                 {"/toSilent", redirectTo("/silent")},
                                 {"/toUnreachable", redirectTo(unreachable.url("/version"))}})};
 
-    // Runs the check and returns its result, what it wrote to standard output and the seconds
-    // it took.
+    // Runs the check and returns its result, what it wrote to standard output (nothing: the
+    // caller prints its console line) and the seconds it took.
     std::tuple<VersionCheck, std::string, double> check(const std::string& url,
                                                         const HttpTimeouts& timeouts) {
         ::testing::internal::CaptureStdout();
@@ -189,7 +189,8 @@ TEST_P(Failures, GiveTheirStatusAndWriteTheirKind) {
 
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.publishedVersion, "");
-    EXPECT_EQ(console.rfind(c.consoleKind, 0), 0u) << console;
+    EXPECT_EQ(result.failure.rfind(c.consoleKind, 0), 0u) << result.failure;
+    EXPECT_EQ(console, "");
     EXPECT_GE(seconds, c.minimumSeconds);
 }
 
@@ -253,9 +254,7 @@ TEST_F(LoopbackOnly, BodiesThatNeverEndAreCutOff) {
     EXPECT_EQ(endless.failure, HttpFailure::other);
     EXPECT_LE(endless.body.size(), httpBodyLimit);
 
-    ::testing::internal::CaptureStdout();
     EXPECT_EQ(checkupdates("5.0", site.url("/endless"), shortDeadline).status, UpdateStatus::unknownError);
-    ::testing::internal::GetCapturedStdout();
 }
 
 // The two time-outs at their real length of 5 seconds.
