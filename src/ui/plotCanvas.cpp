@@ -192,6 +192,7 @@ PlotCanvas::PlotCanvas(const QString& xlabel, const QString& ylabel, QWidget* pa
     m_plot->setNoAntialiasingOnDrag(true);
 
     connect(m_plot, &QCustomPlot::afterLayout, this, &PlotCanvas::keepEqualAspect);
+    connect(m_plot, &QCustomPlot::afterReplot, this, [this] { m_redrawRequested = false; });
     connect(m_plot, &QCustomPlot::afterReplot, this, &PlotCanvas::redrawn);
     connect(m_plot, &QCustomPlot::mouseMove, this, &PlotCanvas::reportCursor);
     connect(m_plot, &QCustomPlot::mousePress, this, &PlotCanvas::pinCursor);
@@ -240,7 +241,7 @@ bool PlotCanvas::plotData(const QString& plotType, const Segments& x1, const Seg
     m_title->setText(QStringLiteral("λ = ") + QString::fromStdString(formatNumber(m_wavelength * 1000000.0)) +
                      QStringLiteral(" nm"));
     placeCursor();
-    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    requestRedraw();
     return true;
 }
 
@@ -328,7 +329,7 @@ void PlotCanvas::plotVerticals(const std::vector<double>& xpoints, const QString
         if (!xnames[static_cast<int>(i)].isEmpty())
             addLabel(xnames[static_cast<int>(i)], position, previous, y0, y1);
     }
-    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    requestRedraw();
 }
 
 void PlotCanvas::addMarker(double position) {
@@ -445,6 +446,11 @@ void PlotCanvas::plotWaists(const std::vector<PlotWaist>& waists) {
         text->setFont(font);
         m_waists.push_back({symbol, text});
     }
+    requestRedraw();
+}
+
+void PlotCanvas::requestRedraw() {
+    m_redrawRequested = true;
     m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -459,7 +465,10 @@ void PlotCanvas::setCursorReadout(CursorReadout readout) {
 
 void PlotCanvas::showCursor() {
     placeCursor();
-    m_plot->layer(cursorLayer)->replot();
+    // A full redraw to come draws the cursor too; redrawing its layer alone after a new drawing
+    // would draw the whole plot at once, and then again.
+    if (!m_redrawRequested)
+        m_plot->layer(cursorLayer)->replot();
 }
 
 void PlotCanvas::placeCursor() {
@@ -532,7 +541,7 @@ void PlotCanvas::setOutOfDate(bool outOfDate, const QString& note) {
         m_note->setPen(QPen(QColor(140, 140, 140)));
         m_note->setPadding(QMargins(8, 5, 8, 5));
     }
-    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    requestRedraw();
 }
 
 void PlotCanvas::setNavigation(Navigation mode) {
@@ -554,7 +563,7 @@ void PlotCanvas::setNavigation(Navigation mode) {
 
 void PlotCanvas::resetView() {
     setView(m_home);
-    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    requestRedraw();
 }
 
 void PlotCanvas::reportCursor(QMouseEvent* event) {

@@ -245,6 +245,8 @@ private:
     // the cursor's layer.
     void placeCursor();
     void showCursor();
+    // Redraws the whole plot once the event loop runs again.
+    void requestRedraw();
     bool isCursorItem(const QCPAbstractItem* item) const;
     bool isWaistItem(const QCPAbstractItem* item) const;
     QString csvText() const;
@@ -265,6 +267,7 @@ private:
     CursorReadout m_readout;
     std::optional<double> m_cursorX; // where the cursor shows; none while hidden
     bool m_cursorPinned = false;
+    bool m_redrawRequested = false;
     QCPItemStraightLine* m_cursorLine = nullptr;
     QCPItemText* m_cursorText = nullptr;
     double m_wavelength = 0.001;
