@@ -19,6 +19,14 @@ void ElementRecord::merge(const ElementFragment& fragment) {
         distance = fragment.distance;
 }
 
+void ElementRecord::restoreCalculation(const ElementRecord& earlier) {
+    entry1 = earlier.entry1;
+    entry2 = earlier.entry2;
+    refr_index = earlier.refr_index;
+    matrix = earlier.matrix;
+    distance = earlier.distance;
+}
+
 std::string entryText(const ElementRecord& record) {
     return std::to_string(record.Order) + " " + record.Type;
 }

@@ -37,6 +37,8 @@ struct ElementRecord {
     std::optional<double> distance;
 
     void merge(const ElementFragment& fragment);
+    // Takes the fields of `earlier`'s calculation (those after `isVector`), as they were.
+    void restoreCalculation(const ElementRecord& earlier);
 };
 
 // What the model needs of a designer condition row.

@@ -48,6 +48,7 @@ void AddElementCommand::apply() {
 }
 
 void AddElementCommand::revert() {
+    row = window.rowState(row.elementID);
     window.takeRow(row.elementID);
 }
 

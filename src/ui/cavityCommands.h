@@ -58,7 +58,7 @@ public:
     void revert() override;
 
 private:
-    const RowState row;
+    RowState row; // as it was when last taken out, for redo
     const int position;
 };
 

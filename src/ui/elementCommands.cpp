@@ -49,6 +49,8 @@ ElementWidget* MyApp::appendElement(const RowState& state) {
     auto* icon = new IconWidget(state.type);
     cavityIconsLayout->addWidget(icon);
     cavity.addElement(row, icon, isLengthBearing(state.type));
+    if (state.calculated)
+        cavity.elementList.back().restoreCalculation(*state.calculated);
     newestRow = row;
     ++cavity.numberOfElements;
     return row;
@@ -211,10 +213,12 @@ std::vector<int> MyApp::elementOrder() const {
 }
 
 RowState MyApp::rowState(int elementID) const {
-    for (const ElementRecord& record : cavity.elementList)
-        if (record.ID == elementID)
-            return rowOf(record)->state();
-    return {};
+    const ElementRecord* record = cavity.findElement(elementID);
+    if (!record)
+        return {};
+    RowState state = rowOf(*record)->state();
+    state.calculated = *record;
+    return state;
 }
 
 void MyApp::updateElementList() {

@@ -57,7 +57,8 @@ RowState newRowState(const std::string& type, const EntryValue& value1, const En
             type,
             QString::fromStdString(entryText(initial.entry1.text, value1)),
             QString::fromStdString(entryText(initial.entry2.text, value2)),
-            {}};
+            {},
+            std::nullopt};
 }
 
 ElementWidget::ElementWidget(MyApp& mainWindow, int position, const RowState& state)
@@ -130,7 +131,7 @@ bool ElementWidget::isSelected() const {
 }
 
 RowState ElementWidget::state() const {
-    return {id, type, entry1->text(), entry2->text(), keptMembers};
+    return {id, type, entry1->text(), entry2->text(), keptMembers, std::nullopt};
 }
 
 const QString& ElementWidget::recordedText(const std::string& key) const {

@@ -5,6 +5,7 @@
 
 #include "document/snapshot.h"
 #include "optics/elementRow.h"
+#include "optics/physics.h"
 
 #include "ui/numberLabel.h"
 
@@ -27,13 +28,17 @@ class MyApp;
 std::pair<QString, QString> entryMeanings(const std::string& type);
 
 // Everything a row holds, enough to make it again exactly as it was: its identity, its type, the
-// texts of its two entries (also texts without a valid number) and the members of its file record.
+// texts of its two entries (also texts without a valid number), the members of its file record
+// and its element's record, whose calculated fields come back with it (none for a new element):
+// a row made again needs no calculation until its entries change, and a custom element's matrix
+// is not asked for again.
 struct RowState {
     int elementID = 0;
     std::string type;
     QString entry1;
     QString entry2;
     SavedElement keptMembers;
+    std::optional<ElementRecord> calculated;
 };
 
 // A row for a new element of `type`, with a fresh identity; a non-zero value replaces the type's

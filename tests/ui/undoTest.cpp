@@ -9,6 +9,7 @@
 #include "widgetTestHelpers.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -303,6 +304,53 @@ TEST_F(UndoTest, DeletedRowsComeBackWholeAndFilesStartAFreshHistory) {
     window->actionNew->trigger();
     EXPECT_FALSE(window->actionUndo->isEnabled());
     EXPECT_FALSE(window->actionRedo->isEnabled());
+}
+
+// An element brought back by Undo (a deletion) or Redo (an addition) comes with its calculation:
+// the cavity as last calculated needs no new one, the designer page starts from its values, and
+// a custom element's matrix is not asked for again.
+TEST_F(UndoTest, ElementsBroughtBackKeepTheirCalculation) {
+    add(&MyApp::button_flatMirror);
+    addElement(*window, &MyApp::button_distance, "50");
+    add(&MyApp::button_customElement);
+    addElement(*window, &MyApp::button_distance, "60");
+    addElement(*window, &MyApp::button_curvedMirror, "300");
+    int asked = 0;
+    const double lens[] = {1.0, 0.0, -0.005, 1.0};
+    DialogWatcher answerer([&](QWidget* shown) {
+        if (auto* dialog = qobject_cast<QInputDialog*>(shown)) {
+            dialog->setDoubleValue(lens[asked++ % 4]);
+            dialog->accept();
+        }
+        return true;
+    });
+    click(&MyApp::button_calcCavity);
+    ASSERT_EQ(asked, 4);
+    ASSERT_TRUE(window->cavity.hasSolution());
+
+    // The custom element deleted and brought back; the curved mirror's addition and its radius
+    // undone and redone.
+    pressRow(2);
+    click(&MyApp::button_delete);
+    window->actionUndo->trigger();
+    window->actionUndo->trigger();
+    window->actionUndo->trigger();
+    ASSERT_EQ(window->cavity.numberOfElements, 4);
+    window->actionRedo->trigger();
+    window->actionRedo->trigger();
+    ASSERT_EQ(window->elementRow(4)->entry1->text(), "300");
+
+    window->tabWidget_controls->setCurrentIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(window->tabWidget_controls->currentIndex(), 1);
+    EXPECT_EQ(asked, 4);
+    const std::vector<DesignerRecord>& rows = window->designerElements;
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[1].element.oldEntry1, 50.0);
+    EXPECT_EQ(rows[3].element.oldEntry1, 60.0);
+    EXPECT_EQ(rows[4].element.oldEntry1, 300.0);
+    ASSERT_TRUE(rows[2].element.customMatrix);
+    EXPECT_EQ((*rows[2].element.customMatrix)[Tangential].C, -0.005);
 }
 
 } // namespace
