@@ -347,22 +347,20 @@ std::optional<ConditionAnswer> CombinationWalker::beamAtElement(const PlannedCon
                        condition.start, condition.end);
 }
 
-// A faced element lets the beam out into the medium it came from.
 double CombinationWalker::indexInFrontOf(int element) const {
-    double n = 1.0;
-    for (int k = 0; k < std::max(element, 1); ++k)
-        if (plan_.elements[static_cast<std::size_t>(k)].trace != TraceKind::Faced)
-            n = state_[static_cast<std::size_t>(k)]->refr_index;
-    return n;
+    return orlenz::indexInFrontOf(element, [this](int k, double outside) {
+        const ElementOptics& optics = state_[static_cast<std::size_t>(k)]->optics;
+        return indexBehind(optics.kind, optics.refr_index, outside);
+    });
 }
 
 std::optional<ConditionAnswer> CombinationWalker::waistAlong(const PlannedCondition& condition) {
     const std::array<Complex, 2>& start = segmentStart(condition.element);
-    const ElementState& state = *state_[static_cast<std::size_t>(condition.element)];
+    const ElementOptics& optics = state_[static_cast<std::size_t>(condition.element)]->optics;
     std::array<double, 2> waists{};
     for (int p = 0; p < 2; ++p)
         waists[p] =
-            sampledWaist(start[p], state.pathLength, state.refr_index, plan_.wl, state.radiusDivisor[p]) *
+            sampledWaist(start[p], optics.pathLength, optics.refr_index, plan_.wl, optics.radiusDivisor[p]) *
             1000.0;
     return pairInRange(waists, condition.start, condition.end);
 }
@@ -378,29 +376,18 @@ const std::array<Complex, 2>& CombinationWalker::eigenBeams() const {
     return *q0_;
 }
 
-// Traces the beam as far as the element, element by element as the beam trace does: q0 leaves
-// element 0, thin elements act through their matrix, segments add their length.
+// Traces the beam as far as the element, element by element as the beam trace does (passElement):
+// q0 leaves element 0 toward element 1.
 const std::array<Complex, 2>& CombinationWalker::segmentStart(int element) {
     if (traced_ == 0) {
         tracedBeam_ = eigenBeams();
         traced_ = 1;
     }
     for (; traced_ <= element; ++traced_) {
-        const ElementState& state = *state_[static_cast<std::size_t>(traced_)];
-        const TraceKind kind = plan_.elements[static_cast<std::size_t>(traced_)].trace;
-        for (int p = 0; p < 2; ++p) {
-            Complex& q = tracedBeam_[p];
-            if (kind == TraceKind::Thin) {
-                q = q_propagation(state.matrix[p], q);
-                continue;
-            }
-            if (kind == TraceKind::Faced)
-                q = q_propagation(state.entryFace[p], q);
-            segmentStart_[static_cast<std::size_t>(traced_)][p] = q;
-            q = q + state.pathLength;
-            if (kind == TraceKind::Faced)
-                q = q_propagation(state.exitFace[p], q);
-        }
+        const ElementOptics& optics = state_[static_cast<std::size_t>(traced_)]->optics;
+        for (int p = 0; p < 2; ++p)
+            tracedBeam_[p] = passElement(optics, static_cast<Plane>(p), tracedBeam_[p],
+                                         &segmentStart_[static_cast<std::size_t>(traced_)][p]);
     }
     return segmentStart_[static_cast<std::size_t>(element)];
 }

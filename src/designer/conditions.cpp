@@ -1,5 +1,7 @@
 #include "designer/conditions.h"
 
+#include "optics/beamTrace.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,13 +46,6 @@ double smallestRadius(const Segment& radii) {
             smallest = w;
     }
     return smallest;
-}
-
-double indexInFrontOf(int order, const std::vector<ElementRecord>& elementList) {
-    double n = 1.0;
-    for (int k = 0; k < std::max(order, 1); ++k)
-        n = outsideIndexBehind(elementList[static_cast<std::size_t>(k)], n);
-    return n;
 }
 
 namespace {

@@ -47,12 +47,6 @@ double radiusMicrometres(Complex q, double wl, double n);
 // The smallest of the sampled radii of one segment; not-a-number when any sample is.
 double smallestRadius(const Segment& radii);
 
-// The refractive index of the medium the beam travels in just before it reaches the element
-// numbered `order`: the index behind each element before it in turn, starting from 1 (elements 0
-// and 1 are both reached by the beam leaving element 0). Blocks and Brewster elements let the beam
-// out into the medium it came from. This is also the index of the beam-size sweep.
-double indexInFrontOf(int order, const std::vector<ElementRecord>& elementList);
-
 // The five evaluations. cavityMatrix is the round trip of each plane (reference plane at element
 // 0); elementList the candidate's records in element order; condStart and condEnd the range.
 std::optional<ConditionAnswer> cond_stability(const MatrixPair& cavityMatrix, double condStart,

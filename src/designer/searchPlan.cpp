@@ -32,13 +32,7 @@ bool searchable(const std::vector<DesignerElement>& elements) {
 }
 
 bool hasFaces(const std::string& type) {
-    return isLengthBearing(type) && type != ElementType::Distance;
-}
-
-TraceKind traceKind(const std::string& type) {
-    if (type == ElementType::Distance)
-        return TraceKind::Distance;
-    return hasFaces(type) ? TraceKind::Faced : TraceKind::Thin;
+    return passageKind(type) == PassageKind::Faced;
 }
 
 // The element at `value`, built behind a medium of index `front`: the incoming index of an
@@ -50,24 +44,13 @@ ElementState makeState(const DesignerElement& element, double value, double fron
         assign(element.Type, first ? value : element.oldEntry1, first ? element.oldEntry2 : value, front);
 
     ElementState state;
-    state.matrix = element.Type == CustomElement ? *element.customMatrix : *fragment.matrix;
-    state.out = PairedMatrix::of(state.matrix[Tangential], state.matrix[Sagittal]);
-    state.back = PairedMatrix::of(state.matrix[Tangential].reversed(), state.matrix[Sagittal].reversed());
-    state.refr_index = fragment.refr_index;
     state.distance = fragment.distance.value_or(0.0);
-    state.pathLength = state.distance;
-
-    const double n = state.refr_index;
-    if (element.Type == Block) {
-        state.entryFace = flat_interface(front, n);
-        state.exitFace = flat_interface(n, front);
-    } else if (element.Type == BrewsterPlate || element.Type == BrewsterCrystal) {
-        state.entryFace = flat_interface_br(front, n);
-        state.exitFace = flat_interface_br(n, front);
-        state.radiusDivisor[Tangential] = n;
-        if (element.Type == BrewsterPlate)
-            state.pathLength = brewsterPathLength(state.distance, front, n);
-    }
+    state.optics =
+        elementOptics(element.Type, element.Type == CustomElement ? *element.customMatrix : *fragment.matrix,
+                      fragment.refr_index, state.distance, front);
+    const MatrixPair& matrix = state.optics.matrix;
+    state.out = PairedMatrix::of(matrix[Tangential], matrix[Sagittal]);
+    state.back = PairedMatrix::of(matrix[Tangential].reversed(), matrix[Sagittal].reversed());
     return state;
 }
 
@@ -75,7 +58,7 @@ ElementState makeState(const DesignerElement& element, double value, double fron
 std::vector<double> indicesBehind(const DesignerElement& element, const std::vector<double>& values) {
     std::vector<double> indices;
     for (const double value : values)
-        indices.push_back(makeState(element, value, 1.0).refr_index);
+        indices.push_back(makeState(element, value, 1.0).optics.refr_index);
     return indices;
 }
 
@@ -212,7 +195,6 @@ PlanOutcome planSearch(const DesignRequest& request) {
     for (std::size_t k = 0; k < elements.size(); ++k) {
         PlannedElement planned;
         planned.values = designerValues(elements[k]);
-        planned.trace = traceKind(elements[k].Type);
         if (planned.values.size() > 1)
             plan.varying.push_back(static_cast<int>(k));
         if (isLengthBearing(elements[k].Type))

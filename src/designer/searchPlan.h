@@ -3,6 +3,7 @@
 // values and, for each value, everything a combination needs of the element.
 
 #include "designer/designSearch.h"
+#include "optics/beamTrace.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,24 +25,10 @@ struct PairedMatrix {
 
 // One element at one of its values.
 struct ElementState {
-    MatrixPair matrix;
-    PairedMatrix out;  // the round trip's factor on the way out
-    PairedMatrix back; // on the way back: the reversed matrices
-    double refr_index = 1.0;
+    ElementOptics optics;  // what the beam meets, as the beam trace passes it
+    PairedMatrix out;      // the round trip's factor on the way out
+    PairedMatrix back;     // on the way back: the reversed matrices
     double distance = 0.0; // length-bearing types only
-    // How the beam trace passes a length-bearing element: its faces (blocks and Brewster
-    // elements), the length of its segment and what the sampled radii are divided by.
-    MatrixPair entryFace;
-    MatrixPair exitFace;
-    double pathLength = 0.0;
-    std::array<double, 2> radiusDivisor{1.0, 1.0};
-};
-
-// How the beam trace passes an element.
-enum class TraceKind {
-    Thin,     // its matrix acts on q
-    Distance, // a segment, no faces
-    Faced,    // entry face, segment, exit face
 };
 
 enum class ConditionKind { Stability, W0, WElement, Waist, CavLength, Never };
@@ -56,7 +43,6 @@ struct PlannedCondition {
 
 struct PlannedElement {
     std::vector<double> values;
-    TraceKind trace = TraceKind::Thin;
     // The element whose value decides the refractive index this element is built with (the
     // index in front of an interface, the index outside a faced element) when that index
     // changes with the value; -1 when it is fixed.

@@ -4,30 +4,42 @@
 
 namespace orlenz {
 
-namespace {
-// The path inside a length-bearing element entered with q from a medium of index `outside`;
-// q becomes the beam leaving the element's exit face.
-PathBeam pathThrough(const ElementRecord& record, double outside, double zStart, Plane proy, Complex& q) {
-    using namespace ElementType;
-    const double d = *record.distance;
-    const double n = *record.refr_index;
-    if (record.Type == Distance) {
-        const PathBeam path{q, d, n, zStart, 1.0};
-        q = path.at(d);
-        return path;
-    }
-    if (record.Type == Block) {
-        const PathBeam path{q_propagation(flat_interface(outside, n)[proy], q), d, n, zStart, 1.0};
-        q = q_propagation(flat_interface(n, outside)[proy], path.at(d));
-        return path;
-    }
-    const double length = record.Type == BrewsterPlate ? brewsterPathLength(d, outside, n) : d;
-    const PathBeam path{q_propagation(flat_interface_br(outside, n)[proy], q), length, n, zStart,
-                        proy == Tangential ? n : 1.0};
-    q = q_propagation(flat_interface_br(n, outside)[proy], path.at(length));
-    return path;
+PassageKind passageKind(const std::string& type) {
+    if (type == ElementType::Distance)
+        return PassageKind::Segment;
+    return isLengthBearing(type) ? PassageKind::Faced : PassageKind::Thin;
 }
-} // namespace
+
+ElementOptics elementOptics(const std::string& type, const MatrixPair& matrix, double refr_index,
+                            double distance, double outside) {
+    ElementOptics optics;
+    optics.kind = passageKind(type);
+    optics.matrix = matrix;
+    optics.refr_index = refr_index;
+    optics.pathLength = distance;
+    const double n = refr_index;
+    if (type == ElementType::Block) {
+        optics.entryFace = flat_interface(outside, n);
+        optics.exitFace = flat_interface(n, outside);
+    } else if (type == ElementType::BrewsterPlate || type == ElementType::BrewsterCrystal) {
+        optics.entryFace = flat_interface_br(outside, n);
+        optics.exitFace = flat_interface_br(n, outside);
+        optics.radiusDivisor[Tangential] = n;
+        if (type == ElementType::BrewsterPlate)
+            optics.pathLength = brewsterPathLength(distance, outside, n);
+    }
+    return optics;
+}
+
+double outsideIndexBehind(const ElementRecord& record, double outside) {
+    return indexBehind(passageKind(record.Type), record.refr_index.value_or(outside), outside);
+}
+
+double indexInFrontOf(int order, const std::vector<ElementRecord>& elementList) {
+    return indexInFrontOf(order, [&elementList](int k, double outside) {
+        return outsideIndexBehind(elementList[static_cast<std::size_t>(k)], outside);
+    });
+}
 
 std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_list, Complex q0, Plane proy,
                                           TraceStart start) {
@@ -44,24 +56,26 @@ std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_li
         passage.element = k;
         passage.qFront = q;
         passage.nFront = outside;
-        if (isLengthBearing(record.Type)) {
-            passage.path = pathThrough(record, outside, z, proy, q);
-            passage.gouyPhase = gouyPhase(Matrix2{1.0, passage.path->length, 0.0, 1.0}, passage.path->qStart);
+        const ElementOptics optics =
+            elementOptics(record.Type, record.matrix.value_or(MatrixPair{}),
+                          record.refr_index.value_or(outside), record.distance.value_or(0.0), outside);
+        if (optics.kind != PassageKind::Thin) {
+            Complex qStart;
+            q = passElement(optics, proy, q, &qStart);
+            passage.path =
+                PathBeam{qStart, optics.pathLength, optics.refr_index, z, optics.radiusDivisor[proy]};
+            passage.gouyPhase = gouyPhase(Matrix2{1.0, optics.pathLength, 0.0, 1.0}, qStart);
             // A negative length runs backwards from where it starts and leaves the position.
-            if (passage.path->length > 0.0)
-                z += passage.path->length;
-            if (record.Type == ElementType::Distance)
-                outside = *record.refr_index;
-        } else {
+            if (optics.pathLength > 0.0)
+                z += optics.pathLength;
+        } else if (k == 0 && start == TraceStart::LeavingFirst) {
             // q0 is the beam already leaving element 0; what arrives there comes back to it.
-            if (k == 0 && start == TraceStart::LeavingFirst) {
-                passage.qFront = reversedBeam(q0);
-            } else {
-                passage.gouyPhase = gouyPhase(record.matrix->at(proy), q);
-                q = q_propagation(record.matrix->at(proy), q);
-            }
-            outside = outsideIndexBehind(record, outside);
+            passage.qFront = reversedBeam(q0);
+        } else {
+            passage.gouyPhase = gouyPhase(optics.matrix[proy], q);
+            q = passElement(optics, proy, q, nullptr);
         }
+        outside = indexBehind(optics.kind, optics.refr_index, outside);
         passage.qBehind = q;
         passage.zEnd = z;
         passages.push_back(passage);

@@ -1,18 +1,85 @@
 #pragma once
-// The trace of a cavity's eigenmode in one plane: the beam parameter q at every face, from the
-// reference plane at element 0 through every element to the last one. The sampled beam of the
-// plots and the exact beam data are both read from it.
+// The trace of a beam through a chain of elements: how the beam passes one element, the medium
+// it is in between elements, and the trace of a cavity's eigenmode in one plane (the beam
+// parameter q at every face, from the reference plane at element 0 through every element to the
+// last one). The sampled beam of the plots, the exact beam data, the beam-size sweep, the
+// designer's conditions and its search all go by these rules.
 // Units: lengths, positions and q in mm.
 
 #include "optics/ABCD.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace orlenz {
 
 struct ElementRecord;
+
+// How the beam passes an element.
+enum class PassageKind {
+    Thin,    // its matrix acts on q
+    Segment, // a "Distance": q runs along its length
+    Faced,   // "Block", "Brewster Plate", "Brewster Crystal": entry face, path inside, exit face
+};
+PassageKind passageKind(const std::string& type);
+
+// What the beam meets at one element, in both planes, built for the medium in front of it.
+struct ElementOptics {
+    PassageKind kind = PassageKind::Thin;
+    MatrixPair matrix;       // the element's own matrix; the one a thin element acts with
+    double refr_index = 1.0; // the element's index: inside a length-bearing element, else behind it
+    MatrixPair entryFace;    // faced elements only
+    MatrixPair exitFace;
+    double pathLength = 0.0; // length-bearing elements: the path inside (a Brewster plate's is oblique)
+    std::array<double, 2> radiusDivisor{1.0, 1.0}; // the plots show the physical radius divided by
+                                                   // this: n for the tangential plane of Brewster
+                                                   // elements (the equivalent beam), else 1
+};
+
+// The optics of an element of `type` with its matrix, index and length (0 for thin elements),
+// behind a medium of index `outside`.
+ElementOptics elementOptics(const std::string& type, const MatrixPair& matrix, double refr_index,
+                            double distance, double outside);
+
+// The beam q arriving at the element, in plane p, taken through it: the beam leaving it. For a
+// length-bearing element *pathStart becomes the beam at the start of its path inside.
+inline Complex passElement(const ElementOptics& optics, Plane p, Complex q, Complex* pathStart) {
+    if (optics.kind == PassageKind::Thin)
+        return q_propagation(optics.matrix[p], q);
+    if (optics.kind == PassageKind::Faced)
+        q = q_propagation(optics.entryFace[p], q);
+    *pathStart = q;
+    q = q + optics.pathLength;
+    if (optics.kind == PassageKind::Faced)
+        q = q_propagation(optics.exitFace[p], q);
+    return q;
+}
+
+// The refractive index of the medium behind an element of kind `kind` and index `refr_index`
+// for a beam that was in `outside` in front of it: faced elements let the beam out into the
+// medium it came from.
+inline double indexBehind(PassageKind kind, double refr_index, double outside) {
+    return kind == PassageKind::Faced ? outside : refr_index;
+}
+
+// The refractive index of the medium the beam is in just before it reaches element `element`:
+// the index behind each element before it in turn (indexBehindElement(k, outside)), starting
+// from 1. Elements 0 and 1 are both reached by the beam leaving element 0.
+template <class IndexBehindElement>
+double indexInFrontOf(int element, const IndexBehindElement& indexBehindElement) {
+    double n = 1.0;
+    for (int k = 0; k < std::max(element, 1); ++k)
+        n = indexBehindElement(k, n);
+    return n;
+}
+// indexBehind for a record; one without an index of its own leaves the beam where it was.
+double outsideIndexBehind(const ElementRecord& record, double outside);
+// indexInFrontOf for a list of records in element order.
+double indexInFrontOf(int order, const std::vector<ElementRecord>& elementList);
 
 // The beam along the path inside one length-bearing element.
 struct PathBeam {

@@ -210,13 +210,6 @@ bool cavity::elementLengths() const {
     return !firstLengthFault();
 }
 
-double outsideIndexBehind(const ElementRecord& record, double outside) {
-    if (record.Type == ElementType::Block || record.Type == ElementType::BrewsterPlate ||
-        record.Type == ElementType::BrewsterCrystal)
-        return outside;
-    return record.refr_index.value_or(outside);
-}
-
 // A refractive index of 0 or below has no physical meaning, and 0 makes the interface and face
 // matrices divide by zero; refuse them here so the user learns which element is at fault.
 bool cavity::refractiveIndices() {
@@ -363,7 +356,7 @@ BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, doub
 namespace {
 // The refractive index at the reference plane, where the beam leaves element 0 for element 1.
 double referenceIndex(const std::vector<ElementRecord>& elements) {
-    return outsideIndexBehind(elements.front(), 1.0);
+    return indexInFrontOf(1, elements);
 }
 
 bool everyRadiusIsBeam(const std::vector<Segment>& w) {
@@ -520,9 +513,7 @@ std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int var
         const std::array<Complex, 2> q =
             q_element({sample.modes[Tangential].q0, sample.modes[Sagittal].q0}, *watched, working);
         // The medium the beam is in just in front of the watched element.
-        double n = 1.0;
-        for (int k = 0; k < std::max(watched->Order, 1); ++k)
-            n = outsideIndexBehind(working[static_cast<std::size_t>(k)], n);
+        const double n = indexInFrontOf(watched->Order, working);
         const auto radius = [&](Plane p) -> SweptRadius {
             const double w = beamRadius(q[p], wl_mm, n);
             if (!sample.holdsBeam(p) || !isBeamRadius(w))

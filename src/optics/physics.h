@@ -106,10 +106,6 @@ struct BeamTrace {
     std::vector<std::string> names; // each element's type, empty for a "Distance"
 };
 
-// The refractive index of the medium behind `record` for a beam that was in `outside` in front
-// of it. Blocks and Brewster elements bring the beam back out through their exit face.
-double outsideIndexBehind(const ElementRecord& record, double outside);
-
 // The beam parameter in front of elementX, from q0 (tangential, sagittal) through the records'
 // own matrices at positions 1 .. Order(elementX) - 1.
 std::array<Complex, 2> q_element(const std::array<Complex, 2>& q0, const ElementRecord& elementX,

@@ -101,7 +101,7 @@ struct Reference {
         rebuild();
         const MatrixPair roundTrip{cavity::calcCavityMatrix(records, Tangential),
                                    cavity::calcCavityMatrix(records, Sagittal)};
-        const double n = outsideIndexBehind(records.front(), 1.0);
+        const double n = indexInFrontOf(1, records);
         for (const Matrix2& plane : roundTrip)
             if (eigenmode(plane, request.wl_mm, n).kind != Eigenmode::Confined)
                 return;
