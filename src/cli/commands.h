@@ -26,5 +26,6 @@ int runSweep(const Arguments& arguments);
 int runConvert(const Arguments& arguments);
 int runDesign(const Arguments& arguments);
 int runMatch(const Arguments& arguments);
+int runMap(const Arguments& arguments);
 
 } // namespace orlenz::cli

@@ -27,6 +27,8 @@ int runCommand(const Arguments& arguments) {
         return runDesign(arguments);
     if (command == "match")
         return runMatch(arguments);
+    if (command == "map")
+        return runMap(arguments);
     return usageError("unknown command \"" + command + "\"");
 }
 

@@ -17,6 +17,10 @@ const char* usageText() {
            "             [--threads N] [--custom A,B,C,D]...\n"
            "  orlenz-cli match FILE --input W0T[,W0S]:ZT[,ZS] [--m2 MT[,MS]] --lens F1,F2,...[@FROM:TO]...\n"
            "             --span MM [--end first|last] [--json] [--custom A,B,C,D]...\n"
+           "  orlenz-cli map FILE --x ORDER[:entry1|entry2]:FROM:TO:N --y ORDER[:entry1|entry2]:FROM:TO:N\n"
+           "             --quantity stability|beamsize|ratio [--element K] [--plane "
+           "tangential|sagittal|both]\n"
+           "             [--json] [--custom A,B,C,D]...\n"
            "\n"
            "FILE is a cavity file (.oz) or its JSON form: an array of records with \"type\",\n"
            "\"entry1_val\", \"entry2_val\" (a number or false) and \"wavelength\" (mm).\n"
@@ -35,6 +39,11 @@ const char* usageText() {
            "start (negative: before it), in mm, tangential then sagittal; --span is the distance from the\n"
            "chain's start to the end mirror the beam enters by (--end, the first by default). A mirror\n"
            "substrate and entrance stored with the cavity are used.\n"
+           "map computes the quantity at every point of the grid of N values of the two entries (X\n"
+           "and Y of two elements; at most 2000 each) and writes \"x,y,value\" lines, X changing\n"
+           "fastest: the normalised stability (0 where unstable; for \"both\", the smaller), or the\n"
+           "radius (µm) or the ratio w_tangential / w_sagittal of the beam arriving at element K\n"
+           "(\"both\": the larger radius); nan where there is no beam or the point cannot be calculated.\n"
            "Exit status: 0 done, 1 cannot be calculated, 2 usage error, 3 unreadable input,\n"
            "4 output not written, 130 design stopped by Ctrl+C.\n";
 }

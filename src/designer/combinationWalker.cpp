@@ -34,11 +34,13 @@ const PairedMatrix identity = PairedMatrix::of(Matrix2{}, Matrix2{});
 // Whether the half trace of part * closing lies outside (-1, 1) in either plane whatever the
 // rounding: both computations of it (this one and the round trip's own) carry errors of at most
 // errorScale / 2 times the trace of the magnitudes' product, plus a trace of underflow far below
-// any half trace that matters.
+// any half trace that matters. A plane whose `ignored` is infinite is never found unstable.
 inline bool surelyUnstable(const CombinationWalker::RunFactor& part,
-                           const CombinationWalker::RunFactor& closing, double errorScale) {
+                           const CombinationWalker::RunFactor& closing, double errorScale,
+                           PlanePair ignored) {
     const PlanePair halfTrace = traceOfProduct(part.product, closing.product) * 0.5;
-    const PlanePair bound = traceOfProduct(part.magnitude, closing.magnitude) * errorScale + 0x1p-900;
+    const PlanePair bound =
+        traceOfProduct(part.magnitude, closing.magnitude) * errorScale + 0x1p-900 + ignored;
     return std::fabs(halfTrace[0]) - bound[0] >= 1.0 || std::fabs(halfTrace[1]) - bound[1] >= 1.0;
 }
 } // namespace
@@ -49,7 +51,9 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
       valueIndex_(plan.size(), 0), state_(plan.size(), nullptr),
       factor_(static_cast<std::size_t>(lastFactor_) + 1), product_(static_cast<std::size_t>(lastFactor_) + 1),
       magnitude_(static_cast<std::size_t>(lastFactor_) + 1), segmentStart_(plan.size()),
-      rowValues_(2 + 2 * static_cast<std::size_t>(plan.answerSlots)), answered_(plan.conditions.size()) {
+      rowValues_(2 + 2 * static_cast<std::size_t>(plan.answerSlots)),
+      answered_(plan.conditions.size()), ignoredPlanes_{plan.beamPlanes[0] ? 0.0 : INFINITY,
+                                                        plan.beamPlanes[1] ? 0.0 : INFINITY} {
     const int n = static_cast<int>(plan.size());
     const auto firstFactor = [&](int k) { return k == 0 ? lastFactor_ : k; };
     const auto lastFactor = [&](int k) { return k == 0 ? lastFactor_ : k == n - 1 ? k : lastFactor_ - k; };
@@ -212,7 +216,7 @@ void CombinationWalker::collectCandidates(int firstValue, int endValue) {
     const RunFactor closing = closing_;
     for (int value = firstValue; value < endValue; ++value)
         if (!surelyUnstable(runFactors_[static_cast<std::size_t>(value - runFactorsFirst_)], closing,
-                            errorScale_))
+                            errorScale_, ignoredPlanes_))
             candidates_.push_back(value);
 }
 
@@ -275,12 +279,18 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
     const auto states = static_cast<std::size_t>(fastValue - runFactorsFirst_) * runSet_.size();
     for (std::size_t i = 0; i < runSet_.size(); ++i)
         state_[static_cast<std::size_t>(runSet_[i])] = runStates_[states + i];
-    // A combination holds a beam only where its eigenmode is confined in both planes, in the
-    // medium at the reference plane (behind element 0).
+    // A combination holds a beam only where every element can be calculated and its eigenmode is
+    // confined in the planes asked for (both for the designer), in the medium at the reference
+    // plane (behind element 0).
+    for (const ElementState* state : state_)
+        if (!state->calculable)
+            return;
     const MatrixPair roundTrip = product(lastFactor_);
     const double n = indexInFrontOf(1);
-    std::array<Complex, 2> q0{};
+    std::array<Complex, 2> q0{Complex(0.0, NAN), Complex(0.0, NAN)};
     for (int p = 0; p < 2; ++p) {
+        if (!plan_.beamPlanes[p])
+            continue;
         const Eigenmode mode = eigenmode(roundTrip[p], plan_.wl, n);
         if (mode.kind != Eigenmode::Confined)
             return;
@@ -293,6 +303,15 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
                                           normalisedStability(roundTrip[Sagittal])};
     rowValues_[0] = stability[Tangential];
     rowValues_[1] = stability[Sagittal];
+    if (plan_.keep == KeepRule::EveryBeam) {
+        if (plan_.radiusAt >= 0) {
+            const std::array<double, 2> radii = radiiAt(plan_.radiusAt);
+            rowValues_[2] = radii[Tangential];
+            rowValues_[3] = radii[Sagittal];
+        }
+        rows.addRow(combination, rowValues_.data(), answered_.data());
+        return;
+    }
 
     bool anyAnswer = false;
     for (std::size_t c = 0; c < plan_.conditions.size(); ++c) {
@@ -336,15 +355,18 @@ std::optional<ConditionAnswer> CombinationWalker::evaluate(const PlannedConditio
     return std::nullopt;
 }
 
+std::optional<ConditionAnswer> CombinationWalker::beamAtElement(const PlannedCondition& condition) {
+    return pairInRange(radiiAt(condition.element), condition.start, condition.end);
+}
+
 // The beam arriving at the element: q0 through the round trip's first factors, elements 1 to
 // element - 1; measured in the medium in front of the element, as indexInFrontOf finds it.
-std::optional<ConditionAnswer> CombinationWalker::beamAtElement(const PlannedCondition& condition) {
+std::array<double, 2> CombinationWalker::radiiAt(int element) const {
     const std::array<Complex, 2>& q0 = eigenBeams();
-    const MatrixPair before = product(std::max(condition.element - 1, 0));
-    const double n = indexInFrontOf(condition.element);
-    return pairInRange({radiusMicrometres(q_propagation(before[Tangential], q0[Tangential]), plan_.wl, n),
-                        radiusMicrometres(q_propagation(before[Sagittal], q0[Sagittal]), plan_.wl, n)},
-                       condition.start, condition.end);
+    const MatrixPair before = product(std::max(element - 1, 0));
+    const double n = indexInFrontOf(element);
+    return {radiusMicrometres(q_propagation(before[Tangential], q0[Tangential]), plan_.wl, n),
+            radiusMicrometres(q_propagation(before[Sagittal], q0[Sagittal]), plan_.wl, n)};
 }
 
 double CombinationWalker::indexInFrontOf(int element) const {

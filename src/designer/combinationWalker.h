@@ -67,6 +67,8 @@ private:
                                             const std::array<double, 2>& stability);
     MatrixPair product(int factor) const;
     std::optional<ConditionAnswer> beamAtElement(const PlannedCondition& condition);
+    // The radii (µm) of the beam arriving at the element, tangential first.
+    std::array<double, 2> radiiAt(int element) const;
     // The refractive index of the medium in front of the element in the current combination.
     double indexInFrontOf(int element) const;
     std::optional<ConditionAnswer> waistAlong(const PlannedCondition& condition);
@@ -112,6 +114,8 @@ private:
 
     std::vector<double> rowValues_; // the row being examined, as a RowBlock stores it
     std::vector<std::uint8_t> answered_;
+    // Added to the rounding bound of a plane whose stability is not asked for: 0 or infinity.
+    PlanePair ignoredPlanes_;
 };
 
 } // namespace orlenz

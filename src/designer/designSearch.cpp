@@ -361,23 +361,4 @@ DesignSolutions calcSolutions(const DesignRequest& request, SearchProgress* prog
     return solutions;
 }
 
-BackgroundSearch::BackgroundSearch(DesignRequest request)
-    : request_(std::move(request)), worker_([this] {
-          solutions_ = calcSolutions(request_, &progress_);
-          done_ = true;
-      }) {}
-
-BackgroundSearch::~BackgroundSearch() {
-    if (worker_.joinable()) {
-        progress_.cancelRequested = true;
-        worker_.join();
-    }
-}
-
-DesignSolutions BackgroundSearch::result() {
-    if (worker_.joinable())
-        worker_.join();
-    return std::move(solutions_);
-}
-
 } // namespace orlenz

@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,6 +27,8 @@ struct DesignerElement {
     std::string Type;
     double oldEntry1 = 0.0; // the element's parameters in the last calculation of the cavity
     double oldEntry2 = 0.0;
+    // The entry the row's values replace; no value: the type's swept parameter (sweptParameter).
+    std::optional<EntryField> swept;
     // A "Custom Element"'s matrix from the last calculation, used for every combination.
     std::optional<MatrixPair> customMatrix;
     // The row's range of the swept parameter: start, end and number of values. No value counts
@@ -50,9 +53,10 @@ struct DesignCondition {
     std::optional<int> element;
 };
 
-// Which combinations a search keeps: those with at least one answer (the search's own rule), or
-// only those that answered every condition (all that the solutions table shows).
-enum class KeepRule { AnyAnswer, EveryAnswer };
+// Which combinations a search keeps: those with at least one answer (the search's own rule),
+// only those that answered every condition (all that the solutions table shows), or every one
+// whose eigenmode is confined in the request's planes, whatever the conditions (a map's points).
+enum class KeepRule { AnyAnswer, EveryAnswer, EveryBeam };
 
 struct DesignRequest {
     std::vector<DesignerElement> elements; // in element order, Order equal to the position
@@ -62,6 +66,11 @@ struct DesignRequest {
     int threads = 0;                        // 0: one per processor core; at most maxSearchThreads
     std::uint64_t combinationsPerBlock = 0; // 0: a size that keeps cancelling prompt
     std::uint64_t maxRows = 0;              // 0: no limit on the rows kept
+    // The planes whose eigenmode a combination needs confined; the others are not looked at.
+    std::array<bool, 2> beamPlanes{true, true};
+    // EveryBeam: the element whose incoming beam radius (µm, as "w(element)" measures it) each kept
+    // row stores after its stability, not a number in a plane not asked for; -1 for none.
+    int radiusAt = -1;
 };
 
 // The designer rows as they open for the cavity's last calculation: every element's parameters,
@@ -237,26 +246,48 @@ DesignSolutions calcSolutions(const DesignRequest& request, RowSink& sink,
 // Runs the search and keeps its rows in the result.
 DesignSolutions calcSolutions(const DesignRequest& request, SearchProgress* progress = nullptr);
 
-// calcSolutions on a thread of its own, for callers that show its progress meanwhile.
-class BackgroundSearch {
+// Work that reports to a SearchProgress (a search, a map), on a thread of its own, for callers
+// that show its progress meanwhile.
+template <typename Result> class BackgroundWork {
 public:
-    explicit BackgroundSearch(DesignRequest request);
-    // Cancels a search still running and waits for its thread.
-    ~BackgroundSearch();
-    BackgroundSearch(const BackgroundSearch&) = delete;
-    BackgroundSearch& operator=(const BackgroundSearch&) = delete;
+    explicit BackgroundWork(std::function<Result(SearchProgress*)> work)
+        : worker_([this, work = std::move(work)] {
+              result_ = work(&progress_);
+              done_ = true;
+          }) {}
+    // Cancels work still running and waits for its thread.
+    ~BackgroundWork() {
+        if (worker_.joinable()) {
+            progress_.cancelRequested = true;
+            worker_.join();
+        }
+    }
+    BackgroundWork(const BackgroundWork&) = delete;
+    BackgroundWork& operator=(const BackgroundWork&) = delete;
 
     bool finished() const { return done_; }
     SearchProgress& progress() { return progress_; }
-    // Waits for the end of the search and hands over its result.
-    DesignSolutions result();
+    // Waits for the end of the work and hands over its result.
+    Result result() {
+        if (worker_.joinable())
+            worker_.join();
+        return std::move(result_);
+    }
 
 private:
-    const DesignRequest request_;
     SearchProgress progress_;
-    DesignSolutions solutions_;
+    Result result_;
     std::atomic<bool> done_{false};
     std::thread worker_;
+};
+
+// calcSolutions on a thread of its own.
+class BackgroundSearch : public BackgroundWork<DesignSolutions> {
+public:
+    explicit BackgroundSearch(DesignRequest request)
+        : BackgroundWork([request = std::move(request)](SearchProgress* progress) {
+              return calcSolutions(request, progress);
+          }) {}
 };
 
 } // namespace orlenz

@@ -39,9 +39,11 @@ bool hasFaces(const std::string& type) {
 // interface, the outside index at the faces of a block or Brewster element.
 ElementState makeState(const DesignerElement& element, double value, double front) {
     using namespace ElementType;
-    const bool first = sweptParameter(element.Type) == SweptParameter::entry1;
-    const ElementFragment fragment =
-        assign(element.Type, first ? value : element.oldEntry1, first ? element.oldEntry2 : value, front);
+    const EntryField swept = element.swept.value_or(
+        sweptParameter(element.Type) == SweptParameter::entry1 ? EntryField::entry1 : EntryField::entry2);
+    const double entry1 = swept == EntryField::entry1 ? value : element.oldEntry1;
+    const double entry2 = swept == EntryField::entry2 ? value : element.oldEntry2;
+    const ElementFragment fragment = assign(element.Type, entry1, entry2, front);
 
     ElementState state;
     state.distance = fragment.distance.value_or(0.0);
@@ -51,6 +53,7 @@ ElementState makeState(const DesignerElement& element, double value, double fron
     const MatrixPair& matrix = state.optics.matrix;
     state.out = PairedMatrix::of(matrix[Tangential], matrix[Sagittal]);
     state.back = PairedMatrix::of(matrix[Tangential].reversed(), matrix[Sagittal].reversed());
+    state.calculable = calculableEntries(element.Type, entry1, entry2);
     return state;
 }
 
@@ -192,6 +195,12 @@ PlanOutcome planSearch(const DesignRequest& request) {
     plan.total = *total;
     plan.wl = request.wl_mm;
     plan.keep = request.keep;
+    plan.beamPlanes = request.beamPlanes;
+    if (request.keep == KeepRule::EveryBeam && request.radiusAt >= 0 &&
+        request.radiusAt < static_cast<int>(elements.size())) {
+        plan.radiusAt = request.radiusAt;
+        plan.answerSlots = 1;
+    }
     for (std::size_t k = 0; k < elements.size(); ++k) {
         PlannedElement planned;
         planned.values = designerValues(elements[k]);
@@ -203,7 +212,8 @@ PlanOutcome planSearch(const DesignRequest& request) {
     }
     if (!planStates(elements, plan))
         return {std::nullopt, SearchStatus::TooLarge};
-    for (const DesignCondition& condition : request.conditions) {
+    const std::vector<DesignCondition> none;
+    for (const DesignCondition& condition : plan.keep == KeepRule::EveryBeam ? none : request.conditions) {
         plan.conditions.push_back(planCondition(condition, elements));
         if (condition.name != ConditionName::Stability)
             plan.conditions.back().slot = plan.answerSlots++;

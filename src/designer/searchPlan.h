@@ -25,10 +25,11 @@ struct PairedMatrix {
 
 // One element at one of its values.
 struct ElementState {
-    ElementOptics optics;  // what the beam meets, as the beam trace passes it
-    PairedMatrix out;      // the round trip's factor on the way out
-    PairedMatrix back;     // on the way back: the reversed matrices
-    double distance = 0.0; // length-bearing types only
+    ElementOptics optics;   // what the beam meets, as the beam trace passes it
+    PairedMatrix out;       // the round trip's factor on the way out
+    PairedMatrix back;      // on the way back: the reversed matrices
+    double distance = 0.0;  // length-bearing types only
+    bool calculable = true; // calculableEntries of the element's entries
 };
 
 enum class ConditionKind { Stability, W0, WElement, Waist, CavLength, Never };
@@ -62,6 +63,8 @@ struct SearchPlan {
     int answerSlots = 0; // stored answers per row
     double wl = 0.001;
     KeepRule keep = KeepRule::AnyAnswer;
+    std::array<bool, 2> beamPlanes{true, true};
+    int radiusAt = -1;
     std::uint64_t total = 0; // number of combinations
 
     std::size_t size() const { return elements.size(); }

@@ -1,4 +1,5 @@
 #include "cliRun.h"
+#include "common/numberText.h"
 #include "document/cavityFile.h"
 #include "fullFileSystem.h"
 
@@ -340,6 +341,14 @@ TEST_F(OrlenzCli, UsageErrors) {
         {"sweep", "sideways", file},
         {"sweep", "stability", file, "--element", "1", "--entry", "entry3", "--from", "0", "--to", "1"},
         {"sweep", "stability", file, "--element", "0", "--entry", "entry2", "--from", "0", "--to", "1"},
+        {"map", file, "--x", "1:50:250:5", "--y", "2:100:400:4"},
+        {"map", file, "--x", "1:50:250", "--y", "2:100:400:4", "--quantity", "stability"},
+        {"map", file, "--x", "1:entry3:50:250:5", "--y", "2:100:400:4", "--quantity", "stability"},
+        {"map", file, "--x", "1:50:250:5", "--y", "1:entry2:1:2:4", "--quantity", "stability"},
+        {"map", file, "--x", "1:50:250:5", "--y", "2:100:400:2001", "--quantity", "stability"},
+        {"map", file, "--x", "1:50:250:5", "--y", "2:100:400:4", "--quantity", "beamsize"},
+        {"map", file, "--x", "1:50:250:5", "--y", "2:100:400:4", "--quantity", "ratio", "--element", "2",
+         "--plane", "diagonal"},
     };
     for (const QStringList& arguments : cases) {
         const CliRun r = run(arguments);
@@ -400,6 +409,45 @@ TEST_F(OrlenzCli, SweepOfTheSecondEntry) {
     const CliRun plain =
         run({"sweep", "stability", halfConfocal(), "--element", "1", "--from", "0", "--to", "400"});
     EXPECT_EQ(first.out, plain.out);
+}
+
+// Flat mirror, distance L, curved mirror R (Kogelnik and Li): g1 = 1, g2 = 1 - L / R, stable for
+// 0 < g2 < 1 with the half trace 2 g2 - 1, and w^2 = (wl L / pi) / sqrt(g2 (1 - g2)) on the curved
+// mirror.
+TEST_F(OrlenzCli, MapAsCsvAndJson) {
+    const CliRun r = run({"map", halfConfocal(), "--x", "1:50:250:5", "--y", "2:entry1:100:400:4",
+                          "--quantity", "beamsize", "--element", "2", "--plane", "sagittal"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "x,y,value");
+    for (const double R : {100.0, 200.0, 300.0, 400.0})
+        for (const double L : {50.0, 100.0, 150.0, 200.0, 250.0}) {
+            ASSERT_TRUE(std::getline(lines, line));
+            const std::string prefix = formatNumber(L) + "," + formatNumber(R) + ",";
+            ASSERT_EQ(line.substr(0, prefix.size()), prefix);
+            const double g2 = 1 - L / R;
+            if (g2 > 0 && g2 < 1) {
+                EXPECT_NEAR(std::stod(line.substr(prefix.size())),
+                            1000 * std::sqrt(0.001 * L / M_PI / std::sqrt(g2 * (1 - g2))), 1e-9)
+                    << line;
+            } else if (std::fabs(g2) > 1e-12) {
+                EXPECT_EQ(line.substr(prefix.size()), "nan");
+            }
+        }
+    EXPECT_FALSE(std::getline(lines, line));
+
+    const CliRun json = run({"map", halfConfocal(), "--x", "1:50:250:5", "--y", "2:100:400:4", "--quantity",
+                             "stability", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonObject o = json.json();
+    EXPECT_EQ(o["xlabel"].toString(), "Variation of element 1 (mm)");
+    EXPECT_EQ(o["quantity"].toString(), "Stability (norm.), worse of the two planes");
+    ASSERT_EQ(o["values"].toArray().size(), 4);
+    // R = 200 (row 1), L = 100 (column 1): g2 = 0.5, the centre of the stable range.
+    EXPECT_EQ(o["values"][1][1].toDouble(), 1.0);
+    EXPECT_EQ(o["values"][0][4].toDouble(), 0.0); // L = 250 > R = 100: unstable
 }
 
 TEST_F(OrlenzCli, SweepOfAnOpenCavityFails) {

@@ -1,0 +1,81 @@
+#pragma once
+// Maps of one quantity over a grid of two parameters of the cavity (an entry of one element
+// against an entry of another): the designer's search with two varying entries and no
+// conditions, keeping every point that holds a beam. Every point equals the cavity calculated at
+// that point on its own.
+// Units: parameter values in their entries' units (mm, degrees, none); beam radii in µm.
+
+#include "designer/designSearch.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orlenz {
+
+enum class MapQuantity {
+    Stability,  // normalised stability 1 - m^2, 0 where the plane holds no beam
+    BeamRadius, // radius of the beam arriving at the map's element
+    Ratio,      // tangential over sagittal radius there (1: a round beam)
+};
+
+// The plane a map shows; Both: the smaller stability or the larger radius of the two.
+enum class MapPlane { Tangential, Sagittal, Both };
+
+// A map resolution lies between 1 and this many values per axis.
+inline constexpr int maxMapResolution = 2000;
+inline constexpr int defaultMapResolution = 200;
+
+struct MapAxis {
+    int element = 0; // Order
+    EntryField field = EntryField::entry1;
+    double from = 0.0;
+    double to = 0.0;
+    int count = defaultMapResolution;
+};
+
+struct MapSpec {
+    MapAxis x, y;
+    MapQuantity quantity = MapQuantity::Stability;
+    MapPlane plane = MapPlane::Both;
+    int element = 0; // the element of a beam radius or ratio
+};
+
+// The problem with a map of this cavity, for the user; no value when it can be computed. The
+// axes must be entries with an effect of two different elements, with finite limits and 1 to
+// maxMapResolution values; a radius or ratio needs an element of the cavity.
+std::optional<std::string> mapSpecProblem(const cavity& model, const MapSpec& spec);
+
+// What a map computes from: plain data, read from the cavity's last set-up on the thread that
+// owns it, so that the map can run on any other.
+struct MapRequest {
+    MapSpec spec;
+    std::vector<DesignerElement> elements;
+    double wl_mm = 0.001;
+    int threads = 0; // 0: one per processor core
+};
+// The request of a cavity whose records are up to date (basicSetup passed).
+MapRequest mapRequest(const cavity& model, const MapSpec& spec);
+
+struct ParameterMap {
+    MapSpec spec;
+    std::vector<double> x; // the X values, evenly spaced from x.from to x.to
+    std::vector<double> y;
+    // values[iy * x.size() + ix]. Not a number where a point cannot be calculated (a length or
+    // index of 0 or below at that point), and for a radius or ratio where the plane holds no beam.
+    std::vector<double> values;
+    SearchStatus status = SearchStatus::Finished; // Cancelled: only some points were computed
+
+    double at(std::size_t ix, std::size_t iy) const { return values[iy * x.size() + ix]; }
+};
+
+// Computes the map on the request's threads; progress as calcSolutions reports it (one
+// combination per point). A cancelled map holds not-a-number where it did not come.
+ParameterMap calcMap(const MapRequest& request, SearchProgress* progress = nullptr);
+
+// The quantity as a colour bar names it: "Stability (norm.)", "Beam radius at element 4 (µm)",
+// "w_t / w_s at element 4", with the plane where it has one ("tangential", "sagittal", "worse of
+// the two", "larger of the two").
+std::string mapQuantityLabel(const MapSpec& spec);
+
+} // namespace orlenz
