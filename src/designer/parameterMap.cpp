@@ -135,6 +135,8 @@ ParameterMap calcMap(const MapRequest& request, SearchProgress* progress) {
     search.wl_mm = request.wl_mm;
     search.threads = request.threads;
     search.keep = KeepRule::EveryBeam;
+    // Blocks small enough that both cores share even a small map evenly.
+    search.combinationsPerBlock = std::max<std::uint64_t>(1024, map.values.size() / 64);
     search.beamPlanes = {spec.plane != MapPlane::Sagittal || spec.quantity == MapQuantity::Ratio,
                          spec.plane != MapPlane::Tangential || spec.quantity == MapQuantity::Ratio};
     if (spec.quantity != MapQuantity::Stability)
