@@ -1,15 +1,18 @@
 // The main window's analysis commands: calculating and plotting the cavity, the two sweeps, the
-// cross-section along the cavity and the matrices window.
+// map of two parameters, the cross-section along the cavity and the matrices window.
 
 #include "common/numberText.h"
 #include "ui/beamDataPage.h"
 #include "ui/beamText.h"
+#include "ui/cavityCommands.h"
 #include "ui/elementWidget.h"
 #include "ui/entryChoice.h"
+#include "ui/mapPage.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
 #include "ui/numericEntry.h"
 #include "ui/plotCanvas.h"
+#include "ui/searchRunner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,6 +252,77 @@ void MyApp::handle_button_calcBeamsize() {
                            QString::fromStdString(sweep->yLabel), from, to);
 }
 
+void MyApp::handle_button_calcMap() {
+    const std::optional<MapSpec> spec = mapPage->spec();
+    if (!spec) {
+        bottomBar->showMessage(QStringLiteral("Please enter the ranges and numbers of values of X and Y."),
+                               5000, MessageKind::warning);
+        return;
+    }
+    if (!cavity.basicSetup()) {
+        bottomBar->showMessage(
+            QString::fromStdString(setupFaultMessage(*cavity.lastSetupFault(), cavity.elementList)),
+            StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    if (const std::optional<std::string> problem = mapSpecProblem(cavity, *spec)) {
+        bottomBar->showMessage(QStringLiteral("Error: ") + QString::fromStdString(*problem),
+                               StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    const auto record = [this](const MapAxis& axis) -> const ElementRecord& {
+        return cavity.elementList[static_cast<std::size_t>(axis.element)];
+    };
+    const auto entry = [&](const MapAxis& axis) {
+        return *(axis.field == EntryField::entry1 ? record(axis).entry1 : record(axis).entry2);
+    };
+    const QPointF current(entry(spec->x), entry(spec->y));
+    const QString xLabel = QString::fromStdString(variationLabel(record(spec->x), spec->x.field));
+    const QString yLabel = QString::fromStdString(variationLabel(record(spec->y), spec->y.field));
+    const Digest madeFor = rowsDigest();
+    const auto elements = currentElements();
+    const MapRequest request = mapRequest(cavity, *spec);
+    // The window goes on while the map is calculated: no second map meanwhile.
+    mapPage->calculateButton()->setEnabled(false);
+    const ParameterMap map = runMapWithProgress(request, this);
+    mapPage->calculateButton()->setEnabled(true);
+    resultsFor.map = madeFor;
+    mapCavity = elements;
+    mapPage->canvas()->setWavelength(request.wl_mm);
+    mapPage->showMap(map, xLabel, yLabel, current);
+    refreshOutOfDate();
+    if (map.status == SearchStatus::Cancelled)
+        bottomBar->showMessage(QStringLiteral("Map cancelled: the points not calculated are grey."),
+                               StatusBar::defaultTime, MessageKind::warning);
+}
+
+void MyApp::useMapPoint(const PlotMapPoint& point) {
+    const std::optional<MapSpec> shown = mapPage->shownSpec();
+    if (!shown)
+        return;
+    if (currentElements() != mapCavity) {
+        bottomBar->showMessage(
+            QStringLiteral("Error: this map was made for another cavity: elements have been "
+                           "added, removed, moved or retyped since. Calculate the map again "
+                           "to use its values."),
+            StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    std::vector<EntryChange> changes;
+    for (const auto& [axis, value] : {std::pair{shown->x, point.x}, std::pair{shown->y, point.y}}) {
+        const int elementID = mapCavity[static_cast<std::size_t>(axis.element)].first;
+        const std::string key = axis.field == EntryField::entry1 ? "entry1" : "entry2";
+        const auto* row = dynamic_cast<const ElementWidget*>(cavity.findElement(elementID)->Widget);
+        const QString before = row->entry(key)->text();
+        const QString after = QString::fromStdString(formatNumber(value));
+        if (after != before)
+            changes.push_back({elementID, key, before, after});
+    }
+    if (!changes.empty())
+        undoStack->push(new SetEntriesCommand(*this, std::move(changes), QStringLiteral("Use map point")));
+    handle_button_calcCavity();
+}
+
 bool MyApp::handle_button_crossSectionUpdate() {
     if (!cavity.hasSolution()) {
         bottomBar->showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
@@ -357,6 +431,7 @@ void MyApp::refreshOutOfDate() {
     crossSectionPlot->setOutOfDate(outOfDate(resultsFor.solution), note);
     stabilityPlot->setOutOfDate(outOfDate(resultsFor.stability), note);
     beamsizePlot->setOutOfDate(outOfDate(resultsFor.beamsize), note);
+    mapPage->canvas()->setOutOfDate(outOfDate(resultsFor.map), note);
     for (const MatricesWindow& matrices : matrixWindows)
         if (matrices.window)
             matrices.window->setOutOfDate(outOfDate(matrices.madeFor), note);

@@ -5,6 +5,7 @@
 #include "ui/cavityCommands.h"
 #include "ui/entryChoice.h"
 #include "ui/iconWidget.h"
+#include "ui/mapPage.h"
 #include "ui/matrixWidget.h"
 #include "ui/numericEntry.h"
 #include "ui/plotCanvas.h"
@@ -157,6 +158,7 @@ void MyApp::drawCanvas() {
         placePlot(crossSectionPlot, qobject_cast<QBoxLayout*>(tab_crossSection->layout()));
     placeBeamDataPage();
     placeMatchingPage();
+    placeMapPage();
 
     tabWidget_plots->setCurrentWidget(tab_cavity);
     tabWidget_controls->setCurrentIndex(0);
@@ -183,6 +185,18 @@ void MyApp::placeBeamDataPage() {
     connect(beamDataPage, &BeamDataPage::statusMessage, this, [this](const QString& text, MessageKind kind) {
         bottomBar->showMessage(text, StatusBar::defaultTime, kind);
     });
+}
+
+// The Map page follows the beam-size sweep.
+void MyApp::placeMapPage() {
+    mapPage = new MapPage;
+    tabWidget_plots->insertTab(tabWidget_plots->indexOf(tab_beamSize) + 1, mapPage, QStringLiteral("Map"));
+    connect(mapPage->calculateButton(), &QPushButton::clicked, this, &MyApp::handle_button_calcMap);
+    connect(mapPage, &MapPage::pointChosen, this, &MyApp::useMapPoint);
+    connect(mapPage->findChild<PlotToolbar*>(), &PlotToolbar::statusMessage, this,
+            [this](const QString& text, const QString& kind) {
+                bottomBar->showMessage(text, StatusBar::defaultTime, messageKindOf(kind));
+            });
 }
 
 void MyApp::designer_list_setup() {
@@ -336,6 +350,10 @@ void MyApp::populateComboBoxes() {
     fill(stability_comboBox, lists.all);
     fill(beamsize_comboBox_watch, lists.others);
     fill(beamsize_comboBox_var, lists.all);
+    QStringList all;
+    for (const std::string& text : lists.all)
+        all << QString::fromStdString(text);
+    mapPage->setElements(all);
 }
 
 void MyApp::toggleDesigner() {

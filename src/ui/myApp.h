@@ -37,6 +37,8 @@ class BeamDataPage;
 class MatchingPage;
 class PlotCanvas;
 class EntryChoice;
+class MapPage;
+struct PlotMapPoint;
 class PlotToolbar;
 class NumericEntryValidator;
 class PositiveValidator;
@@ -232,6 +234,7 @@ public:
     PlotToolbar* beamsizePlot_toolbar = nullptr;
     PlotToolbar* crossSectionPlot_toolbar = nullptr;
     BeamDataPage* beamDataPage = nullptr;
+    MapPage* mapPage = nullptr;
 
     QBoxLayout* elementListLayout = nullptr;
     QBoxLayout* cavityIconsLayout = nullptr;
@@ -259,6 +262,13 @@ private:
     bool eigenmodeIsCurrent() const;
     // The rows as a snapshot, read without colouring any entry.
     CavitySnapshot rowsSnapshot() const;
+    void placeMapPage();
+    // Computes the map the Map page asks for and shows it.
+    void handle_button_calcMap();
+    // Puts a point of the map shown into the cavity rows, as one edit, and calculates.
+    void useMapPoint(const PlotMapPoint& point);
+    // The elements (identity and type) of the cavity the map shown was made for.
+    std::vector<std::pair<int, std::string>> mapCavity;
     void designer_list_setup();
     void designer_conditions_setup();
     void element_list_setup();
@@ -311,6 +321,7 @@ private:
         std::optional<Digest> solution; // the cavity plot and the cross-section
         std::optional<Digest> stability;
         std::optional<Digest> beamsize;
+        std::optional<Digest> map;
         std::optional<Digest> matrices; // the last round trip, stable or not
     };
     ResultDigests resultsFor;

@@ -2,6 +2,7 @@
 
 #include "common/numberText.h"
 #include "document/safeSave.h"
+#include "ui/mapContour.h"
 
 #include <qcustomplot.h>
 
@@ -165,6 +166,83 @@ std::vector<CsvColumn> segmentColumns(const PlotSummary& shown, const QStringLis
     return columns;
 }
 
+const QColor noBeamColor("#BDBDBD");
+const QColor boundaryColor("#D62728");
+
+QCPColorGradient mapGradient(PlotMap::Scale scale) {
+    QCPColorGradient gradient;
+    gradient.clearColorStops();
+    switch (scale) {
+    case PlotMap::Scale::Stability:
+        gradient.setColorStops(
+            {{0.0, QColor("#FFF7BC")}, {0.5, QColor("#41B6C4")}, {1.0, QColor("#081D58")}});
+        break;
+    case PlotMap::Scale::Radius:
+        gradient.setColorStops({{0.0, QColor("#440154")},
+                                {0.25, QColor("#3B528B")},
+                                {0.5, QColor("#21918C")},
+                                {0.75, QColor("#5EC962")},
+                                {1.0, QColor("#FDE725")}});
+        break;
+    case PlotMap::Scale::Ratio:
+        gradient.setColorStops(
+            {{0.0, QColor("#B2182B")}, {0.5, QColor("#F7F7F7")}, {1.0, QColor("#2166AC")}});
+        break;
+    }
+    gradient.setNanHandling(QCPColorGradient::nhNanColor);
+    gradient.setNanColor(noBeamColor);
+    return gradient;
+}
+
+// The range the colours span: the stability's 0 to 1; the values' range for a radius; for a
+// ratio, a range whose logarithmic middle is 1.
+QCPRange mapDataRange(const PlotMap& map) {
+    double lower = std::numeric_limits<double>::infinity();
+    double upper = -lower;
+    for (const double value : map.values)
+        if (std::isfinite(value) && (map.scale != PlotMap::Scale::Ratio || value > 0)) {
+            lower = std::min(lower, value);
+            upper = std::max(upper, value);
+        }
+    switch (map.scale) {
+    case PlotMap::Scale::Stability:
+        return QCPRange(0.0, 1.0);
+    case PlotMap::Scale::Radius:
+        if (lower > upper)
+            return QCPRange(0.0, 1.0);
+        return lower < upper ? QCPRange(lower, upper) : QCPRange(lower - 0.5, upper + 0.5);
+    case PlotMap::Scale::Ratio:
+        break;
+    }
+    const double spread = lower > upper ? 2.0 : std::max({upper, 1.0 / lower, 1.01});
+    return QCPRange(1.0 / spread, spread);
+}
+
+// The coordinates of the first and last grid points along an axis, ascending; a single value
+// is widened so that its cell has a size.
+QCPRange gridRange(const std::vector<double>& values) {
+    const double first = values.front();
+    const double last = values.back();
+    if (first != last)
+        return QCPRange(std::min(first, last), std::max(first, last));
+    const double half = std::max(std::abs(first) * 0.05, 0.5);
+    return QCPRange(first - half, first + half);
+}
+
+// The index of the grid point nearest to `coordinate` along an axis; none outside the cells.
+std::optional<std::size_t> nearestIndex(const std::vector<double>& values, double coordinate) {
+    const double n = static_cast<double>(values.size());
+    if (values.size() == 1) {
+        const QCPRange range = gridRange(values);
+        return range.contains(coordinate) ? std::optional<std::size_t>(0) : std::nullopt;
+    }
+    const double step = (values.back() - values.front()) / (n - 1);
+    const double index = std::round((coordinate - values.front()) / step);
+    if (!(index >= 0 && index < n))
+        return std::nullopt;
+    return static_cast<std::size_t>(index);
+}
+
 } // namespace
 
 PlotCanvas::PlotCanvas(const QString& xlabel, const QString& ylabel, QWidget* parent)
@@ -247,6 +325,16 @@ bool PlotCanvas::plotData(const QString& plotType, const Segments& x1, const Seg
 
 void PlotCanvas::clearDrawing() {
     m_plot->clearPlottables();
+    if (m_colorScale) {
+        m_plot->axisRect()->setMarginGroup(QCP::msTop | QCP::msBottom, nullptr);
+        m_plot->plotLayout()->remove(m_colorScale);
+        m_plot->plotLayout()->simplify();
+        delete m_marginGroup;
+        m_colorScale = nullptr;
+        m_marginGroup = nullptr;
+    }
+    m_map.reset();
+    m_mapBoundary.clear();
     m_plot->clearItems();
     m_veil = nullptr;
     m_note = nullptr;
@@ -374,6 +462,8 @@ void PlotCanvas::fitAxes(const Limits& limits) {
     Bounds bounds;
     for (int i = 0; i < m_plot->plottableCount(); ++i) {
         const auto* curve = qobject_cast<QCPCurve*>(m_plot->plottable(i));
+        if (!curve)
+            continue;
         for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd(); ++point)
             bounds.include(point->key, point->value);
     }
@@ -579,6 +669,10 @@ void PlotCanvas::reportCursor(QMouseEvent* event) {
 }
 
 void PlotCanvas::pinCursor(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_navigation == Navigation::None &&
+        m_plot->axisRect()->rect().contains(event->pos()))
+        emit clicked(QPointF(m_plot->xAxis->pixelToCoord(event->pos().x()),
+                             m_plot->yAxis->pixelToCoord(event->pos().y())));
     if (!m_readout || event->button() != Qt::LeftButton || m_navigation != Navigation::None ||
         !m_plot->axisRect()->rect().contains(event->pos()))
         return;
@@ -651,6 +745,8 @@ void PlotCanvas::setSegmentNames(const QStringList& names) {
 }
 
 QString PlotCanvas::csvText() const {
+    if (m_map)
+        return mapCsvText();
     const PlotSummary shown = summary();
     const QString xName = shown.xLabel.isEmpty() ? QStringLiteral("x") : shown.xLabel;
     const QString yName = shown.yLabel.isEmpty() ? QStringLiteral("y") : shown.yLabel;
@@ -708,6 +804,8 @@ PlotSummary PlotCanvas::summary() const {
     }
     for (int i = 0; i < m_plot->plottableCount(); ++i) {
         const auto* curve = qobject_cast<QCPCurve*>(m_plot->plottable(i));
+        if (!curve)
+            continue;
         PlotCurveInfo info{curve->name(), curve->pen().color(), {}, {}};
         for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd(); ++point) {
             info.x.push_back(point->key);
@@ -717,6 +815,19 @@ PlotSummary PlotCanvas::summary() const {
     }
     if (m_note)
         shown.outOfDateNote = m_note->text();
+    if (m_map) {
+        const QCPRange range = m_colorScale->dataRange();
+        const QCPColorGradient gradient = m_colorScale->gradient();
+        shown.map = PlotMapInfo{static_cast<int>(m_map->x.size()),
+                                static_cast<int>(m_map->y.size()),
+                                m_colorScale->label(),
+                                range.lower,
+                                range.upper,
+                                m_colorScale->dataScaleType() == QCPAxis::stLogarithmic,
+                                gradient.nanColor(),
+                                m_mapBoundary,
+                                m_map->current};
+    }
     for (const WaistMark& mark : m_waists)
         shown.waists.push_back(
             {mark.symbol->position->coords(), mark.symbol->pen().color(), mark.text->text()});
@@ -749,6 +860,118 @@ PlotSummary PlotCanvas::summary() const {
         }
     }
     return shown;
+}
+
+void PlotCanvas::plotMap(const PlotMap& map) {
+    clearDrawing();
+    m_map = map;
+    const std::size_t nx = map.x.size();
+    const std::size_t ny = map.y.size();
+    // A single value is drawn as two equal cells, so that its cell has a width.
+    const int columns = static_cast<int>(std::max<std::size_t>(nx, 2));
+    const int rows = static_cast<int>(std::max<std::size_t>(ny, 2));
+    const bool xDescending = map.x.front() > map.x.back();
+    const bool yDescending = map.y.front() > map.y.back();
+
+    auto* colorMap = new QCPColorMap(m_plot->xAxis, m_plot->yAxis);
+    QCPColorMapData* data = colorMap->data();
+    data->setSize(columns, rows);
+    data->setRange(gridRange(map.x), gridRange(map.y));
+    for (int row = 0; row < rows; ++row) {
+        const std::size_t iy = ny == 1 ? 0 : static_cast<std::size_t>(yDescending ? rows - 1 - row : row);
+        for (int column = 0; column < columns; ++column) {
+            const std::size_t ix =
+                nx == 1 ? 0 : static_cast<std::size_t>(xDescending ? columns - 1 - column : column);
+            // An unstable point (stability 0) is drawn as a point without a beam.
+            const double value = map.values[iy * nx + ix];
+            data->setCell(column, row,
+                          map.scale == PlotMap::Scale::Stability && !(value > 0) ? std::nan("") : value);
+        }
+    }
+    colorMap->setInterpolate(false);
+
+    m_colorScale = new QCPColorScale(m_plot);
+    m_plot->plotLayout()->addElement(1, 1, m_colorScale);
+    m_colorScale->setType(QCPAxis::atRight);
+    m_colorScale->setLabel(map.quantity);
+    m_colorScale->setDataScaleType(map.scale == PlotMap::Scale::Ratio ? QCPAxis::stLogarithmic
+                                                                      : QCPAxis::stLinear);
+    if (map.scale == PlotMap::Scale::Ratio)
+        m_colorScale->axis()->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+    colorMap->setColorScale(m_colorScale);
+    colorMap->setGradient(mapGradient(map.scale));
+    colorMap->setDataRange(mapDataRange(map));
+    m_marginGroup = new QCPMarginGroup(m_plot);
+    m_plot->axisRect()->setMarginGroup(QCP::msTop | QCP::msBottom, m_marginGroup);
+    m_colorScale->setMarginGroup(QCP::msTop | QCP::msBottom, m_marginGroup);
+
+    std::vector<bool> inside(map.values.size());
+    for (std::size_t i = 0; i < map.values.size(); ++i)
+        inside[i] =
+            map.values[i] > 0 || (map.scale != PlotMap::Scale::Stability && std::isfinite(map.values[i]));
+    m_mapBoundary = regionBoundary(inside, map.x, map.y);
+    drawMapBoundary(m_mapBoundary);
+    if (map.current)
+        drawMapMark(*map.current);
+
+    m_plot->xAxis->setLabel(map.xLabel);
+    m_plot->yAxis->setLabel(map.yLabel);
+    // The axes span the cells, each centred on its grid point.
+    const QCPRange x = gridRange(map.x);
+    const QCPRange y = gridRange(map.y);
+    const double halfX = nx > 1 ? x.size() / (2.0 * static_cast<double>(nx - 1)) : 0.0;
+    const double halfY = ny > 1 ? y.size() / (2.0 * static_cast<double>(ny - 1)) : 0.0;
+    m_home = View{x.lower - halfX, x.upper + halfX, y.lower - halfY, y.upper + halfY};
+    setView(m_home);
+    m_title->setText(QStringLiteral("λ = ") + QString::fromStdString(formatNumber(m_wavelength * 1000000.0)) +
+                     QStringLiteral(" nm"));
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// One curve through every segment, broken between them.
+void PlotCanvas::drawMapBoundary(const std::vector<QLineF>& boundary) {
+    QVector<double> x, y;
+    x.reserve(static_cast<int>(3 * boundary.size()));
+    y.reserve(static_cast<int>(3 * boundary.size()));
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    for (const QLineF& segment : boundary) {
+        x << segment.x1() << segment.x2() << gap;
+        y << segment.y1() << segment.y2() << gap;
+    }
+    auto* curve = new QCPCurve(m_plot->xAxis, m_plot->yAxis);
+    curve->setData(x, y);
+    curve->setName(QStringLiteral("Stability boundary"));
+    curve->setPen(QPen(boundaryColor, curveWidth));
+}
+
+void PlotCanvas::drawMapMark(QPointF point) {
+    auto* mark = new QCPCurve(m_plot->xAxis, m_plot->yAxis);
+    mark->setData(QVector<double>{point.x()}, QVector<double>{point.y()});
+    mark->setName(QStringLiteral("Current cavity"));
+    mark->setPen(QPen(Qt::black, 2));
+    mark->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssCrossCircle, QPen(Qt::black, 2), Qt::white, 12));
+}
+
+std::optional<PlotMapPoint> PlotCanvas::mapPointAt(QPointF position) const {
+    if (!m_map)
+        return std::nullopt;
+    const auto ix = nearestIndex(m_map->x, position.x());
+    const auto iy = nearestIndex(m_map->y, position.y());
+    if (!ix || !iy)
+        return std::nullopt;
+    return PlotMapPoint{m_map->x[*ix], m_map->y[*iy], m_map->values[*iy * m_map->x.size() + *ix]};
+}
+
+// The grid as orlenz-cli map writes it: "x,y,value" lines, x changing fastest; "nan" where there
+// is no value.
+QString PlotCanvas::mapCsvText() const {
+    const PlotMap& map = *m_map;
+    std::string text = "x,y,value\n";
+    for (std::size_t iy = 0; iy < map.y.size(); ++iy)
+        for (std::size_t ix = 0; ix < map.x.size(); ++ix)
+            text += formatNumber(map.x[ix]) + "," + formatNumber(map.y[iy]) + "," +
+                    formatNumber(map.values[iy * map.x.size() + ix]) + "\n";
+    return QString::fromStdString(text);
 }
 
 QPoint PlotCanvas::pixelOf(QPointF point) const {

@@ -10,6 +10,7 @@
 // mm and beam radii in µm.
 
 #include <QColor>
+#include <QLineF>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -27,6 +28,8 @@ class QCPItemTracer;
 class QCPItemRect;
 class QCPItemText;
 class QCPTextElement;
+class QCPColorScale;
+class QCPMarginGroup;
 
 namespace orlenz {
 
@@ -83,6 +86,18 @@ struct PlotCursorInfo {
     QString text;
 };
 
+// What a map drawing shows (plotMap).
+struct PlotMapInfo {
+    int columns = 0; // grid points along x
+    int rows = 0;    // along y
+    QString quantity;
+    double lower = 0, upper = 0; // the colour scale's range
+    bool logarithmic = false;
+    QColor noBeamColor;             // of the points without a value
+    std::vector<QLineF> boundary;   // the boundary of the points with a value
+    std::optional<QPointF> current; // the marked point
+};
+
 struct PlotSummary {
     QString title;
     QString xLabel;
@@ -102,6 +117,30 @@ struct PlotSummary {
     QString outOfDateNote;
     std::vector<PlotWaistInfo> waists;
     std::optional<PlotCursorInfo> cursor; // while the cursor shows
+    std::optional<PlotMapInfo> map;       // while a map is drawn
+};
+
+// A map of one quantity over a grid of two parameters.
+struct PlotMap {
+    enum class Scale {
+        Stability, // from the edge of stability (0, pale) to the most stable (1, deep blue)
+        Radius,    // sequential over the values' range
+        Ratio,     // diverging around 1 on a logarithmic scale
+    };
+    std::vector<double> x; // evenly spaced, ascending or descending
+    std::vector<double> y;
+    std::vector<double> values; // values[iy * x.size() + ix]; not a number where there is no beam
+    QString xLabel, yLabel;
+    QString quantity; // the colour bar's label
+    Scale scale = Scale::Stability;
+    std::optional<QPointF> current; // the cavity's own point, marked
+};
+
+// A point of the grid of a map and its value.
+struct PlotMapPoint {
+    double x = 0;
+    double y = 0;
+    double value = 0;
 };
 
 // A waist marker of the cavity plot.
@@ -172,6 +211,13 @@ public:
     using CursorReadout = std::function<QString(double x)>;
     void setCursorReadout(CursorReadout readout);
 
+    // Replaces the drawing with a colour map of `map` with its colour bar: points without a
+    // value (and, for a stability, points of stability 0) in neutral grey, the boundary of the points with a
+    // value drawn as a line, the current point marked with a cross. Requests a redraw.
+    void plotMap(const PlotMap& map);
+    // The grid point of the map nearest to `position` (data units), where it lies on the map.
+    std::optional<PlotMapPoint> mapPointAt(QPointF position) const;
+
     // Marks the drawing as out of date, or as current again: its curves are veiled in grey
     // under `note`. The next plotData makes it current.
     void setOutOfDate(bool outOfDate, const QString& note = QString());
@@ -199,7 +245,8 @@ public:
     // Writes the plotted data as CSV (UTF-8, comma separated, one header row). Named segments
     // give their columns as setSegmentNames says; otherwise every curve gives two columns, "<name>: <x
     // label>" and "<name>: <y label>", where curves sharing a name are numbered from 1 ("Tangential 2");
-    // shorter curves leave their lower cells empty. An ellipse gives the four columns "Centre: <x label>",
+    // shorter curves leave their lower cells empty. A map gives its grid as "x,y,value" lines, x changing
+    // fastest, "nan" where a point has no value. An ellipse gives the four columns "Centre: <x label>",
     // "Centre: <y label>", "Semi-axis: <x label>" and "Semi-axis: <y label>" with one row. Numbers are the
     // shortest texts that read back to the same double. Returns false if nothing is plotted or the file could
     // not be written.
@@ -214,6 +261,8 @@ signals:
     // The data coordinates under the mouse pointer, and its leaving the canvas.
     void cursorMoved(QPointF position);
     void cursorLeft();
+    // A left click on the axes with neither pan nor zoom on, in data coordinates.
+    void clicked(QPointF position);
 
 protected:
     void leaveEvent(QEvent* event) override;
@@ -253,6 +302,10 @@ private:
     QByteArray pngImage() const;
     QByteArray pdfDocument() const;
 
+    void drawMapBoundary(const std::vector<QLineF>& boundary);
+    void drawMapMark(QPointF point);
+    QString mapCsvText() const;
+
     QCustomPlot* m_plot;
     QCPTextElement* m_title;
     // The veil and the note of an out-of-date drawing; none while it is current.
@@ -276,6 +329,11 @@ private:
     View m_home;          // the view of the last drawing, for resetView
     View m_requestedView; // the last view asked for; equal aspect widens it to fit the axes
     Navigation m_navigation = Navigation::None;
+    // The map drawn, its colour bar and the group that aligns the bar with the axes.
+    std::optional<PlotMap> m_map;
+    std::vector<QLineF> m_mapBoundary;
+    QCPColorScale* m_colorScale = nullptr;
+    QCPMarginGroup* m_marginGroup = nullptr;
 };
 
 } // namespace orlenz

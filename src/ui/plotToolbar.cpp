@@ -76,7 +76,7 @@ void PlotToolbar::saveImage() {
 
 void PlotToolbar::exportCsv() {
     const PlotSummary shown = m_canvas->summary();
-    if (shown.curves.empty() && !shown.ellipse) {
+    if (shown.curves.empty() && !shown.ellipse && !shown.map) {
         emit statusMessage(tr("Nothing plotted to export."), "warning");
         return;
     }

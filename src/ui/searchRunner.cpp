@@ -4,26 +4,25 @@
 #include <QProgressDialog>
 #include <QTimer>
 
-#include <thread>
-
 namespace orlenz {
 
 namespace {
 
 constexpr int progressSteps = 1000;
 
+// What the progress dialog says: its title, its first text and the text of the count so far
+// ("%1 of %2").
 struct ProgressTexts {
     QString title;
-    QString label;
-    QString counted; // what the search counts, in "Examined 3 of 10 <counted>"
+    QString start;
+    QString count;
 };
 
-// Keeps the event loop going, with the dialog, until `finished` says the search has ended; the
-// dialog's Cancel asks `progress` to stop. An event loop that ends early (the application quits)
-// stops the search at once.
-void waitWithProgress(const std::function<bool()>& finished, SearchProgress& progress,
-                      const ProgressTexts& texts, QWidget* parent) {
-    QProgressDialog dialog(texts.label, QStringLiteral("Cancel"), 0, progressSteps, parent);
+// Shows the work's progress until it has finished; Cancel asks it to stop.
+template <typename Result>
+Result resultWithProgress(BackgroundWork<Result>& work, const ProgressTexts& texts, QWidget* parent) {
+    SearchProgress& progress = work.progress();
+    QProgressDialog dialog(texts.start, QStringLiteral("Cancel"), 0, progressSteps, parent);
     dialog.setWindowTitle(texts.title);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
@@ -34,7 +33,7 @@ void waitWithProgress(const std::function<bool()>& finished, SearchProgress& pro
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (finished()) {
+        if (work.finished()) {
             loop.quit();
             return;
         }
@@ -44,42 +43,47 @@ void waitWithProgress(const std::function<bool()>& finished, SearchProgress& pro
         const std::uint64_t examined = progress.examined;
         if (total == 0 || progress.cancelRequested)
             return;
-        dialog.setLabelText(
-            QStringLiteral("Examined %1 of %2 %3").arg(examined).arg(total).arg(texts.counted));
+        dialog.setLabelText(texts.count.arg(examined).arg(total));
         dialog.setValue(static_cast<int>(progressSteps * (static_cast<double>(examined) / total)));
     });
     poll.start(progressPollInterval);
-    if (!finished())
+    if (!work.finished())
         loop.exec();
-    if (!finished())
+    // The loop also ends when the application quits: the work then stops at once.
+    if (!work.finished())
         progress.cancelRequested = true;
+    return work.result();
 }
 
 } // namespace
 
 DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* parent) {
     BackgroundSearch search(request);
-    waitWithProgress([&search] { return search.finished(); }, search.progress(),
-                     {QStringLiteral("Calculating solutions"),
-                      QStringLiteral("Searching the combinations..."), QStringLiteral("combinations")},
-                     parent);
-    return search.result();
+    return resultWithProgress(search,
+                              {QStringLiteral("Calculating solutions"),
+                               QStringLiteral("Searching the combinations..."),
+                               QStringLiteral("Examined %1 of %2 combinations")},
+                              parent);
+}
+
+ParameterMap runMapWithProgress(const MapRequest& request, QWidget* parent) {
+    BackgroundWork<ParameterMap> map(
+        [request](SearchProgress* progress) { return calcMap(request, progress); });
+    return resultWithProgress(map,
+                              {QStringLiteral("Calculating the map"),
+                               QStringLiteral("Calculating the points..."),
+                               QStringLiteral("Calculated %1 of %2 points")},
+                              parent);
 }
 
 MatchingSolutions runMatchingWithProgress(const MatchingRequest& request, QWidget* parent) {
-    SearchProgress progress;
-    MatchingSolutions solutions;
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        solutions = solveMatching(request, &progress);
-        done = true;
-    });
-    waitWithProgress([&done] { return done.load(); }, progress,
-                     {QStringLiteral("Finding lenses"), QStringLiteral("Trying the lens combinations..."),
-                      QStringLiteral("combinations of focal lengths")},
-                     parent);
-    worker.join();
-    return solutions;
+    BackgroundWork<MatchingSolutions> matching(
+        [request](SearchProgress* progress) { return solveMatching(request, progress); });
+    return resultWithProgress(matching,
+                              {QStringLiteral("Finding lenses"),
+                               QStringLiteral("Trying the lens combinations..."),
+                               QStringLiteral("Examined %1 of %2 combinations of focal lengths")},
+                              parent);
 }
 
 } // namespace orlenz

@@ -9,12 +9,14 @@
 #include "loopbackServer.h"
 #include "ui/application.h"
 #include "ui/elementWidget.h"
+#include "ui/mapPage.h"
 #include "ui/matchingPage.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
 #include "ui/plotCanvas.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -153,6 +155,19 @@ int main(int argc, char* argv[]) {
     type(window.beamsize_xend, "240");
     QTest::mouseClick(window.button_calcBeamsize, Qt::LeftButton);
     save(&window, directory, QStringLiteral("beam-size-sweep"));
+
+    // The distance from the first folding mirror to the crystal against that mirror's angle.
+    window.tabWidget_plots->setCurrentWidget(window.mapPage);
+    window.mapPage->findChild<QComboBox*>(QStringLiteral("map_xElement"))->setCurrentIndex(3);
+    window.mapPage->findChild<QLineEdit*>(QStringLiteral("map_xFrom"))->setText(QStringLiteral("200"));
+    window.mapPage->findChild<QLineEdit*>(QStringLiteral("map_xTo"))->setText(QStringLiteral("240"));
+    window.mapPage->findChild<QComboBox*>(QStringLiteral("map_yElement"))->setCurrentIndex(2);
+    window.mapPage->findChild<QComboBox*>(QStringLiteral("map_yEntry"))->setCurrentIndex(1); // the angle
+    window.mapPage->findChild<QLineEdit*>(QStringLiteral("map_yFrom"))->setText(QStringLiteral("0"));
+    window.mapPage->findChild<QLineEdit*>(QStringLiteral("map_yTo"))->setText(QStringLiteral("20"));
+    QTest::mouseClick(window.mapPage->calculateButton(), Qt::LeftButton);
+    settle();
+    save(&window, directory, QStringLiteral("map"));
 
     window.tabWidget_plots->setCurrentWidget(window.tab_crossSection);
     // Near the far end mirror, where the beam is clearly elliptical.

@@ -1,0 +1,47 @@
+// Speed of the Map page's drawing: a computed 1000 x 1000 map handed to the page until the
+// canvas has redrawn it (colour map, colour bar, boundary, marked point).
+
+#include "ui/mapPage.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace orlenz {
+namespace {
+
+// A map with a stable band, its boundary curved, and no beam outside it.
+ParameterMap bandMap(int n) {
+    ParameterMap map;
+    map.spec = {{3, EntryField::entry1, 45.0, 60.0, n}, {2, EntryField::entry2, 0.0, 20.0, n}};
+    for (int i = 0; i < n; ++i) {
+        map.x.push_back(45.0 + 15.0 * i / (n - 1));
+        map.y.push_back(20.0 * i / (n - 1));
+    }
+    for (int iy = 0; iy < n; ++iy)
+        for (int ix = 0; ix < n; ++ix) {
+            const double u = (ix - n / 2.0) / n + 0.2 * std::sin(6.0 * iy / n);
+            map.values.push_back(std::fabs(u) < 0.3 ? 1 - std::pow(u / 0.3, 2) : std::nan(""));
+        }
+    return map;
+}
+
+void BM_mapPageRedraw1000(benchmark::State& state) {
+    MapPage page;
+    page.resize(900, 700);
+    page.show();
+    const ParameterMap map = bandMap(1000);
+    for (auto _ : state) {
+        QSignalSpy redrawn(page.canvas(), &PlotCanvas::redrawn);
+        page.showMap(map, QStringLiteral("X"), QStringLiteral("Y"), QPointF(50.0, 10.0));
+        while (redrawn.isEmpty())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_mapPageRedraw1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+} // namespace
+} // namespace orlenz

@@ -1,0 +1,199 @@
+// The Map page: the drawing of a map, its boundary, readout and CSV, and maps of a cavity built
+// in the real window, with a chosen point put into the cavity.
+
+#include "ui/mapPage.h"
+#include "cavityBuilding.h"
+#include "common/numberText.h"
+#include "ui/mapContour.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orlenz {
+namespace {
+
+const double nan = std::nan("");
+
+// The boundary of a region cuts every edge between a point inside and one outside at its middle:
+// one point inside gives a diamond around it; two inside corners of one cell (a saddle) stay apart.
+TEST(RegionBoundary, CutsTheEdgesBetweenInsideAndOutside) {
+    const std::vector<double> axis{0.0, 1.0, 2.0};
+    const std::vector<QLineF> diamond = regionBoundary({0, 0, 0, 0, 1, 0, 0, 0, 0}, axis, axis);
+    ASSERT_EQ(diamond.size(), 4u);
+    for (const QLineF& segment : diamond) {
+        for (const QPointF end : {segment.p1(), segment.p2()})
+            EXPECT_DOUBLE_EQ(std::abs(end.x() - 1) + std::abs(end.y() - 1), 0.5)
+                << end.x() << ", " << end.y();
+    }
+    EXPECT_TRUE(regionBoundary(std::vector<bool>(9, true), axis, axis).empty());
+
+    const std::vector<double> two{0.0, 1.0};
+    const std::vector<QLineF> saddle = regionBoundary({1, 0, 0, 1}, two, two); // (0,0) and (1,1) inside
+    ASSERT_EQ(saddle.size(), 2u);
+    for (const QLineF& segment : saddle) {
+        // Each segment cuts one inside corner off: both its ends are half a step from that corner.
+        const QPointF middle = (segment.p1() + segment.p2()) / 2;
+        const QPointF corner = middle.x() + middle.y() < 1 ? QPointF(0, 0) : QPointF(1, 1);
+        EXPECT_DOUBLE_EQ(QLineF(segment.p1(), corner).length(), 0.5);
+        EXPECT_DOUBLE_EQ(QLineF(segment.p2(), corner).length(), 0.5);
+    }
+}
+
+TEST(MapDrawing, ColourBarBoundaryReadoutAndCsv) {
+    MapPage page;
+    page.resize(900, 700);
+    page.show();
+    ParameterMap map;
+    map.spec = {{1, EntryField::entry1, 10.0, 30.0, 3}, {2, EntryField::entry2, 5.0, 0.0, 2}};
+    map.x = {10.0, 20.0, 30.0};
+    map.y = {5.0, 0.0}; // descending
+    map.values = {0.5, 1.0, nan, 0.0, 0.25, nan};
+    page.showMap(map, QStringLiteral("Variation of element 1 (mm)"), QStringLiteral("angle"),
+                 QPointF(20.0, 5.0));
+    const PlotSummary shown = page.canvas()->summary();
+    ASSERT_TRUE(shown.map.has_value());
+    EXPECT_EQ(shown.map->columns, 3);
+    EXPECT_EQ(shown.map->rows, 2);
+    EXPECT_EQ(shown.map->quantity, "Stability (norm.), worse of the two planes");
+    EXPECT_EQ(shown.map->lower, 0.0);
+    EXPECT_EQ(shown.map->upper, 1.0);
+    EXPECT_EQ(shown.map->noBeamColor, QColor("#BDBDBD"));
+    EXPECT_EQ(shown.map->current, QPointF(20.0, 5.0));
+    // Inside: (10, 5), (20, 5), (20, 0); the 0 and the NaNs are outside.
+    EXPECT_EQ(shown.map->boundary.size(), 2u);
+    EXPECT_EQ(shown.xLabel, "Variation of element 1 (mm)");
+    // The axes span whole cells around the grid points.
+    EXPECT_DOUBLE_EQ(shown.xMin, 5.0);
+    EXPECT_DOUBLE_EQ(shown.xMax, 35.0);
+    EXPECT_DOUBLE_EQ(shown.yMin, -2.5);
+
+    const auto nearest = page.canvas()->mapPointAt(QPointF(26.0, 1.0));
+    ASSERT_TRUE(nearest.has_value());
+    EXPECT_EQ(nearest->x, 30.0);
+    EXPECT_EQ(nearest->y, 0.0);
+    EXPECT_TRUE(std::isnan(nearest->value));
+    EXPECT_FALSE(page.canvas()->mapPointAt(QPointF(36.0, 1.0)).has_value());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("map.csv"));
+    ASSERT_TRUE(page.canvas()->exportCsv(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(
+        QString::fromUtf8(file.readAll()),
+        "x,y,value\n10.0,5.0,0.5\n20.0,5.0,1.0\n30.0,5.0,nan\n10.0,0.0,0.0\n20.0,0.0,0.25\n30.0,0.0,nan\n");
+
+    // A ratio's colours span a range whose logarithmic middle is 1.
+    map.spec.quantity = MapQuantity::Ratio;
+    map.values = {0.5, 1.0, nan, 1.25, 1.1, nan};
+    page.showMap(map, QStringLiteral("x"), QStringLiteral("y"), std::nullopt);
+    const PlotMapInfo ratio = *page.canvas()->summary().map;
+    EXPECT_TRUE(ratio.logarithmic);
+    EXPECT_DOUBLE_EQ(ratio.lower * ratio.upper, 1.0);
+    EXPECT_DOUBLE_EQ(ratio.upper, 2.0);
+}
+
+class MapPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = shownMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        page = window->mapPage;
+        window->tabWidget_plots->setCurrentWidget(page);
+    }
+    template <typename Widget> Widget* child(const char* name) const {
+        auto* widget = page->findChild<Widget*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void setAxis(const char* axis, int element, const char* from, const char* to, const char* count) {
+        const QString prefix = QStringLiteral("map_") + QLatin1String(axis);
+        child<QComboBox>((prefix + "Element").toLatin1())->setCurrentIndex(element);
+        child<QLineEdit>((prefix + "From").toLatin1())->setText(from);
+        child<QLineEdit>((prefix + "To").toLatin1())->setText(to);
+        child<QLineEdit>((prefix + "Count").toLatin1())->setText(count);
+    }
+    QString message() const { return window->Ui::MainWindow::statusBar->currentMessage(); }
+
+    std::unique_ptr<MyApp> window;
+    MapPage* page = nullptr;
+};
+
+// Flat mirror, L, curved mirror R: g2 = 1 - L / R, half trace 2 g2 - 1 (Kogelnik and Li).
+TEST_F(MapPageTest, MapsTheCavityAndUsesAPoint) {
+    child<QPushButton>("button_calcMap")->click();
+    EXPECT_EQ(message(), "Please enter the ranges and numbers of values of X and Y.");
+
+    addFlatCurved(*window);
+    setAxis("x", 1, "50", "250", "5");
+    setAxis("y", 1, "1", "2", "3");
+    child<QPushButton>("button_calcMap")->click();
+    EXPECT_EQ(message(), "Error: X and Y must be entries of two different elements.");
+    setAxis("y", 0, "1", "2", "3");
+    child<QPushButton>("button_calcMap")->click();
+    EXPECT_EQ(message(), "Error: Y: the first entry of element 0 Flat Mirror changes nothing.");
+
+    setAxis("y", 2, "100", "400", "4");
+    child<QPushButton>("button_calcMap")->click();
+    const PlotSummary shown = page->canvas()->summary();
+    ASSERT_TRUE(shown.map.has_value());
+    EXPECT_EQ(shown.map->columns, 5);
+    EXPECT_EQ(shown.map->rows, 4);
+    EXPECT_EQ(shown.map->current, QPointF(100.0, 200.0));
+    EXPECT_EQ(shown.xLabel, "Variation of element 1 (mm)");
+    const auto point = page->canvas()->mapPointAt(QPointF(150.0, 300.0));
+    ASSERT_TRUE(point.has_value());
+    const double m = 2 * (1 - 150.0 / 300.0) - 1;
+    EXPECT_DOUBLE_EQ(point->value, 1 - m * m);
+
+    // The readout follows the mouse; a click puts the point into the rows and calculates.
+    const QPoint pixel = page->canvas()->pixelOf(QPointF(150.0, 300.0));
+    QWidget* plot = page->canvas()->findChild<QWidget*>();
+    QTest::mouseMove(plot, pixel);
+    QApplication::processEvents();
+    EXPECT_EQ(child<QLabel>("label_mapReadout")->text(),
+              QStringLiteral("X = 150.0   Y = 300.0   value = %1")
+                  .arg(QString::fromStdString(formatNumber(1 - m * m))));
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, pixel);
+    EXPECT_EQ(window->elementRow(1)->entry1->text(), "150.0");
+    EXPECT_EQ(window->elementRow(2)->entry1->text(), "300.0");
+    EXPECT_TRUE(window->cavity.hasSolution());
+    EXPECT_EQ(window->cavity.elementList[1].entry1, 150.0);
+    // The map was made for the cavity before: it is out of date now.
+    EXPECT_FALSE(page->canvas()->summary().outOfDateNote.isEmpty());
+    // One step of the history takes both values back.
+    EXPECT_EQ(window->undoStack->undoText(), "Use map point");
+    window->undoStack->undo();
+    EXPECT_EQ(window->elementRow(1)->entry1->text(), "100");
+    EXPECT_EQ(window->elementRow(2)->entry1->text(), "200");
+
+    // The calculation shows the cavity plot; "Use these values" takes the point the readout shows.
+    EXPECT_EQ(window->tabWidget_plots->currentWidget(), window->tab_cavity);
+    window->tabWidget_plots->setCurrentWidget(page);
+    QTest::mouseMove(plot, page->canvas()->pixelOf(QPointF(100.0, 200.0)));
+    QApplication::processEvents();
+    child<QPushButton>("button_useMapPoint")->click();
+    EXPECT_EQ(window->elementRow(1)->entry1->text(), "100.0");
+    EXPECT_EQ(window->elementRow(2)->entry1->text(), "200.0");
+
+    // A map of another cavity gives no values.
+    addElement(*window, &MyApp::button_flatMirror);
+    window->tabWidget_plots->setCurrentWidget(page);
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, pixel);
+    EXPECT_TRUE(message().startsWith("Error: this map was made for another cavity"));
+    EXPECT_EQ(window->elementRow(1)->entry1->text(), "100.0");
+}
+
+} // namespace
+} // namespace orlenz
