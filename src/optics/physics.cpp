@@ -25,7 +25,24 @@ void ElementRecord::restoreCalculation(const ElementRecord& earlier) {
     refr_index = earlier.refr_index;
     matrix = earlier.matrix;
     distance = earlier.distance;
+    incomingIndex = earlier.incomingIndex;
 }
+
+namespace {
+// The index of the medium in front of the record at `order`: the index that the record before it
+// leaves behind (for element 0, the last record), 1.0 while that record has none.
+double indexOfRecordInFront(const std::vector<ElementRecord>& list, int order) {
+    const std::size_t front = order > 0 ? static_cast<std::size_t>(order - 1) : list.size() - 1;
+    return list[front].refr_index.value_or(1.0);
+}
+
+// Whether the record, built from its cached entries, no longer matches entries `entry1` and
+// `entry2` behind a medium of index `incoming`. Only interfaces depend on the medium in front.
+bool isStale(const ElementRecord& record, double entry1, double entry2, double incoming) {
+    return !record.entry1 || !record.entry2 || entry1 != *record.entry1 || entry2 != *record.entry2 ||
+           !record.matrix || (isInterface(record.Type) && record.incomingIndex != incoming);
+}
+} // namespace
 
 std::string entryText(const ElementRecord& record) {
     return std::to_string(record.Order) + " " + record.Type;
@@ -58,9 +75,6 @@ std::string setupFaultMessage(const SetupFault& fault, const std::vector<Element
     case SetupFault::IndexNotPositive:
         return "Error: " + element + " has a refractive index of " +
                formatNumber(record.refr_index.value_or(0.0)) + "; it must be greater than 0.";
-    case SetupFault::IndexInFrontNotPositive:
-        return "Error: " + element +
-               " was built behind a refractive index of 0 or less; enter its index again.";
     case SetupFault::ZeroRadius:
         return "Error: " + element + " has a radius of 0.";
     case SetupFault::ZeroLength:
@@ -179,15 +193,12 @@ bool cavity::calcElementData() {
             return fail(SetupFault::InvalidEntry, record.Order,
                         entry1 ? EntryField::entry2 : EntryField::entry1);
 
-        const bool changed = !record.entry1 || !record.entry2 || *entry1 != *record.entry1 ||
-                             *entry2 != *record.entry2 || !record.matrix;
-        if (!changed)
+        // An interface is rebuilt as well when the medium in front of it has changed (an index
+        // edited in front of it, or the elements moved).
+        const double incoming = indexOfRecordInFront(elementList, record.Order);
+        if (!isStale(record, *entry1, *entry2, incoming))
             continue;
 
-        // The index in front: that of the element at Order - 1 (for Order 0, the last element).
-        const std::size_t front =
-            record.Order > 0 ? static_cast<std::size_t>(record.Order - 1) : elementList.size() - 1;
-        const double incoming = elementList[front].refr_index.value_or(1.0);
         const ElementFragment fragment = assign(record.Type, *entry1, *entry2, incoming, customEntryPrompt);
         if (record.Type == ElementType::CustomElement && !fragment.matrix) {
             // Cancelled: the element stays unbuilt and is asked for again next time.
@@ -195,6 +206,7 @@ bool cavity::calcElementData() {
             return fail(SetupFault::CustomCancelled, record.Order);
         }
         record.merge(fragment);
+        record.incomingIndex = incoming;
     }
     return true;
 }
@@ -220,10 +232,6 @@ bool cavity::refractiveIndices() {
             continue;
         if (record.Type == ElementType::CurvedInterface && record.entry1 == 0.0)
             return fail(SetupFault::ZeroRadius, record.Order, EntryField::entry1);
-        // D = n1 / n2 of the interface: not positive when it was built behind such an index, an
-        // index it keeps until its own entries change.
-        if (!(record.matrix->at(Tangential).D > 0.0))
-            return fail(SetupFault::IndexInFrontNotPositive, record.Order, EntryField::entry2);
     }
     return true;
 }
@@ -423,18 +431,21 @@ bool cavity::traceBeam(const std::array<Complex, 2>& q0Pair) {
 
 std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<ElementRecord>& myList,
                                                     EntryField fieldToUpdate, double Value) const {
+    // In element order, so that an interface behind the varied element is rebuilt behind its new
+    // index.
     for (ElementRecord& record : myList) {
-        if (record.ID != elementID)
-            continue;
-        (fieldToUpdate == EntryField::entry1 ? record.entry1 : record.entry2) = Value;
+        const bool varied = record.ID == elementID;
+        if (varied)
+            (fieldToUpdate == EntryField::entry1 ? record.entry1 : record.entry2) = Value;
         // A custom element keeps the matrix of its last calculation: its first entry has no
         // effect and its matrix comes from the user, not from its entries.
         if (record.Type == ElementType::CustomElement)
             continue;
-        const std::size_t front =
-            record.Order > 0 ? static_cast<std::size_t>(record.Order - 1) : myList.size() - 1;
-        const double incoming = myList[front].refr_index.value_or(1.0);
+        const double incoming = indexOfRecordInFront(myList, record.Order);
+        if (!varied && !(isInterface(record.Type) && record.incomingIndex != incoming))
+            continue;
         record.merge(assign(record.Type, record.entry1.value_or(0.0), record.entry2.value_or(0.0), incoming));
+        record.incomingIndex = incoming;
     }
     return myList;
 }

@@ -35,6 +35,8 @@ struct ElementRecord {
     std::optional<double> refr_index;
     std::optional<MatrixPair> matrix;
     std::optional<double> distance;
+    // The index of the medium in front that an interface was last built behind.
+    std::optional<double> incomingIndex;
 
     void merge(const ElementFragment& fragment);
     // Takes the fields of `earlier`'s calculation (those after `isVector`), as they were.
@@ -67,7 +69,6 @@ struct SetupFault {
         NegativeLength,
         OpenCavity,              // an end element is not a mirror
         IndexNotPositive,        // an element's refractive index is 0 or below
-        IndexInFrontNotPositive, // an interface was built behind an index of 0 or below
         ZeroRadius,              // a curved interface of radius 0
         WavelengthNotPositive,   // no element to blame
     };

@@ -92,7 +92,9 @@ TEST(BasicSetup, EntryCacheRebuildsOnlyChangedRecords) {
     EXPECT_EQ(c.model.elementList[1].matrix->at(0).B, 120.0);
 }
 
-TEST(BasicSetup, InterfaceKeepsTheIndexItWasBuiltWith) {
+TEST(BasicSetup, InterfaceFollowsTheIndexInFrontOfIt) {
+    // The interface's own entries never change here: a matrix built behind the old index would
+    // leave the calculation behind the rows.
     HeadlessCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.2);
@@ -103,7 +105,7 @@ TEST(BasicSetup, InterfaceKeepsTheIndexItWasBuiltWith) {
     EXPECT_DOUBLE_EQ(c.model.elementList[2].matrix->at(0).D, 1.2 / 1.5);
     c.row(1).setEntryText("entry2", "1.0");
     ASSERT_TRUE(c.model.basicSetup());
-    EXPECT_DOUBLE_EQ(c.model.elementList[2].matrix->at(0).D, 1.2 / 1.5);
+    EXPECT_DOUBLE_EQ(c.model.elementList[2].matrix->at(0).D, 1.0 / 1.5);
 }
 
 TEST(BasicSetup, CancelledCustomElementStaysUnbuiltAndIsAskedAgain) {
@@ -203,20 +205,19 @@ INSTANTIATE_TEST_SUITE_P(
             SetupFault::IndexNotPositive,
             "Error: element 2 Custom Element has a refractive index of 0.0; it must be greater than 0."}));
 
-TEST(BasicSetup, InterfaceBuiltBehindAnIndexOfZeroIsRefusedUntilEnteredAgain) {
+TEST(BasicSetup, InterfaceBehindAnIndexOfZeroIsRebuiltOnceTheIndexIsMended) {
     HeadlessCavity c;
     c.add("Flat Mirror");
     c.addTyped("Distance", "10", "0");
     c.add("Flat Interface", 0.0, 1.5);
     c.add("Distance", 10.0, 1.5);
     c.add("Curved Mirror", 200.0, 0.0);
-    EXPECT_FALSE(c.model.basicSetup()); // the distance's index; the interface was built behind it
-    c.row(1).setEntryText("entry2", "1");
     EXPECT_FALSE(c.model.basicSetup());
-    EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::IndexInFrontNotPositive);
-    EXPECT_EQ(c.model.lastSetupFault()->order, 2);
-    c.row(2).setEntryText("entry2", "1.6"); // entered again: rebuilt behind the index of 1
+    EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::IndexNotPositive);
+    EXPECT_EQ(c.model.lastSetupFault()->order, 1);
+    c.row(1).setEntryText("entry2", "1");
     EXPECT_TRUE(c.model.basicSetup());
+    EXPECT_DOUBLE_EQ(c.model.elementList[2].matrix->at(0).D, 1 / 1.5);
 }
 
 TEST(BasicSetup, WavelengthMustBeGreaterThanZero) {

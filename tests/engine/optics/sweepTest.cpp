@@ -29,6 +29,28 @@ TEST(StabilitySweep, DistanceAcrossTheStableRange) {
     EXPECT_GT(*best, 0.9998);
 }
 
+TEST(StabilitySweep, IndexInFrontOfAnInterface) {
+    // Flat mirror, 100 mm of index n, an interface into n2 = 1.5, 100 mm, a mirror of R = 300:
+    // in reduced angles the cavity of length 100 / n + 100 / 1.5 with a mirror of R = 300 / 1.5,
+    // so m = 2 g - 1 with g = 1 - L / 200. The interface must follow n as it varies.
+    HeadlessCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 100.0, 1.0);
+    c.add("Flat Interface", 0.0, 1.5);
+    c.add("Distance", 100.0, 1.5);
+    c.add("Curved Mirror", 300.0, 0.0);
+    const auto sweep = c.model.calcStability(1, 0.5, 3.0, EntryField::entry2);
+    ASSERT_TRUE(sweep.has_value());
+    for (std::size_t i = 0; i < sweep->x.size(); ++i) {
+        const double n = sweep->x[i];
+        const double g = 1 - (100 / n + 100 / 1.5) / 200;
+        const double m = 2 * g - 1;
+        const double expected = (m > -1 && m < 1) ? 1 - m * m : 0.0;
+        EXPECT_NEAR(sweep->tangential[i], expected, 1e-12) << n;
+        EXPECT_NEAR(sweep->sagittal[i], expected, 1e-12) << n;
+    }
+}
+
 TEST(StabilitySweep, EqualAndDescendingLimits) {
     HeadlessCavity c = flatDistanceCurved();
     const auto flat = c.model.calcStability(1, 50, 50);
