@@ -10,6 +10,10 @@ bool ChangeDigests::cavityChanges(cavity& model) {
     return cavityChanges(constructSavingList(model).digest);
 }
 
+void ChangeDigests::forgetCalculation() {
+    cavityMD5 = ChangeDigests().cavityMD5;
+}
+
 bool ChangeDigests::cavityChanges(const Digest& fresh) {
     if (fresh == cavityMD5)
         return false;

@@ -23,6 +23,9 @@ public:
     bool cavityChanges(cavity& model);
     // The same test for a digest the caller already has.
     bool cavityChanges(const Digest& fresh);
+    // Sets the calculated digest back to its start value, so that the next test finds a change:
+    // the records calculated are gone, even if new ones give the same snapshot.
+    void forgetCalculation();
 };
 
 } // namespace orlenz

@@ -138,6 +138,9 @@ void MyApp::removeAllElements() {
             delete item;
     cavity.elementList.clear();
     cavity.numberOfElements = 0;
+    // The calculation went with the records: the rows made next are calculated afresh, even
+    // where they are the same as before.
+    digests.forgetCalculation();
     elementFocus.clear();
     elementListChanged();
 }

@@ -75,7 +75,8 @@ void MyApp::applyMatchingSetup(const std::optional<MatchingSetup>& setup) {
 }
 
 bool MyApp::eigenmodeIsCurrent() const {
-    return resultsFor.solution && *resultsFor.solution == rowsDigest() && lastCalculationSucceeded(cavity);
+    return resultsFor.solution && *resultsFor.solution == rowsDigest() &&
+           *resultsFor.solution == digests.cavityMD5 && lastCalculationSucceeded(cavity);
 }
 
 void MyApp::refreshMatching() {

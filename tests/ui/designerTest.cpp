@@ -273,6 +273,39 @@ TEST_F(DesignerTest, RangeRowsOpenWithTheCalculatedParameters) {
               (QStringList{"Stability", "w(0)", "w(element)", "Waist", "Cav. length"}));
 }
 
+// New forgets the calculation with the rows it was made for: a cavity made again by hand, or
+// opened again, exactly as it was last calculated is calculated afresh, and its range rows open
+// with its parameters.
+TEST_F(DesignerTest, RangeRowsOfACavityMadeAgainAfterNew) {
+    const QTemporaryDir folder;
+    saveAnswer = folder.filePath(QStringLiteral("again.oz"));
+    const auto build = [this] {
+        add(&MyApp::button_flatMirror);
+        add(&MyApp::button_distance, "250");
+        add(&MyApp::button_curvedMirror, "1000", "0");
+    };
+    build();
+    ASSERT_TRUE(window->fileSave());
+    ASSERT_TRUE(window->handle_button_calcCavity());
+
+    struct Remake {
+        const char* how;
+        std::function<void()> remake;
+    };
+    const Remake remakes[] = {{"added again", build},
+                              {"opened again", [this] { ASSERT_TRUE(window->fileOpen(saveAnswer)); }}};
+    for (const Remake& remake : remakes) {
+        SCOPED_TRACE(remake.how);
+        window->fileNew();
+        remake.remake();
+        ASSERT_TRUE(enterDesigner());
+        ASSERT_EQ(window->designerElements.size(), 3u);
+        EXPECT_EQ(rangeRow(1)->entry1->text(), "250.0");
+        EXPECT_EQ(rangeRow(2)->entry1->text(), "1000.0");
+        leaveDesigner();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Condition rows
 
