@@ -141,6 +141,7 @@ bool MyApp::handle_button_calcCavity() {
     bottomBar->showMessage(QStringLiteral("Cavity calculated!"));
     bottomBar->showMessage(QStringLiteral("Plotting cavity..."));
     resultsFor.solution = digests.cavityMD5;
+    ++calculationNumber;
     plotCavity();
     refreshOutOfDate();
     bottomBar->showMessage(QStringLiteral("Plot finished!"));

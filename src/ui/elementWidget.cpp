@@ -87,11 +87,15 @@ ElementWidget::ElementWidget(MyApp& mainWindow, int position, const RowState& st
     setPalette(rowPalette);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::ClickFocus);
-    auto* layout = new QHBoxLayout(this);
+    // The layout is filled before the row takes it: a layout of the row's own would ask the row
+    // to lay out again with every column added, each request posted to the event queue and
+    // compared with every event waiting there.
+    auto* layout = new QHBoxLayout;
     layout->addWidget(label_number);
     layout->addWidget(label_name);
     layout->addWidget(entry1);
     layout->addWidget(entry2);
+    setLayout(layout);
     setSelected(false);
 }
 

@@ -18,10 +18,12 @@ IconWidget::IconWidget(const std::string& type)
     icon->setPixmap(image);
     icon->setMinimumSize(naturalWidth, 40);
     icon->setAlignment(Qt::AlignCenter);
-    auto* layout = new QHBoxLayout(this);
+    // Filled before the widget takes it, as a row's layout is.
+    auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(icon, 0, Qt::AlignCenter);
+    setLayout(layout);
     setToolTip(QString::fromStdString(type));
 }
 

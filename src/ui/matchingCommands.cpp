@@ -70,6 +70,7 @@ void MyApp::placeMatchingPage() {
 void MyApp::applyMatchingSetup(const std::optional<MatchingSetup>& setup) {
     matchingSetup = setup;
     matchingPage->showSetup(setup.value_or(startingSetup()));
+    matchingShownFor.reset();
     refreshMatching();
     refreshWindowTitle();
 }
@@ -80,7 +81,11 @@ bool MyApp::eigenmodeIsCurrent() const {
 }
 
 void MyApp::refreshMatching() {
-    matchingPage->showOutcome(eigenmodeIsCurrent() ? &cavity : nullptr);
+    const std::uint64_t current = eigenmodeIsCurrent() ? calculationNumber : 0;
+    if (matchingShownFor == current)
+        return;
+    matchingShownFor = current;
+    matchingPage->showOutcome(current ? &cavity : nullptr);
 }
 
 void MyApp::findLenses() {

@@ -256,8 +256,15 @@ private:
     PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout);
     void placeBeamDataPage();
     void placeMatchingPage();
-    // Shows the setup's coupling on the page while the calculation is that of the rows.
+    // Shows the setup's coupling on the page while the calculation is that of the rows. The page
+    // is drawn again only when what it shows changes: another calculation becomes current, or
+    // none is, or the setup changed.
     void refreshMatching();
+    // Each successful calculation of the eigenmode gets the next number.
+    std::uint64_t calculationNumber = 0;
+    // The calculation whose outcome the mode-matching page shows (0: none is current); none
+    // before the page was first drawn for the setup it holds.
+    std::optional<std::uint64_t> matchingShownFor;
     // Whether the last calculation of the rows as they stand succeeded.
     bool eigenmodeIsCurrent() const;
     // The rows as a snapshot, read without colouring any entry.
