@@ -76,6 +76,70 @@ protected:
     }
 };
 
+// The segments of one plane of a cavity drawing as one graph, each segment parted from the next
+// by a point without a value, where the plotting widget draws no line. With many points, a graph
+// draws only as many as the pixels can show, where a curve draws every one: a long cavity has
+// hundreds of thousands. A sampled pixel column shows the span of its values, so a jump between
+// two segments that share a column is drawn as a stroke; below manySamples points every point
+// is drawn, exactly as separate curves are. The positions must run in order (inKeyOrder).
+class SegmentsGraph : public QCPGraph {
+public:
+    SegmentsGraph(QCPAxis* xAxis, QCPAxis* yAxis, const PlotCanvas::Segments& x,
+                  const PlotCanvas::Segments& y)
+        : QCPGraph(xAxis, yAxis) {
+        QVector<double> keys;
+        QVector<double> values;
+        for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) {
+            const std::size_t size = std::min(x[i].size(), y[i].size());
+            if (!keys.isEmpty()) {
+                keys.append(keys.last());
+                values.append(std::numeric_limits<double>::quiet_NaN());
+            }
+            keys.append(QVector<double>(x[i].begin(), x[i].begin() + static_cast<std::ptrdiff_t>(size)));
+            values.append(QVector<double>(y[i].begin(), y[i].begin() + static_cast<std::ptrdiff_t>(size)));
+            sizes.push_back(size);
+        }
+        setData(keys, values, true);
+        setAdaptiveSampling(keys.size() >= manySamples);
+    }
+
+    // The segments as they were given, as curves named and coloured as the graph.
+    std::vector<PlotCurveInfo> segments() const {
+        std::vector<PlotCurveInfo> curves;
+        auto point = data()->constBegin();
+        for (const std::size_t size : sizes) {
+            if (point != data()->constBegin())
+                ++point; // the parting point
+            PlotCurveInfo curve{name(), pen().color(), {}, {}};
+            for (std::size_t k = 0; k < size; ++k, ++point) {
+                curve.x.push_back(point->key);
+                curve.y.push_back(point->value);
+            }
+            curves.push_back(std::move(curve));
+        }
+        return curves;
+    }
+
+    // Whether the segments' positions run in order, each segment starting where the one before
+    // it ended or later, as a graph needs them.
+    static bool inKeyOrder(const PlotCanvas::Segments& x) {
+        double last = -std::numeric_limits<double>::infinity();
+        for (const PlotCanvas::Points& segment : x) {
+            for (const double position : segment) {
+                if (!(position >= last))
+                    return false;
+                last = position;
+            }
+        }
+        return true;
+    }
+
+private:
+    // A hundred segments of a hundred points.
+    static constexpr int manySamples = 10000;
+    std::vector<std::size_t> sizes;
+};
+
 // The smallest rectangle holding every finite point drawn.
 struct Bounds {
     double xMin = std::numeric_limits<double>::infinity();
@@ -353,7 +417,22 @@ void PlotCanvas::drawCavity(const Segments& x1, const Segments& y1, const Segmen
         addCurve(origin, origin, tangentialName, tangentialColor);
     if (x2.empty())
         addCurve(origin, origin, sagittalName, sagittalColor);
-    drawLines(x1, y1, x2, y2);
+    addSegments(x1, y1, tangentialName, tangentialColor);
+    addSegments(x2, y2, sagittalName, sagittalColor);
+    showLegendOfLastCurves();
+}
+
+void PlotCanvas::addSegments(const Segments& x, const Segments& y, const QString& name, const QColor& color) {
+    if (x.empty() || y.empty())
+        return;
+    if (!SegmentsGraph::inKeyOrder(x)) {
+        for (size_t i = 0; i < std::min(x.size(), y.size()); ++i)
+            addCurve(x[i], y[i], name, color);
+        return;
+    }
+    auto* graph = new SegmentsGraph(m_plot->xAxis, m_plot->yAxis, x, y);
+    graph->setName(name);
+    graph->setPen(QPen(color, curveWidth));
 }
 
 void PlotCanvas::drawLines(const Segments& x1, const Segments& y1, const Segments& x2, const Segments& y2) {
@@ -460,13 +539,9 @@ void PlotCanvas::addLabel(const QString& name, double position, double previous,
 
 void PlotCanvas::fitAxes(const Limits& limits) {
     Bounds bounds;
-    for (int i = 0; i < m_plot->plottableCount(); ++i) {
-        const auto* curve = qobject_cast<QCPCurve*>(m_plot->plottable(i));
-        if (!curve)
-            continue;
-        for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd(); ++point)
-            bounds.include(point->key, point->value);
-    }
+    for (const PlotCurveInfo& curve : curves())
+        for (std::size_t k = 0; k < curve.x.size(); ++k)
+            bounds.include(curve.x[k], curve.y[k]);
     for (int i = 0; i < m_plot->itemCount(); ++i) {
         if (const auto* ellipse = qobject_cast<QCPItemEllipse*>(m_plot->item(i))) {
             bounds.include(ellipse->topLeft->coords().x(), ellipse->topLeft->coords().y());
@@ -779,6 +854,24 @@ QString PlotCanvas::csvText() const {
     return text;
 }
 
+std::vector<PlotCurveInfo> PlotCanvas::curves() const {
+    std::vector<PlotCurveInfo> shown;
+    for (int i = 0; i < m_plot->plottableCount(); ++i) {
+        if (const auto* graph = dynamic_cast<const SegmentsGraph*>(m_plot->plottable(i))) {
+            for (PlotCurveInfo& segment : graph->segments())
+                shown.push_back(std::move(segment));
+        } else if (const auto* curve = qobject_cast<QCPCurve*>(m_plot->plottable(i))) {
+            PlotCurveInfo info{curve->name(), curve->pen().color(), {}, {}};
+            for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd(); ++point) {
+                info.x.push_back(point->key);
+                info.y.push_back(point->value);
+            }
+            shown.push_back(std::move(info));
+        }
+    }
+    return shown;
+}
+
 PlotSummary PlotCanvas::summary() const {
     PlotSummary shown;
     shown.title = m_title->text();
@@ -802,17 +895,7 @@ PlotSummary PlotCanvas::summary() const {
         if (auto* entry = qobject_cast<QCPPlottableLegendItem*>(m_plot->legend->item(i)))
             shown.legend.push_back({entry->plottable()->name(), entry->plottable()->pen().color()});
     }
-    for (int i = 0; i < m_plot->plottableCount(); ++i) {
-        const auto* curve = qobject_cast<QCPCurve*>(m_plot->plottable(i));
-        if (!curve)
-            continue;
-        PlotCurveInfo info{curve->name(), curve->pen().color(), {}, {}};
-        for (auto point = curve->data()->constBegin(); point != curve->data()->constEnd(); ++point) {
-            info.x.push_back(point->key);
-            info.y.push_back(point->value);
-        }
-        shown.curves.push_back(std::move(info));
-    }
+    shown.curves = curves();
     if (m_note)
         shown.outOfDateNote = m_note->text();
     if (m_map) {

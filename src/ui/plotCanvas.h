@@ -280,6 +280,10 @@ private:
     void drawLines(const Segments& x1, const Segments& y1, const Segments& x2, const Segments& y2);
     void drawCrossSection(const Segments& x1, const Segments& y1, const Segments& x2, const Segments& y2);
     void addCurve(const Points& x, const Points& y, const QString& name, const QColor& color);
+    // The segments of one plane of a cavity drawing.
+    void addSegments(const Segments& x, const Segments& y, const QString& name, const QColor& color);
+    // The lines drawn, each segment of a cavity drawing as a line of its own, in drawing order.
+    std::vector<PlotCurveInfo> curves() const;
     void showLegendOfLastCurves();
     void addMarker(double position);
     void addLabel(const QString& name, double position, double previous, double y0, double y1);

@@ -162,6 +162,48 @@ TEST_F(PlotCanvasTest, ACavityIsDrawnAsOneLinePerSegmentWithOneLegendEntryPerPla
     EXPECT_EQ(shown.yLabel, wLabel);
 }
 
+// However the segments are drawn (many of them, out of order, an empty one among them), each
+// one reads back as a line of its own with exactly its points, and the axes fit them all.
+TEST_F(PlotCanvasTest, EverySegmentOfACavityReadsBackAsItWasGiven) {
+    Segments many(150);
+    Segments manyRadii(150);
+    for (std::size_t i = 0; i < many.size(); ++i)
+        for (int k = 0; k < 100; ++k) {
+            many[i].push_back(10.0 * static_cast<double>(i) + k / 10.0);
+            manyRadii[i].push_back(100.0 + static_cast<double>(i) + k % 2);
+        }
+    struct Shape {
+        const char* name;
+        Segments z;
+        Segments w;
+        double zMin, zMax, wMin, wMax;
+    };
+    const Shape shapes[] = {
+        {"150 segments of 100 points", many, manyRadii, 0.0, 1499.9, 100.0, 250.0},
+        {"a segment behind the one before", {{0, 5}, {3, 4}}, {{10, 20}, {30, 40}}, 0, 5, 10, 40},
+        {"an empty segment", {{0, 1}, {}, {1, 2}}, {{10, 11}, {}, {12, 13}}, 0, 2, 10, 13},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        canvas.plotData("cavity", shape.z, shape.w, shape.z, shape.w);
+        const PlotSummary shown = canvas.summary();
+        const std::size_t count = shape.z.size();
+        ASSERT_EQ(shown.curves.size(), 2 * count);
+        for (std::size_t i = 0; i < 2 * count; ++i) {
+            EXPECT_EQ(shown.curves[i].name, i < count ? "Tangential" : "Sagittal");
+            EXPECT_EQ(shown.curves[i].x, shape.z[i % count]);
+            EXPECT_EQ(shown.curves[i].y, shape.w[i % count]);
+        }
+        ASSERT_EQ(shown.legend.size(), 2u);
+        const double zPad = 0.05 * (shape.zMax - shape.zMin);
+        const double wPad = 0.05 * (shape.wMax - shape.wMin);
+        EXPECT_NEAR(shown.xMin, shape.zMin - zPad, 1e-9);
+        EXPECT_NEAR(shown.xMax, shape.zMax + zPad, 1e-9);
+        EXPECT_NEAR(shown.yMin, shape.wMin - wPad, 1e-6);
+        EXPECT_NEAR(shown.yMax, shape.wMax + wPad, 1e-6);
+    }
+}
+
 TEST_F(PlotCanvasTest, ACavityWithoutSegmentsIsOnePointAtTheOriginPerPlane) {
     canvas.plotData("cavity", {}, {}, {}, {});
     const PlotSummary shown = canvas.summary();
