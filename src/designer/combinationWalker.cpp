@@ -11,9 +11,74 @@ namespace {
 // Values of the fast element whose parts are made at once.
 constexpr int runFactorStretch = 1024;
 
-// The product of optics' operator*, term for term, in both planes at once.
-inline PairedMatrix operator*(const PairedMatrix& l, const PairedMatrix& r) {
+// Two combinations' matrix pairs side by side, entry by entry: (tangential, sagittal) of the
+// first, then of the second, in one register of four doubles where the processor has one.
+using LanePair = double __attribute__((vector_size(4 * sizeof(double))));
+
+struct LaneMatrix {
+    LanePair A, B, C, D;
+
+    static LaneMatrix of(const PairedMatrix& first, const PairedMatrix& second) {
+        return {__builtin_shufflevector(first.A, second.A, 0, 1, 2, 3),
+                __builtin_shufflevector(first.B, second.B, 0, 1, 2, 3),
+                __builtin_shufflevector(first.C, second.C, 0, 1, 2, 3),
+                __builtin_shufflevector(first.D, second.D, 0, 1, 2, 3)};
+    }
+    PairedMatrix first() const {
+        return {__builtin_shufflevector(A, A, 0, 1), __builtin_shufflevector(B, B, 0, 1),
+                __builtin_shufflevector(C, C, 0, 1), __builtin_shufflevector(D, D, 0, 1)};
+    }
+    PairedMatrix second() const {
+        return {__builtin_shufflevector(A, A, 2, 3), __builtin_shufflevector(B, B, 2, 3),
+                __builtin_shufflevector(C, C, 2, 3), __builtin_shufflevector(D, D, 2, 3)};
+    }
+};
+
+// The product of optics' operator*, term for term, in every plane of the matrices at once.
+template <class M> inline M times(const M& l, const M& r) {
     return {l.A * r.A + l.B * r.C, l.A * r.B + l.B * r.D, l.C * r.A + l.D * r.C, l.C * r.B + l.D * r.D};
+}
+
+// The same where l's diagonal is 1 (free paths, Brewster crystals, mirrors, lenses): its products
+// by 1 are left out, and since they are exact every entry is times' to the bit.
+template <class M> inline M timesUnitDiagonal(const M& l, const M& r) {
+    return {r.A + l.B * r.C, r.B + l.B * r.D, l.C * r.A + r.C, l.C * r.B + r.D};
+}
+
+inline PairedMatrix operator*(const PairedMatrix& l, const PairedMatrix& r) {
+    return times(l, r);
+}
+
+inline bool hasUnitDiagonal(const PairedMatrix& m) {
+    return m.A[0] == 1.0 && m.A[1] == 1.0 && m.D[0] == 1.0 && m.D[1] == 1.0;
+}
+
+using Factor = CombinationWalker::Factor;
+
+inline PairedMatrix operator*(const Factor& factor, const PairedMatrix& r) {
+    return factor.unitDiagonal ? timesUnitDiagonal(*factor.matrix, r) : times(*factor.matrix, r);
+}
+
+// The running products of two combinations from `start` on: each lane's own factors of the run,
+// then the fixed factors both share, into products[lane][i], or only the last ones where `every`
+// is false. Built for processors with and without AVX; the numbers are the same on both.
+__attribute__((target_clones("avx", "default"))) void
+multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, 2>& run, std::size_t runLength,
+              const Factor* fixed, std::size_t fixedLength, const std::array<PairedMatrix*, 2>& products,
+              bool every) {
+    const std::size_t length = runLength + fixedLength;
+    LaneMatrix product = LaneMatrix::of(start, start);
+    for (std::size_t i = 0; i < length; ++i) {
+        const Factor& first = i < runLength ? run[0][i] : fixed[i - runLength];
+        const Factor& second = i < runLength ? run[1][i] : fixed[i - runLength];
+        const LaneMatrix factor = LaneMatrix::of(*first.matrix, *second.matrix);
+        product = first.unitDiagonal && second.unitDiagonal ? timesUnitDiagonal(factor, product)
+                                                            : times(factor, product);
+        if (every || i + 1 == length) {
+            products[0][i] = product.first();
+            products[1][i] = product.second();
+        }
+    }
 }
 
 inline PlanePair magnitude(PlanePair x) {
@@ -33,15 +98,21 @@ const PairedMatrix identity = PairedMatrix::of(Matrix2{}, Matrix2{});
 
 // Whether the half trace of part * closing lies outside (-1, 1) in either plane whatever the
 // rounding: both computations of it (this one and the round trip's own) carry errors of at most
-// errorScale / 2 times the trace of the magnitudes' product, plus a trace of underflow far below
-// any half trace that matters. A plane whose `ignored` is infinite is never found unstable.
-inline bool surelyUnstable(const CombinationWalker::RunFactor& part,
-                           const CombinationWalker::RunFactor& closing, double errorScale,
-                           PlanePair ignored) {
-    const PlanePair halfTrace = traceOfProduct(part.product, closing.product) * 0.5;
-    const PlanePair bound =
-        traceOfProduct(part.magnitude, closing.magnitude) * errorScale + 0x1p-900 + ignored;
+// errorScale / 2 times the trace of the magnitudes' product, which `bound` holds (or exceeds),
+// plus a trace of underflow far below any half trace that matters. A plane whose bound is
+// infinite is never found unstable.
+inline bool surelyUnstable(const PairedMatrix& part, const PairedMatrix& closing, PlanePair bound) {
+    const PlanePair halfTrace = traceOfProduct(part, closing) * 0.5;
     return std::fabs(halfTrace[0]) - bound[0] >= 1.0 || std::fabs(halfTrace[1]) - bound[1] >= 1.0;
+}
+
+inline PlanePair larger(PlanePair x, PlanePair y) {
+    return PlanePair{std::max(x[0], y[0]), std::max(x[1], y[1])};
+}
+
+// The entry by entry maximum.
+inline PairedMatrix larger(const PairedMatrix& x, const PairedMatrix& y) {
+    return {larger(x.A, y.A), larger(x.B, y.B), larger(x.C, y.C), larger(x.D, y.D)};
 }
 } // namespace
 
@@ -79,6 +150,9 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
     magnitude_.resize(static_cast<std::size_t>(runFirst_));
     product_[0] = identity;
     magnitude_[0] = identity;
+    everyProduct_ = plan.radiusAt >= 0 ||
+                    std::any_of(plan.conditions.begin(), plan.conditions.end(),
+                                [](const PlannedCondition& c) { return c.kind == ConditionKind::WElement; });
     for (std::vector<PairedMatrix>& products : laneProducts_)
         products.resize(static_cast<std::size_t>(lastFactor_ - runFirst_ + 1));
 }
@@ -169,21 +243,23 @@ const ElementState* CombinationWalker::stateAt(int element, int fastValue) const
 
 void CombinationWalker::setState(int element, const ElementState* state) {
     state_[static_cast<std::size_t>(element)] = state;
+    const Factor out{&state->out, hasUnitDiagonal(state->out)};
     if (element == 0) {
-        factor_[static_cast<std::size_t>(lastFactor_)] = &state->out;
+        factor_[static_cast<std::size_t>(lastFactor_)] = out;
         return;
     }
-    factor_[static_cast<std::size_t>(element)] = &state->out;
+    factor_[static_cast<std::size_t>(element)] = out;
     if (element < static_cast<int>(plan_.size()) - 1)
-        factor_[static_cast<std::size_t>(lastFactor_ - element)] = &state->back;
+        factor_[static_cast<std::size_t>(lastFactor_ - element)] = {&state->back,
+                                                                    hasUnitDiagonal(state->back)};
 }
 
 void CombinationWalker::multiplyPrefixFrom(int first) {
     for (int t = first; t < runFirst_; ++t) {
-        const PairedMatrix& factor = *factor_[static_cast<std::size_t>(t)];
+        const Factor& factor = factor_[static_cast<std::size_t>(t)];
         product_[static_cast<std::size_t>(t)] = factor * product_[static_cast<std::size_t>(t - 1)];
         magnitude_[static_cast<std::size_t>(t)] =
-            magnitude(factor) * magnitude_[static_cast<std::size_t>(t - 1)];
+            magnitude(*factor.matrix) * magnitude_[static_cast<std::size_t>(t - 1)];
     }
 }
 
@@ -191,9 +267,9 @@ void CombinationWalker::prepareRun() {
     PairedMatrix after = identity;
     PairedMatrix afterMagnitude = identity;
     for (int t = runLast_ + 1; t <= lastFactor_; ++t) {
-        const PairedMatrix& factor = *factor_[static_cast<std::size_t>(t)];
+        const Factor& factor = factor_[static_cast<std::size_t>(t)];
         after = factor * after;
-        afterMagnitude = magnitude(factor) * afterMagnitude;
+        afterMagnitude = magnitude(*factor.matrix) * afterMagnitude;
     }
     // trace(after * run * before) = trace(run * (before * after))
     closing_ = {product_[static_cast<std::size_t>(runFirst_ - 1)] * after,
@@ -212,12 +288,21 @@ void CombinationWalker::prepareRun() {
 }
 
 void CombinationWalker::collectCandidates(int firstValue, int endValue) {
-    candidates_.clear();
-    const RunFactor closing = closing_;
-    for (int value = firstValue; value < endValue; ++value)
-        if (!surelyUnstable(runFactors_[static_cast<std::size_t>(value - runFactorsFirst_)], closing,
-                            errorScale_, ignoredPlanes_))
-            candidates_.push_back(value);
+    // Magnitudes no smaller than every part's make a bound no smaller than each one's: rounding
+    // is monotonic, and every term is a product of non-negative numbers.
+    const PlanePair bound =
+        traceOfProduct(stretchMagnitude_, closing_.magnitude) * errorScale_ + 0x1p-900 + ignoredPlanes_;
+    const PairedMatrix closing = closing_.product;
+    candidates_.resize(static_cast<std::size_t>(endValue - firstValue));
+    std::size_t found = 0;
+    for (int value = firstValue; value < endValue; ++value) {
+        candidates_[found] = value;
+        found += surelyUnstable(runFactors_[static_cast<std::size_t>(value - runFactorsFirst_)].product,
+                                closing, bound)
+                     ? 0
+                     : 1;
+    }
+    candidates_.resize(found);
 }
 
 void CombinationWalker::fillRunFactors(int firstValue) {
@@ -226,41 +311,37 @@ void CombinationWalker::fillRunFactors(int firstValue) {
     runFactors_.clear();
     runFactorList_.clear();
     runStates_.clear();
+    stretchMagnitude_ = PairedMatrix{};
     for (int value = firstValue; value < end; ++value) {
         for (const int k : runSet_) {
             const ElementState* state = stateAt(k, value);
             setState(k, state);
             runStates_.push_back(state);
         }
-        RunFactor part{*factor_[static_cast<std::size_t>(runFirst_)],
-                       magnitude(*factor_[static_cast<std::size_t>(runFirst_)])};
-        runFactorList_.push_back(factor_[static_cast<std::size_t>(runFirst_)]);
+        const Factor& first = factor_[static_cast<std::size_t>(runFirst_)];
+        RunFactor part{*first.matrix, magnitude(*first.matrix)};
+        runFactorList_.push_back(first);
         for (int t = runFirst_ + 1; t <= runLast_; ++t) {
-            const PairedMatrix& factor = *factor_[static_cast<std::size_t>(t)];
+            const Factor& factor = factor_[static_cast<std::size_t>(t)];
             part.product = factor * part.product;
-            part.magnitude = magnitude(factor) * part.magnitude;
-            runFactorList_.push_back(&factor);
+            part.magnitude = magnitude(*factor.matrix) * part.magnitude;
+            runFactorList_.push_back(factor);
         }
         runFactors_.push_back(part);
+        stretchMagnitude_ = larger(stretchMagnitude_, part.magnitude);
     }
     runFactorsFirst_ = firstValue;
 }
 
 void CombinationWalker::formRoundTrips(const std::array<int, 2>& fastValues) {
-    const auto runFactors = static_cast<std::size_t>(runLast_ - runFirst_ + 1);
-    const std::array<const PairedMatrix* const*, 2> laneFactors{
-        &runFactorList_[static_cast<std::size_t>(fastValues[0] - runFactorsFirst_) * runFactors],
-        &runFactorList_[static_cast<std::size_t>(fastValues[1] - runFactorsFirst_) * runFactors]};
-    // The running products stay in registers; the stores are off the chains of multiplications.
-    PairedMatrix first = product_[static_cast<std::size_t>(runFirst_ - 1)];
-    PairedMatrix second = first;
-    for (std::size_t i = 0; i < laneProducts_[0].size(); ++i) {
-        const bool inRun = i < runFactors;
-        first = *(inRun ? laneFactors[0][i] : factor_[runFirst_ + i]) * first;
-        second = *(inRun ? laneFactors[1][i] : factor_[runFirst_ + i]) * second;
-        laneProducts_[0][i] = first;
-        laneProducts_[1][i] = second;
-    }
+    const auto runLength = static_cast<std::size_t>(runLast_ - runFirst_ + 1);
+    const auto laneRun = [&](int fastValue) {
+        return &runFactorList_[static_cast<std::size_t>(fastValue - runFactorsFirst_) * runLength];
+    };
+    multiplyLanes(product_[static_cast<std::size_t>(runFirst_ - 1)],
+                  {laneRun(fastValues[0]), laneRun(fastValues[1])}, runLength, factor_.data() + runLast_ + 1,
+                  static_cast<std::size_t>(lastFactor_ - runLast_),
+                  {laneProducts_[0].data(), laneProducts_[1].data()}, everyProduct_);
 }
 
 const PairedMatrix& CombinationWalker::pairedProduct(int factor) const {
@@ -282,22 +363,17 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
     // A combination holds a beam only where every element can be calculated and its eigenmode is
     // confined in the planes asked for (both for the designer), in the medium at the reference
     // plane (behind element 0).
-    for (const ElementState* state : state_)
-        if (!state->calculable)
-            return;
+    if (!plan_.everyStateCalculable)
+        for (const ElementState* state : state_)
+            if (!state->calculable)
+                return;
     const MatrixPair roundTrip = product(lastFactor_);
     const double n = indexInFrontOf(1);
-    std::array<Complex, 2> q0{Complex(0.0, NAN), Complex(0.0, NAN)};
-    for (int p = 0; p < 2; ++p) {
-        if (!plan_.beamPlanes[p])
-            continue;
-        const Eigenmode mode = eigenmode(roundTrip[p], plan_.wl, n);
-        if (mode.kind != Eigenmode::Confined)
+    for (int p = 0; p < 2; ++p)
+        if (plan_.beamPlanes[p] && !isConfined(roundTrip[p], plan_.wl, n))
             return;
-        q0[p] = mode.q0;
-    }
     ++rows.stableCombinations;
-    q0_ = q0;
+    q0_.reset();
     traced_ = 0;
     const std::array<double, 2> stability{normalisedStability(roundTrip[Tangential]),
                                           normalisedStability(roundTrip[Sagittal])};
@@ -361,7 +437,7 @@ std::optional<ConditionAnswer> CombinationWalker::beamAtElement(const PlannedCon
 
 // The beam arriving at the element: q0 through the round trip's first factors, elements 1 to
 // element - 1; measured in the medium in front of the element, as indexInFrontOf finds it.
-std::array<double, 2> CombinationWalker::radiiAt(int element) const {
+std::array<double, 2> CombinationWalker::radiiAt(int element) {
     const std::array<Complex, 2>& q0 = eigenBeams();
     const MatrixPair before = product(std::max(element - 1, 0));
     const double n = indexInFrontOf(element);
@@ -394,7 +470,15 @@ std::optional<ConditionAnswer> CombinationWalker::cavityLength(const PlannedCond
     return totalInRange(total, condition.start, condition.end);
 }
 
-const std::array<Complex, 2>& CombinationWalker::eigenBeams() const {
+// Solved only for a combination whose conditions ask for its beam; eigenmode's q0, and no beam in
+// a plane not asked for.
+const std::array<Complex, 2>& CombinationWalker::eigenBeams() {
+    if (!q0_) {
+        const MatrixPair roundTrip = product(lastFactor_);
+        q0_.emplace();
+        for (int p = 0; p < 2; ++p)
+            (*q0_)[p] = plan_.beamPlanes[p] ? q_resonator(roundTrip[p]) : Complex(0.0, NAN);
+    }
     return *q0_;
 }
 

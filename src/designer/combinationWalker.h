@@ -39,6 +39,12 @@ public:
         PairedMatrix magnitude;
     };
 
+    // A factor of the round trip, and whether its diagonal is 1 in both planes.
+    struct Factor {
+        const PairedMatrix* matrix;
+        bool unitDiagonal;
+    };
+
 private:
     void moveTo(std::uint64_t combination);
     // Steps to the next combination; returns the slowest element whose value changed.
@@ -68,13 +74,13 @@ private:
     MatrixPair product(int factor) const;
     std::optional<ConditionAnswer> beamAtElement(const PlannedCondition& condition);
     // The radii (µm) of the beam arriving at the element, tangential first.
-    std::array<double, 2> radiiAt(int element) const;
+    std::array<double, 2> radiiAt(int element);
     // The refractive index of the medium in front of the element in the current combination.
     double indexInFrontOf(int element) const;
     std::optional<ConditionAnswer> waistAlong(const PlannedCondition& condition);
     std::optional<ConditionAnswer> cavityLength(const PlannedCondition& condition) const;
     // The eigenmodes of the combination being examined.
-    const std::array<Complex, 2>& eigenBeams() const;
+    const std::array<Complex, 2>& eigenBeams();
     const std::array<Complex, 2>& segmentStart(int element);
 
     const SearchPlan& plan_;
@@ -90,18 +96,20 @@ private:
     // The round trip's factors in order of multiplication and the running products before the
     // run's factors, which hold for the whole run: product_[t] is factor t times product_[t - 1],
     // product_[0] the identity; their magnitudes in magnitude_.
-    std::vector<const PairedMatrix*> factor_;
+    std::vector<Factor> factor_;
     std::vector<PairedMatrix> product_;
     std::vector<PairedMatrix> magnitude_;
     // For two combinations of a run: the products from runFirst_ on.
     std::array<std::vector<PairedMatrix>, 2> laneProducts_;
+    bool everyProduct_; // whether the conditions read products before the last (radiiAt)
     const std::vector<PairedMatrix>* examined_ = nullptr; // the products of the combination examined
     // The product of the factors after the run's and before them, and its magnitude.
     RunFactor closing_;
     // The fast element's parts for a stretch of its values, and the states they were made from;
     // for each value, the run's factors in order and the states of the run's elements.
     std::vector<RunFactor> runFactors_;
-    std::vector<const PairedMatrix*> runFactorList_;
+    PairedMatrix stretchMagnitude_{}; // no entry smaller than any of theirs
+    std::vector<Factor> runFactorList_;
     std::vector<const ElementState*> runStates_;
     int runFactorsFirst_ = -1;
     std::vector<const ElementState*> runFactorsKey_;

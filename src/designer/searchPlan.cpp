@@ -129,8 +129,10 @@ bool planStates(const std::vector<DesignerElement>& elements, SearchPlan& plan) 
         if (stateCount > maxElementStates)
             return false;
         for (const double frontIndex : fronts)
-            for (const double value : planned.values)
+            for (const double value : planned.values) {
                 planned.states.push_back(makeState(elements[k], value, frontIndex));
+                plan.everyStateCalculable = plan.everyStateCalculable && planned.states.back().calculable;
+            }
     }
     return true;
 }

@@ -66,6 +66,7 @@ struct SearchPlan {
     std::array<bool, 2> beamPlanes{true, true};
     int radiusAt = -1;
     std::uint64_t total = 0; // number of combinations
+    bool everyStateCalculable = true;
 
     std::size_t size() const { return elements.size(); }
 };

@@ -68,7 +68,7 @@ Matrix2 tilted_flat_interface(double n1, double n2, double thetaI) {
 // real number, and only the parts of the root that is returned.
 Complex q_resonator(const Matrix2& M) {
     const double b = M.D - M.A;
-    const Complex root = principalRoot(b * b + 4 * M.B * M.C);
+    const Complex root = principalRoot(resonatorDiscriminant(M));
     const double twoC = 2 * M.C;
     const double q2Imag = -root.imag() / twoC;
     if (q2Imag > 0)
@@ -98,23 +98,6 @@ double wavefrontRadius(Complex q) {
 
 bool isBeamRadius(double w) {
     return std::isfinite(w) && w > 0.0;
-}
-
-namespace {
-// The half-width of the edge band around |m| = 1, relative to the round trip's largest diagonal
-// entry (and at least to 1). A chain of a few thousand elements rounds m by well under this, and
-// a beam radius, which goes with (1 - m^2)^(-1/4), keeps its leading digits outside the band.
-constexpr double edgeBand = 1e-10;
-} // namespace
-
-StabilityRange stabilityRange(const Matrix2& M) {
-    const double margin = 1.0 - std::fabs(halfTrace(M));
-    const double band = edgeBand * std::max({1.0, std::fabs(M.A), std::fabs(M.D)});
-    if (margin > band)
-        return StabilityRange::Inside;
-    if (margin >= -band)
-        return StabilityRange::Edge;
-    return StabilityRange::Outside; // also when m is not a number
 }
 
 Eigenmode eigenmode(const Matrix2& roundTrip, double wl, double n) {

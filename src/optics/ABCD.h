@@ -3,6 +3,7 @@
 // Units: lengths and radii of curvature in mm, angles in radians, refractive indices unitless,
 // the wavelength in mm. A beam parameter q is in mm.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -60,6 +61,13 @@ Complex complexQuotient(Complex n, Complex d);
 
 // The principal square root of a real number, as std::sqrt of that number as a complex one gives it.
 Complex principalRoot(double x);
+
+// (D - A)^2 + 4 B C as q_resonator forms it: the discriminant of the eigen beam's equation,
+// 4 (m^2 - det M). A stable round trip (|m| < 1, det M = 1) has a negative one.
+inline double resonatorDiscriminant(const Matrix2& M) {
+    const double b = M.D - M.A;
+    return b * b + 4 * M.B * M.C;
+}
 
 // The eigen beam parameter of a round trip M: the root of C q^2 + (D - A) q - B = 0 with
 // positive imaginary part (the beam at the reference plane). When no root has a positive
@@ -154,7 +162,7 @@ enum class StabilityRange {
     Edge,    // |m| = 1 within rounding (hemispherical, concentric, planar cavities...)
     Outside, // |m| > 1 beyond the edge, or m is not a number
 };
-StabilityRange stabilityRange(const Matrix2& roundTrip);
+inline StabilityRange stabilityRange(const Matrix2& roundTrip);
 
 // What a round trip does with a Gaussian beam in one plane. Every calculation that presents a
 // beam or a stability (the cavity, the sweeps, the designer) decides with this one rule.
@@ -172,5 +180,56 @@ struct Eigenmode {
 // The eigenmode of `roundTrip` at the reference plane, for the wavelength wl (mm) in a medium of
 // index n. Allocates nothing: cheap enough to call for every combination of a search.
 Eigenmode eigenmode(const Matrix2& roundTrip, double wl, double n);
+
+// Whether eigenmode(roundTrip, wl, n) is Confined: the same answer for every input, found without
+// solving for q0 wherever the round trip's entries, wl and n lie in a range where that cannot
+// fail, at a fraction of eigenmode's cost for a search.
+inline bool isConfined(const Matrix2& roundTrip, double wl, double n);
+
+namespace detail {
+// The half-width of the edge band around |m| = 1, relative to the round trip's largest diagonal
+// entry (and at least to 1). A chain of a few thousand elements rounds m by well under this, and
+// a beam radius, which goes with (1 - m^2)^(-1/4), keeps its leading digits outside the band.
+constexpr double edgeBand = 1e-10;
+
+// Magnitudes from 2^-100 to 2^100: a few products and quotients of them stay far from overflow
+// and from the subnormal numbers.
+inline bool ordinaryPositive(double x) {
+    return x >= 0x1p-100 && x <= 0x1p100;
+}
+} // namespace detail
+
+inline StabilityRange stabilityRange(const Matrix2& M) {
+    const double margin = 1.0 - std::fabs(halfTrace(M));
+    const double band = detail::edgeBand * std::max({1.0, std::fabs(M.A), std::fabs(M.D)});
+    if (margin > band)
+        return StabilityRange::Inside;
+    if (margin >= -band)
+        return StabilityRange::Edge;
+    return StabilityRange::Outside; // also when m is not a number
+}
+
+// Inside the stable range, let s = -resonatorDiscriminant(M) (as q_resonator forms it) and
+// b = D - A. Where s, |C|, wl and n lie in [2^-100, 2^100] and |b| <= 2^100, eigenmode finds a
+// beam whatever the rounding, because every quantity it forms stays a positive or finite normal
+// number:
+// - s > 0, so q_resonator's root is i sqrt(s) with sqrt(s) in [2^-50, 2^50]; with 2C in
+//   [2^-99, 2^101] in magnitude the root it returns has the imaginary part sqrt(s) / |2C| in
+//   [2^-151, 2^149] (positive: for C < 0 it is -i sqrt(s) / 2C, for C > 0 i sqrt(s) / 2C) and
+//   the real part -b / 2C, at most 2^199 in magnitude: finite;
+// - |q0|^2 (however std::norm forms it) is at most 2^400 and at least Im(q0)^2 >= 2^-302;
+// - Im(1/q0) = -Im(q0) / |q0|^2 is negative, with a magnitude in [2^-551, 2^152];
+// - pi n |Im(1/q0)| lies in [2^-650, 2^254], so wl over it lies in [2^-354, 2^750]: the radius
+//   is the root of a positive normal number, finite and greater than 0.
+// Outside that range (and for NaN, whose comparisons all fail) eigenmode itself decides.
+inline bool isConfined(const Matrix2& M, double wl, double n) {
+    using detail::ordinaryPositive;
+    if (stabilityRange(M) != StabilityRange::Inside)
+        return false;
+    if (ordinaryPositive(-resonatorDiscriminant(M)) && ordinaryPositive(std::fabs(M.C)) &&
+        std::fabs(M.D - M.A) <= 0x1p100 && ordinaryPositive(wl) && ordinaryPositive(n))
+        return true;
+    return eigenmode(M, wl, n).kind == Eigenmode::Confined;
+}
 
 } // namespace orlenz

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace orlenz {
 namespace {
@@ -27,16 +28,21 @@ void PrintTo(const EdgeCase& edgeCase, std::ostream* os) {
     *os << edgeCase.name;
 }
 
-class CavityOnTheEdge : public ::testing::TestWithParam<EdgeCase> {};
-
-TEST_P(CavityOnTheEdge, HasNoBeamAndNamesItsPlanes) {
-    HeadlessCavity c = fromTexts(GetParam().elements);
-    const auto& matrices = GetParam().customMatrices;
-    std::size_t asked = 0;
-    c.model.customEntryPrompt = [&](char entry) -> std::optional<double> {
+// The cavity of a case, its custom elements given their matrices.
+HeadlessCavity edgeCavity(const EdgeCase& edgeCase) {
+    HeadlessCavity c = fromTexts(edgeCase.elements);
+    c.model.customEntryPrompt = [matrices = edgeCase.customMatrices,
+                                 asked = std::size_t{0}](char entry) mutable -> std::optional<double> {
         const std::size_t index = asked++ / 4;
         return matrices.at(index % matrices.size())[static_cast<std::size_t>(entry - 'A')];
     };
+    return c;
+}
+
+class CavityOnTheEdge : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(CavityOnTheEdge, HasNoBeamAndNamesItsPlanes) {
+    HeadlessCavity c = edgeCavity(GetParam());
     EXPECT_FALSE(c.model.calcCavity());
     ASSERT_TRUE(c.model.lastBeamFault().has_value());
     EXPECT_EQ(c.model.lastBeamFault()->kind, BeamFault::EdgeOfStability);
@@ -51,69 +57,69 @@ TEST_P(CavityOnTheEdge, HasNoBeamAndNamesItsPlanes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CavityOnTheEdge,
-    ::testing::Values(
-        // g1 = 1, g2 = 0.
-        EdgeCase{"Hemispherical",
-                 {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "100", "0"}},
-                 {},
-                 {true, true}},
-        // Twice hemispherical: the round trip is [[1, 0], [0.04, 1]] in exact arithmetic.
-        EdgeCase{"DoubleHemispherical",
-                 {{"Flat Mirror", "0", "0"},
-                  {"Distance", "100", "1"},
-                  {"Curved Mirror", "100", "0"},
-                  {"Distance", "100", "1"},
-                  {"Flat Mirror", "0", "0"}},
-                 {},
-                 {true, true}},
-        // g1 = g2 = -1, on a short and on a long scale.
-        EdgeCase{"ConcentricSmall",
-                 {{"Curved Mirror", "0.3", "0"}, {"Distance", "0.6", "1"}, {"Curved Mirror", "0.3", "0"}},
-                 {},
-                 {true, true}},
-        EdgeCase{"ConcentricLarge",
-                 {{"Curved Mirror", "100", "0"}, {"Distance", "200", "1"}, {"Curved Mirror", "100", "0"}},
-                 {},
-                 {true, true}},
-        // g1 = g2 = 1: the round trip is a free path, C = 0.
-        EdgeCase{"Planar",
-                 {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Flat Mirror", "0", "0"}},
-                 {},
-                 {true, true}},
-        // g1 = g2 = 0: the round trip is -1, every beam reproduces itself and none is singled out.
-        EdgeCase{"SymmetricConfocal",
-                 {{"Curved Mirror", "100", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "100", "0"}},
-                 {},
-                 {true, true}},
-        // A mirror at 60 degrees: R cos 60 = 100 makes the tangential plane hemispherical while
-        // the sagittal one (R / cos 60 = 400) is well inside.
-        EdgeCase{"TiltedMirrorTangentialOnly",
-                 {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "60"}},
-                 {},
-                 {true, false}},
-        // The custom element of the report: the round trip is hemispherical.
-        EdgeCase{"CustomMatrix",
-                 {{"Flat Mirror", "0", "0"},
-                  {"Distance", "100", "1"},
-                  {"Custom Element", "0", "1"},
-                  {"Distance", "100", "1"},
-                  {"Flat Mirror", "0", "0"}},
-                 {{0.5, 0, -0.01, 0.5}},
-                 {true, true}},
-        // A determinant of -2 keeps the round trip well inside (m = 0.75) but turns the beam
-        // behind the element into no beam (Im q < 0).
-        EdgeCase{"CustomMatrixFlipsTheBeam",
-                 {{"Flat Mirror", "0", "0"},
-                  {"Distance", "50", "1"},
-                  {"Custom Element", "0", "1"},
-                  {"Distance", "50", "1"},
-                  {"Curved Mirror", "200", "0"}},
-                 {{1, 0, 0, -2}},
-                 {true, true},
-                 false}),
-    [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+const EdgeCase edgeCases[] = {
+    // g1 = 1, g2 = 0.
+    EdgeCase{"Hemispherical",
+             {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "100", "0"}},
+             {},
+             {true, true}},
+    // Twice hemispherical: the round trip is [[1, 0], [0.04, 1]] in exact arithmetic.
+    EdgeCase{"DoubleHemispherical",
+             {{"Flat Mirror", "0", "0"},
+              {"Distance", "100", "1"},
+              {"Curved Mirror", "100", "0"},
+              {"Distance", "100", "1"},
+              {"Flat Mirror", "0", "0"}},
+             {},
+             {true, true}},
+    // g1 = g2 = -1, on a short and on a long scale.
+    EdgeCase{"ConcentricSmall",
+             {{"Curved Mirror", "0.3", "0"}, {"Distance", "0.6", "1"}, {"Curved Mirror", "0.3", "0"}},
+             {},
+             {true, true}},
+    EdgeCase{"ConcentricLarge",
+             {{"Curved Mirror", "100", "0"}, {"Distance", "200", "1"}, {"Curved Mirror", "100", "0"}},
+             {},
+             {true, true}},
+    // g1 = g2 = 1: the round trip is a free path, C = 0.
+    EdgeCase{"Planar",
+             {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Flat Mirror", "0", "0"}},
+             {},
+             {true, true}},
+    // g1 = g2 = 0: the round trip is -1, every beam reproduces itself and none is singled out.
+    EdgeCase{"SymmetricConfocal",
+             {{"Curved Mirror", "100", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "100", "0"}},
+             {},
+             {true, true}},
+    // A mirror at 60 degrees: R cos 60 = 100 makes the tangential plane hemispherical while
+    // the sagittal one (R / cos 60 = 400) is well inside.
+    EdgeCase{"TiltedMirrorTangentialOnly",
+             {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "60"}},
+             {},
+             {true, false}},
+    // The custom element of the report: the round trip is hemispherical.
+    EdgeCase{"CustomMatrix",
+             {{"Flat Mirror", "0", "0"},
+              {"Distance", "100", "1"},
+              {"Custom Element", "0", "1"},
+              {"Distance", "100", "1"},
+              {"Flat Mirror", "0", "0"}},
+             {{0.5, 0, -0.01, 0.5}},
+             {true, true}},
+    // A determinant of -2 keeps the round trip well inside (m = 0.75) but turns the beam
+    // behind the element into no beam (Im q < 0).
+    EdgeCase{"CustomMatrixFlipsTheBeam",
+             {{"Flat Mirror", "0", "0"},
+              {"Distance", "50", "1"},
+              {"Custom Element", "0", "1"},
+              {"Distance", "50", "1"},
+              {"Curved Mirror", "200", "0"}},
+             {{1, 0, 0, -2}},
+             {true, true},
+             false}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CavityOnTheEdge, ::testing::ValuesIn(edgeCases),
+                         [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
 
 TEST(CavityOnTheEdge, MessageNamesThePlanes) {
     const MatrixPair roundTrip{Matrix2{1, 0, 0.04, 1}, Matrix2{1, 0, 0.04, 1}};
@@ -173,6 +179,81 @@ TEST(EigenmodeRule, RoundTripsThatHoldNoBeam) {
          }) {
         EXPECT_EQ(eigenmode(c.roundTrip, c.wl, 1.0).kind, c.kind)
             << c.roundTrip.A << " " << c.roundTrip.B << " " << c.roundTrip.C << " " << c.roundTrip.D;
+    }
+}
+
+// isConfined answers as eigenmode does, solving for q0 only outside the range of round trips,
+// wavelengths and indices where the beam cannot fail (magnitudes from 2^-100 to 2^100).
+void expectConfinementAsEigenmode(const Matrix2& M, double wl, double n) {
+    EXPECT_EQ(isConfined(M, wl, n), eigenmode(M, wl, n).kind == Eigenmode::Confined)
+        << M.A << " " << M.B << " " << M.C << " " << M.D << ", wl " << wl << ", n " << n;
+}
+
+TEST(ConfinementCheck, RoundTripsOfCavitiesOnAndNearTheEdge) {
+    for (const EdgeCase& edgeCase : edgeCases) {
+        HeadlessCavity c = edgeCavity(edgeCase);
+        c.model.calcCavity();
+        for (const Matrix2& plane : *c.model.cavityMatrix)
+            expectConfinementAsEigenmode(plane, c.model.wl_mm, 1.0);
+    }
+    for (const TwoMirror& t : {TwoMirror{inf, 100, 99.999}, TwoMirror{100, 100, 199.999},
+                               TwoMirror{1e6, 1e6, 100}, TwoMirror{0.3, 0.3, 0.5999999}}) {
+        HeadlessCavity c = twoMirrorCavity(t);
+        ASSERT_TRUE(c.model.calcCavity());
+        for (const Matrix2& plane : *c.model.cavityMatrix)
+            EXPECT_TRUE(isConfined(plane, c.model.wl_mm, 1.0));
+    }
+}
+
+TEST(ConfinementCheck, AtAndBeyondTheLimitsOfItsShortcut) {
+    const double nan = std::nan("");
+    struct Case {
+        Matrix2 roundTrip;
+        double wl;
+        double n;
+        bool confined;
+    };
+    // [[0, B], [C, 0]] with B C = -1 has m = 0 and q0 = i B: its beam is there while |q0|^2
+    // neither overflows nor underflows.
+    for (const Case& c : {
+             Case{{0, 100, -0.01, 0}, 0.001, 1.0, true},
+             Case{{0, 0x1p100, -0x1p-100, 0}, 0.001, 1.0, true}, // |C| at the lower limit
+             Case{{0, 0x1p101, -0x1p-101, 0}, 0.001, 1.0, true}, // and beyond it
+             Case{{0, 0x1p-100, -0x1p100, 0}, 0.001, 1.0, true}, // |C| at the upper limit
+             Case{{0, 0x1p-101, -0x1p101, 0}, 0.001, 1.0, true},
+             Case{{0, 1e300, -1e-300, 0}, 0.001, 1.0, false}, // |q0|^2 overflows
+             Case{{0, 1e-300, -1e300, 0}, 0.001, 1.0, false}, // |q0|^2 underflows
+             Case{{0, 100, -0.01, 0}, 0x1p-101, 1.0, true},   // a wavelength beyond the limits
+             Case{{0, 100, -0.01, 0}, 0x1p101, 1.0, true}, Case{{0, 100, -0.01, 0}, 0.0, 1.0, false},
+             Case{{0, 100, -0.01, 0}, nan, 1.0, false},
+             Case{{0, 100, -0.01, 0}, 0.001, 0x1p-101, true}, // an index beyond them
+             Case{{0, 100, -0.01, 0}, 0.001, 0x1p101, true}, Case{{0, 100, -0.01, 0}, 0.001, 0.0, false},
+             Case{{0, 100, -0.01, 0}, 0.001, -1.0, false}, Case{{0, inf, -0.01, 0}, 0.001, 1.0, false},
+             Case{{0, 100, nan, 0}, 0.001, 1.0, false},
+             Case{{1, 0, 0.04, 1}, 0.001, 1.0, false}, // on the edge
+         }) {
+        EXPECT_EQ(isConfined(c.roundTrip, c.wl, c.n), c.confined)
+            << c.roundTrip.B << " " << c.roundTrip.C << ", wl " << c.wl << ", n " << c.n;
+        expectConfinementAsEigenmode(c.roundTrip, c.wl, c.n);
+    }
+}
+
+// Round trips of determinant 1 whose entries range from 2^-1000 to 2^1000 in magnitude, half traces
+// inside and outside the stable range, and large entries whose discriminant (4 (m^2 - 1) in exact
+// arithmetic) rounding can turn positive: on both sides of the shortcut's limits.
+TEST(ConfinementCheck, AgreesWithTheEigenmodeAcrossMagnitudes) {
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-1000, 1000);
+    for (int i = 0; i < 20000; ++i) {
+        const double m = 1.2 * unit(random);
+        const double t = std::ldexp(unit(random), exponent(random) / 2);
+        const double B = std::ldexp(unit(random), exponent(random));
+        const double C = (m * m - t * t - 1.0) / B;
+        const Matrix2 M{m + t, B, C, m - t};
+        for (const double wl : {0.001, 0x1p-120, 0x1p120})
+            for (const double n : {1.0, 1.76, 0x1p-120})
+                expectConfinementAsEigenmode(M, wl, n);
     }
 }
 
