@@ -68,17 +68,23 @@ multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, 2>& run
               bool every) {
     const std::size_t length = runLength + fixedLength;
     LaneMatrix product = LaneMatrix::of(start, start);
-    for (std::size_t i = 0; i < length; ++i) {
-        const Factor& first = i < runLength ? run[0][i] : fixed[i - runLength];
-        const Factor& second = i < runLength ? run[1][i] : fixed[i - runLength];
-        const LaneMatrix factor = LaneMatrix::of(*first.matrix, *second.matrix);
-        product = first.unitDiagonal && second.unitDiagonal ? timesUnitDiagonal(factor, product)
-                                                            : times(factor, product);
+    std::size_t i = 0;
+    const auto multiply = [&](const PairedMatrix& first, const PairedMatrix& second, bool unitDiagonal) {
+        const LaneMatrix factor = LaneMatrix::of(first, second);
+        product = unitDiagonal ? timesUnitDiagonal(factor, product) : times(factor, product);
         if (every || i + 1 == length) {
             products[0][i] = product.first();
             products[1][i] = product.second();
         }
-    }
+        ++i;
+    };
+    const Factor* const firstRun = run[0];
+    const Factor* const secondRun = run[1];
+    for (std::size_t k = 0; k < runLength; ++k)
+        multiply(*firstRun[k].matrix, *secondRun[k].matrix,
+                 firstRun[k].unitDiagonal && secondRun[k].unitDiagonal);
+    for (std::size_t k = 0; k < fixedLength; ++k)
+        multiply(*fixed[k].matrix, *fixed[k].matrix, fixed[k].unitDiagonal);
 }
 
 inline PlanePair magnitude(PlanePair x) {
@@ -102,8 +108,8 @@ const PairedMatrix identity = PairedMatrix::of(Matrix2{}, Matrix2{});
 // plus a trace of underflow far below any half trace that matters. A plane whose bound is
 // infinite is never found unstable.
 inline bool surelyUnstable(const PairedMatrix& part, const PairedMatrix& closing, PlanePair bound) {
-    const PlanePair halfTrace = traceOfProduct(part, closing) * 0.5;
-    return std::fabs(halfTrace[0]) - bound[0] >= 1.0 || std::fabs(halfTrace[1]) - bound[1] >= 1.0;
+    const PlanePair beyond = magnitude(traceOfProduct(part, closing) * 0.5) - bound;
+    return beyond[0] >= 1.0 || beyond[1] >= 1.0;
 }
 
 inline PlanePair larger(PlanePair x, PlanePair y) {
@@ -293,22 +299,17 @@ void CombinationWalker::collectCandidates(int firstValue, int endValue) {
     const PlanePair bound =
         traceOfProduct(stretchMagnitude_, closing_.magnitude) * errorScale_ + 0x1p-900 + ignoredPlanes_;
     const PairedMatrix closing = closing_.product;
-    candidates_.resize(static_cast<std::size_t>(endValue - firstValue));
-    std::size_t found = 0;
-    for (int value = firstValue; value < endValue; ++value) {
-        candidates_[found] = value;
-        found += surelyUnstable(runFactors_[static_cast<std::size_t>(value - runFactorsFirst_)].product,
-                                closing, bound)
-                     ? 0
-                     : 1;
-    }
-    candidates_.resize(found);
+    const PairedMatrix* part = &runParts_[static_cast<std::size_t>(firstValue - runFactorsFirst_)];
+    candidates_.clear();
+    for (int value = firstValue; value < endValue; ++value, ++part)
+        if (!surelyUnstable(*part, closing, bound))
+            candidates_.push_back(value);
 }
 
 void CombinationWalker::fillRunFactors(int firstValue) {
     const int end =
         std::min(plan_.elements[static_cast<std::size_t>(fast_)].count(), firstValue + runFactorStretch);
-    runFactors_.clear();
+    runParts_.clear();
     runFactorList_.clear();
     runStates_.clear();
     stretchMagnitude_ = PairedMatrix{};
@@ -327,7 +328,7 @@ void CombinationWalker::fillRunFactors(int firstValue) {
             part.magnitude = magnitude(*factor.matrix) * part.magnitude;
             runFactorList_.push_back(factor);
         }
-        runFactors_.push_back(part);
+        runParts_.push_back(part.product);
         stretchMagnitude_ = larger(stretchMagnitude_, part.magnitude);
     }
     runFactorsFirst_ = firstValue;
@@ -367,8 +368,9 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
         for (const ElementState* state : state_)
             if (!state->calculable)
                 return;
-    const MatrixPair roundTrip = product(lastFactor_);
-    const double n = indexInFrontOf(1);
+    const PairedMatrix& last = laneProducts_[lane].back();
+    const MatrixPair roundTrip{last.plane(Tangential), last.plane(Sagittal)};
+    const double n = referenceIndex();
     for (int p = 0; p < 2; ++p)
         if (plan_.beamPlanes[p] && !isConfined(roundTrip[p], plan_.wl, n))
             return;
@@ -443,6 +445,11 @@ std::array<double, 2> CombinationWalker::radiiAt(int element) {
     const double n = indexInFrontOf(element);
     return {radiusMicrometres(q_propagation(before[Tangential], q0[Tangential]), plan_.wl, n),
             radiusMicrometres(q_propagation(before[Sagittal], q0[Sagittal]), plan_.wl, n)};
+}
+
+double CombinationWalker::referenceIndex() const {
+    const ElementOptics& first = state_[0]->optics;
+    return indexBehind(first.kind, first.refr_index, 1.0);
 }
 
 double CombinationWalker::indexInFrontOf(int element) const {

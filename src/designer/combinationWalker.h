@@ -77,6 +77,8 @@ private:
     std::array<double, 2> radiiAt(int element);
     // The refractive index of the medium in front of the element in the current combination.
     double indexInFrontOf(int element) const;
+    // The index at the reference plane, behind element 0 (indexInFrontOf(1)).
+    double referenceIndex() const;
     std::optional<ConditionAnswer> waistAlong(const PlannedCondition& condition);
     std::optional<ConditionAnswer> cavityLength(const PlannedCondition& condition) const;
     // The eigenmodes of the combination being examined.
@@ -107,8 +109,8 @@ private:
     RunFactor closing_;
     // The fast element's parts for a stretch of its values, and the states they were made from;
     // for each value, the run's factors in order and the states of the run's elements.
-    std::vector<RunFactor> runFactors_;
-    PairedMatrix stretchMagnitude_{}; // no entry smaller than any of theirs
+    std::vector<PairedMatrix> runParts_;
+    PairedMatrix stretchMagnitude_{}; // no entry smaller than any of the parts' magnitudes
     std::vector<Factor> runFactorList_;
     std::vector<const ElementState*> runStates_;
     int runFactorsFirst_ = -1;

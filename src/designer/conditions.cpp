@@ -21,12 +21,6 @@ bool ConditionAnswer::operator==(const ConditionAnswer& other) const {
     return values == other.values && isTotal == other.isTotal;
 }
 
-std::optional<ConditionAnswer> pairInRange(const std::array<double, 2>& values, double start, double end) {
-    if (!inRange(values[Tangential], start, end) || !inRange(values[Sagittal], start, end))
-        return std::nullopt;
-    return ConditionAnswer{values, false};
-}
-
 std::optional<ConditionAnswer> totalInRange(double total, double start, double end) {
     if (!inRange(total, start, end))
         return std::nullopt;

@@ -38,7 +38,12 @@ inline bool inRange(double value, double start, double end) {
     return value >= start && value <= end;
 }
 // The pair when both values are in range (tangential tested first), else no answer.
-std::optional<ConditionAnswer> pairInRange(const std::array<double, 2>& values, double start, double end);
+inline std::optional<ConditionAnswer> pairInRange(const std::array<double, 2>& values, double start,
+                                                  double end) {
+    if (!inRange(values[Tangential], start, end) || !inRange(values[Sagittal], start, end))
+        return std::nullopt;
+    return ConditionAnswer{values, false};
+}
 // The total when it is in range, else no answer.
 std::optional<ConditionAnswer> totalInRange(double total, double start, double end);
 
