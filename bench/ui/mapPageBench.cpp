@@ -29,16 +29,23 @@ ParameterMap bandMap(int n) {
     return map;
 }
 
+// From the computed map handed over (the main window moves it into the page) until the page is
+// painted on the screen.
 void BM_mapPageRedraw1000(benchmark::State& state) {
     MapPage page;
     page.resize(900, 700);
     page.show();
-    const ParameterMap map = bandMap(1000);
+    const ParameterMap computed = bandMap(1000);
     for (auto _ : state) {
+        state.PauseTiming();
+        ParameterMap map = computed;
+        state.ResumeTiming();
         QSignalSpy redrawn(page.canvas(), &PlotCanvas::redrawn);
-        page.showMap(map, QStringLiteral("X"), QStringLiteral("Y"), QPointF(50.0, 10.0));
+        page.showMap(std::move(map), QStringLiteral("X"), QStringLiteral("Y"), QPointF(50.0, 10.0));
         while (redrawn.isEmpty())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // The redrawn plot is put on the screen by the paint events that follow.
+        QApplication::processEvents();
     }
 }
 BENCHMARK(BM_mapPageRedraw1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

@@ -285,14 +285,15 @@ void MyApp::handle_button_calcMap() {
     const MapRequest request = mapRequest(cavity, *spec);
     // The window goes on while the map is calculated: no second map meanwhile.
     mapPage->calculateButton()->setEnabled(false);
-    const ParameterMap map = runMapWithProgress(request, this);
+    ParameterMap map = runMapWithProgress(request, this);
     mapPage->calculateButton()->setEnabled(true);
     resultsFor.map = madeFor;
     mapCavity = elements;
+    const bool cancelled = map.status == SearchStatus::Cancelled;
     mapPage->canvas()->setWavelength(request.wl_mm);
-    mapPage->showMap(map, xLabel, yLabel, current);
+    mapPage->showMap(std::move(map), xLabel, yLabel, current);
     refreshOutOfDate();
-    if (map.status == SearchStatus::Cancelled)
+    if (cancelled)
         bottomBar->showMessage(QStringLiteral("Map cancelled: the points not calculated are grey."),
                                StatusBar::defaultTime, MessageKind::warning);
 }

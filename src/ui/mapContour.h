@@ -5,13 +5,18 @@
 
 #include <QLineF>
 
+#include <cstdint>
 #include <vector>
 
 namespace orlenz {
 
-// inside[iy * x.size() + ix] tells whether the point (x[ix], y[iy]) lies in the region. A saddle
-// cell (two opposite corners inside) is split so that its inside corners stay apart.
-std::vector<QLineF> regionBoundary(const std::vector<bool>& inside, const std::vector<double>& x,
+// inside[iy * x.size() + ix] is non-zero where the point (x[ix], y[iy]) lies in the region. A
+// saddle cell (two opposite corners inside) is split so that its inside corners stay apart.
+std::vector<QLineF> regionBoundary(const std::vector<std::uint8_t>& inside, const std::vector<double>& x,
                                    const std::vector<double>& y);
+
+// The segments joined end to end into lines, each as its points in order; a closed line ends
+// with its first point again. Every segment lies in exactly one line.
+std::vector<std::vector<QPointF>> joinedLines(const std::vector<QLineF>& segments);
 
 } // namespace orlenz

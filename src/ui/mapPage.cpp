@@ -172,13 +172,13 @@ std::optional<MapSpec> MapPage::spec() {
                    static_cast<MapPlane>(m_plane->currentData().toInt()), m_element->currentIndex()};
 }
 
-void MapPage::showMap(const ParameterMap& map, const QString& xLabel, const QString& yLabel,
+void MapPage::showMap(ParameterMap map, const QString& xLabel, const QString& yLabel,
                       std::optional<QPointF> current) {
     m_shown = map.spec;
     m_pointed.reset();
     m_readout->clear();
     m_use->setEnabled(false);
-    m_canvas->plotMap({map.x, map.y, map.values, xLabel, yLabel,
+    m_canvas->plotMap({std::move(map.x), std::move(map.y), std::move(map.values), xLabel, yLabel,
                        QString::fromStdString(mapQuantityLabel(map.spec)), scaleOf(map.spec.quantity),
                        current});
 }

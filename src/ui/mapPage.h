@@ -34,8 +34,8 @@ public:
     void setElements(const QStringList& entryTexts);
     // What the controls ask for; no value when a field holds no number (the field is coloured).
     std::optional<MapSpec> spec();
-    // Draws `map`, the cavity's own point marked at `current`.
-    void showMap(const ParameterMap& map, const QString& xLabel, const QString& yLabel,
+    // Draws `map`, the cavity's own point marked at `current`; the canvas keeps its grid.
+    void showMap(ParameterMap map, const QString& xLabel, const QString& yLabel,
                  std::optional<QPointF> current);
     // The map's X and Y parameters, while a map is shown.
     std::optional<MapSpec> shownSpec() const { return m_shown; }

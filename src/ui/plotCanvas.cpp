@@ -282,6 +282,15 @@ QCPRange mapDataRange(const PlotMap& map) {
     return QCPRange(1.0 / spread, spread);
 }
 
+// Where the map has a value: a stability above 0, any other value that is a number.
+std::vector<std::uint8_t> insideOfMap(const PlotMap& map) {
+    std::vector<std::uint8_t> inside(map.values.size());
+    const bool stability = map.scale == PlotMap::Scale::Stability;
+    std::transform(map.values.begin(), map.values.end(), inside.begin(),
+                   [stability](double value) { return value > 0 || (!stability && std::isfinite(value)); });
+    return inside;
+}
+
 // The coordinates of the first and last grid points along an axis, ascending; a single value
 // is widened so that its cell has a size.
 QCPRange gridRange(const std::vector<double>& values) {
@@ -945,9 +954,34 @@ PlotSummary PlotCanvas::summary() const {
     return shown;
 }
 
-void PlotCanvas::plotMap(const PlotMap& map) {
+void PlotCanvas::plotMap(PlotMap map) {
     clearDrawing();
-    m_map = map;
+    m_map = std::move(map);
+    const PlotMap& shown = *m_map;
+    drawColorMap(shown);
+    m_mapBoundary = regionBoundary(insideOfMap(shown), shown.x, shown.y);
+    drawMapBoundary(m_mapBoundary);
+    if (shown.current)
+        drawMapMark(*shown.current);
+
+    m_plot->xAxis->setLabel(shown.xLabel);
+    m_plot->yAxis->setLabel(shown.yLabel);
+    // The axes span the cells, each centred on its grid point.
+    const QCPRange x = gridRange(shown.x);
+    const QCPRange y = gridRange(shown.y);
+    const std::size_t nx = shown.x.size();
+    const std::size_t ny = shown.y.size();
+    const double halfX = nx > 1 ? x.size() / (2.0 * static_cast<double>(nx - 1)) : 0.0;
+    const double halfY = ny > 1 ? y.size() / (2.0 * static_cast<double>(ny - 1)) : 0.0;
+    m_home = View{x.lower - halfX, x.upper + halfX, y.lower - halfY, y.upper + halfY};
+    setView(m_home);
+    m_title->setText(QStringLiteral("λ = ") + QString::fromStdString(formatNumber(m_wavelength * 1000000.0)) +
+                     QStringLiteral(" nm"));
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+// The colour map of the grid with its colour bar beside the axes.
+void PlotCanvas::drawColorMap(const PlotMap& map) {
     const std::size_t nx = map.x.size();
     const std::size_t ny = map.y.size();
     // A single value is drawn as two equal cells, so that its cell has a width.
@@ -960,19 +994,22 @@ void PlotCanvas::plotMap(const PlotMap& map) {
     QCPColorMapData* data = colorMap->data();
     data->setSize(columns, rows);
     data->setRange(gridRange(map.x), gridRange(map.y));
+    // An unstable point (stability 0) is drawn as a point without a beam.
+    const bool stability = map.scale == PlotMap::Scale::Stability;
+    const double noBeam = std::numeric_limits<double>::quiet_NaN();
     for (int row = 0; row < rows; ++row) {
         const std::size_t iy = ny == 1 ? 0 : static_cast<std::size_t>(yDescending ? rows - 1 - row : row);
+        const double* values = map.values.data() + iy * nx;
         for (int column = 0; column < columns; ++column) {
             const std::size_t ix =
                 nx == 1 ? 0 : static_cast<std::size_t>(xDescending ? columns - 1 - column : column);
-            // An unstable point (stability 0) is drawn as a point without a beam.
-            const double value = map.values[iy * nx + ix];
-            data->setCell(column, row,
-                          map.scale == PlotMap::Scale::Stability && !(value > 0) ? std::nan("") : value);
+            const double value = values[ix];
+            data->setCell(column, row, stability && !(value > 0) ? noBeam : value);
         }
     }
     colorMap->setInterpolate(false);
 
+    // The bar holds the gradient, the scale and the range; the map takes them from it.
     m_colorScale = new QCPColorScale(m_plot);
     m_plot->plotLayout()->addElement(1, 1, m_colorScale);
     m_colorScale->setType(QCPAxis::atRight);
@@ -981,45 +1018,25 @@ void PlotCanvas::plotMap(const PlotMap& map) {
                                                                       : QCPAxis::stLinear);
     if (map.scale == PlotMap::Scale::Ratio)
         m_colorScale->axis()->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+    m_colorScale->setGradient(mapGradient(map.scale));
+    m_colorScale->setDataRange(mapDataRange(map));
     colorMap->setColorScale(m_colorScale);
-    colorMap->setGradient(mapGradient(map.scale));
-    colorMap->setDataRange(mapDataRange(map));
     m_marginGroup = new QCPMarginGroup(m_plot);
     m_plot->axisRect()->setMarginGroup(QCP::msTop | QCP::msBottom, m_marginGroup);
     m_colorScale->setMarginGroup(QCP::msTop | QCP::msBottom, m_marginGroup);
-
-    std::vector<bool> inside(map.values.size());
-    for (std::size_t i = 0; i < map.values.size(); ++i)
-        inside[i] =
-            map.values[i] > 0 || (map.scale != PlotMap::Scale::Stability && std::isfinite(map.values[i]));
-    m_mapBoundary = regionBoundary(inside, map.x, map.y);
-    drawMapBoundary(m_mapBoundary);
-    if (map.current)
-        drawMapMark(*map.current);
-
-    m_plot->xAxis->setLabel(map.xLabel);
-    m_plot->yAxis->setLabel(map.yLabel);
-    // The axes span the cells, each centred on its grid point.
-    const QCPRange x = gridRange(map.x);
-    const QCPRange y = gridRange(map.y);
-    const double halfX = nx > 1 ? x.size() / (2.0 * static_cast<double>(nx - 1)) : 0.0;
-    const double halfY = ny > 1 ? y.size() / (2.0 * static_cast<double>(ny - 1)) : 0.0;
-    m_home = View{x.lower - halfX, x.upper + halfX, y.lower - halfY, y.upper + halfY};
-    setView(m_home);
-    m_title->setText(QStringLiteral("λ = ") + QString::fromStdString(formatNumber(m_wavelength * 1000000.0)) +
-                     QStringLiteral(" nm"));
-    m_plot->replot(QCustomPlot::rpQueuedReplot);
 }
 
-// One curve through every segment, broken between them.
+// One curve through the segments joined into lines, broken between the lines.
 void PlotCanvas::drawMapBoundary(const std::vector<QLineF>& boundary) {
     QVector<double> x, y;
-    x.reserve(static_cast<int>(3 * boundary.size()));
-    y.reserve(static_cast<int>(3 * boundary.size()));
     const double gap = std::numeric_limits<double>::quiet_NaN();
-    for (const QLineF& segment : boundary) {
-        x << segment.x1() << segment.x2() << gap;
-        y << segment.y1() << segment.y2() << gap;
+    for (const std::vector<QPointF>& line : joinedLines(boundary)) {
+        for (const QPointF& point : line) {
+            x << point.x();
+            y << point.y();
+        }
+        x << gap;
+        y << gap;
     }
     auto* curve = new QCPCurve(m_plot->xAxis, m_plot->yAxis);
     curve->setData(x, y);

@@ -214,7 +214,7 @@ public:
     // Replaces the drawing with a colour map of `map` with its colour bar: points without a
     // value (and, for a stability, points of stability 0) in neutral grey, the boundary of the points with a
     // value drawn as a line, the current point marked with a cross. Requests a redraw.
-    void plotMap(const PlotMap& map);
+    void plotMap(PlotMap map);
     // The grid point of the map nearest to `position` (data units), where it lies on the map.
     std::optional<PlotMapPoint> mapPointAt(QPointF position) const;
 
@@ -306,6 +306,7 @@ private:
     QByteArray pngImage() const;
     QByteArray pdfDocument() const;
 
+    void drawColorMap(const PlotMap& map);
     void drawMapBoundary(const std::vector<QLineF>& boundary);
     void drawMapMark(QPointF point);
     QString mapCsvText() const;

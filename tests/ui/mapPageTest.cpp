@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace orlenz {
 namespace {
@@ -36,7 +38,7 @@ TEST(RegionBoundary, CutsTheEdgesBetweenInsideAndOutside) {
             EXPECT_DOUBLE_EQ(std::abs(end.x() - 1) + std::abs(end.y() - 1), 0.5)
                 << end.x() << ", " << end.y();
     }
-    EXPECT_TRUE(regionBoundary(std::vector<bool>(9, true), axis, axis).empty());
+    EXPECT_TRUE(regionBoundary(std::vector<std::uint8_t>(9, 1), axis, axis).empty());
 
     const std::vector<double> two{0.0, 1.0};
     const std::vector<QLineF> saddle = regionBoundary({1, 0, 0, 1}, two, two); // (0,0) and (1,1) inside
@@ -47,6 +49,65 @@ TEST(RegionBoundary, CutsTheEdgesBetweenInsideAndOutside) {
         const QPointF corner = middle.x() + middle.y() < 1 ? QPointF(0, 0) : QPointF(1, 1);
         EXPECT_DOUBLE_EQ(QLineF(segment.p1(), corner).length(), 0.5);
         EXPECT_DOUBLE_EQ(QLineF(segment.p2(), corner).length(), 0.5);
+    }
+}
+
+// Segments with their ends in a fixed order, sorted, to compare sets of segments.
+std::vector<std::pair<QPointF, QPointF>> normalised(const std::vector<QLineF>& segments) {
+    const auto before = [](QPointF a, QPointF b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    };
+    std::vector<std::pair<QPointF, QPointF>> ends;
+    for (const QLineF& segment : segments)
+        ends.push_back(before(segment.p2(), segment.p1()) ? std::pair(segment.p2(), segment.p1())
+                                                          : std::pair(segment.p1(), segment.p2()));
+    std::sort(ends.begin(), ends.end(), [&before](const auto& a, const auto& b) {
+        return before(a.first, b.first) || (a.first == b.first && before(a.second, b.second));
+    });
+    return ends;
+}
+
+// The boundary is drawn as lines through its segments joined end to end: each segment lies in
+// exactly one line, a region's closed boundary is one closed line, a boundary that leaves the
+// grid one open line.
+TEST(JoinedLines, JoinEverySegmentOnceIntoLines) {
+    struct Case {
+        const char* name;
+        std::vector<double> x, y;
+        std::vector<std::uint8_t> inside;
+        std::size_t lines;
+        std::size_t closed;
+    };
+    const std::vector<double> three{0.0, 1.0, 2.0};
+    const Case cases[] = {
+        {"one point inside", three, three, {0, 0, 0, 0, 1, 0, 0, 0, 0}, 1, 1},
+        {"the left column inside", three, three, {1, 0, 0, 1, 0, 0, 1, 0, 0}, 1, 0},
+        {"two points apart",
+         {0.0, 1.0, 2.0, 3.0, 4.0},
+         three,
+         {0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0},
+         2,
+         2},
+        // All X values equal: ends of different segments fall on one point.
+        {"a range of one value", {5.0, 5.0, 5.0}, three, {0, 0, 0, 0, 1, 0, 0, 0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QLineF> segments = regionBoundary(c.inside, c.x, c.y);
+        const std::vector<std::vector<QPointF>> lines = joinedLines(segments);
+        std::vector<QLineF> drawn;
+        std::size_t closed = 0;
+        for (const std::vector<QPointF>& line : lines) {
+            ASSERT_GE(line.size(), 2u);
+            for (std::size_t k = 0; k + 1 < line.size(); ++k)
+                drawn.emplace_back(line[k], line[k + 1]);
+            closed += line.front() == line.back() ? 1 : 0;
+        }
+        EXPECT_EQ(normalised(drawn), normalised(segments));
+        if (c.lines > 0) {
+            EXPECT_EQ(lines.size(), c.lines);
+            EXPECT_EQ(closed, c.closed);
+        }
     }
 }
 
