@@ -4,7 +4,6 @@
 #include "common/numberText.h"
 #include "ui/beamDataPage.h"
 #include "ui/beamText.h"
-#include "ui/cavityCommands.h"
 #include "ui/elementWidget.h"
 #include "ui/entryChoice.h"
 #include "ui/mapPage.h"
@@ -310,18 +309,11 @@ void MyApp::useMapPoint(const PlotMapPoint& point) {
             StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    std::vector<EntryChange> changes;
-    for (const auto& [axis, value] : {std::pair{shown->x, point.x}, std::pair{shown->y, point.y}}) {
-        const int elementID = mapCavity[static_cast<std::size_t>(axis.element)].first;
-        const std::string key = axis.field == EntryField::entry1 ? "entry1" : "entry2";
-        const auto* row = dynamic_cast<const ElementWidget*>(cavity.findElement(elementID)->Widget);
-        const QString before = row->entry(key)->text();
-        const QString after = QString::fromStdString(formatNumber(value));
-        if (after != before)
-            changes.push_back({elementID, key, before, after});
-    }
-    if (!changes.empty())
-        undoStack->push(new SetEntriesCommand(*this, std::move(changes), QStringLiteral("Use map point")));
+    std::vector<EntryValueFor> values;
+    for (const auto& [axis, value] : {std::pair{shown->x, point.x}, std::pair{shown->y, point.y}})
+        values.push_back({mapCavity[static_cast<std::size_t>(axis.element)].first,
+                          axis.field == EntryField::entry1 ? "entry1" : "entry2", value});
+    writeEntryValues(values, QStringLiteral("Use map point"));
     handle_button_calcCavity();
 }
 

@@ -1,10 +1,8 @@
 // The main window's designer commands: entering and leaving the designer page, adding, selecting
 // and deleting condition rows, and the search for solutions with its table.
 
-#include "common/numberText.h"
 #include "designer/conditions.h"
 #include "designer/requestCheck.h"
-#include "ui/cavityCommands.h"
 #include "ui/conditionWidget.h"
 #include "ui/designerWidget.h"
 #include "ui/elementWidget.h"
@@ -14,7 +12,6 @@
 #include "ui/solutionsView.h"
 
 #include <QLineEdit>
-#include <QUndoStack>
 
 #include <algorithm>
 #include <iostream>
@@ -224,23 +221,17 @@ void MyApp::useSolution(int row) {
     // The values of the row's element columns, in full, into the parameters they replaced.
     const SolutionsTable& table = solutionsBox->model()->table();
     const std::size_t searchRow = table.searchRow(static_cast<std::size_t>(row));
-    std::vector<EntryChange> changes;
+    std::vector<EntryValueFor> values;
     for (int column = 0; column < table.columnCount(); ++column) {
         if (table.column(column).kind != TableColumn::Kind::Element)
             continue;
         const std::size_t element = table.column(column).index;
         const auto& [elementID, type] = solutionsCavity[element];
-        const std::string key = sweptParameter(type) == SweptParameter::entry1 ? "entry1" : "entry2";
-        const auto* entries = dynamic_cast<const ElementWidget*>(cavity.findElement(elementID)->Widget);
-        const QString before = entries->entry(key)->text();
-        const QString after =
-            QString::fromStdString(formatNumber(table.solutions().value(searchRow, element)));
-        if (after != before)
-            changes.push_back({elementID, key, before, after});
+        values.push_back({elementID, sweptParameter(type) == SweptParameter::entry1 ? "entry1" : "entry2",
+                          table.solutions().value(searchRow, element)});
     }
     tabWidget_controls->setCurrentIndex(0);
-    if (!changes.empty())
-        undoStack->push(new SetEntriesCommand(*this, std::move(changes), QStringLiteral("Use solution")));
+    writeEntryValues(values, QStringLiteral("Use solution"));
     handle_button_calcCavity();
     tabWidget_plots->setCurrentWidget(tab_cavity);
 }

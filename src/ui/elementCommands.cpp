@@ -1,6 +1,7 @@
 // The main window's commands on the element list: adding, laying out, selecting, moving and
 // deleting rows.
 
+#include "common/numberText.h"
 #include "ui/cavityCommands.h"
 #include "ui/elementWidget.h"
 #include "ui/iconWidget.h"
@@ -85,6 +86,18 @@ void MyApp::editEntry(int elementID, const std::string& key, const QString& befo
         return;
     const QString text = QStringLiteral("Edit ") + QString::fromStdString(entryText(*record));
     undoStack->push(new SetEntriesCommand(*this, {{elementID, key, before, after}}, text, focusSpan));
+}
+
+void MyApp::writeEntryValues(const std::vector<EntryValueFor>& values, const QString& text) {
+    std::vector<EntryChange> changes;
+    for (const auto& [elementID, key, value] : values) {
+        const QString before = rowOf(*cavity.findElement(elementID))->entry(key)->text();
+        const QString after = QString::fromStdString(formatNumber(value));
+        if (after != before)
+            changes.push_back({elementID, key, before, after});
+    }
+    if (!changes.empty())
+        undoStack->push(new SetEntriesCommand(*this, std::move(changes), text));
 }
 
 int MyApp::dropPosition(int elementID, const QPoint& globalPoint) {

@@ -317,6 +317,16 @@ private:
     // searched for.
     std::vector<std::pair<int, std::string>> solutionsCavity;
     std::vector<std::pair<int, std::string>> currentElements() const;
+    // A value for one entry of a row: the element's identity, "entry1" or "entry2", the value.
+    struct EntryValueFor {
+        int elementID;
+        std::string key;
+        double value;
+    };
+    // Writes the values into their entries, each as the number-to-text rule writes it, as one
+    // edit named `text` (a solution or a map point used); entries that show their value's text
+    // already are left out, and no edit is made when all do.
+    void writeEntryValues(const std::vector<EntryValueFor>& values, const QString& text);
     // Incremented whenever the keyboard focus moves: edits typed into one entry within one span
     // merge into one step.
     int focusSpan = 0;
