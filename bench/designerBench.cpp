@@ -11,7 +11,8 @@
 #include "designer/designSearch.h"
 #include "designer/solutionsCsv.h"
 #include "designer/solutionsTable.h"
-#include "optics/headlessCavity.h"
+#include "document/cavityJson.h"
+#include "zFold.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,18 +27,6 @@
 namespace orlenz {
 namespace {
 
-// Flat end mirrors, folding mirrors of R = 100 mm at 10 degrees around a 5 mm Brewster crystal.
-const char* const zFoldJson =
-    R"([{"type": "Flat Mirror", "entry1_val": 0, "entry2_val": 0, "wavelength": 0.001},
- {"type": "Distance", "entry1_val": 600, "entry2_val": 1, "wavelength": 0.001},
- {"type": "Curved Mirror", "entry1_val": 100, "entry2_val": 10, "wavelength": 0.001},
- {"type": "Distance", "entry1_val": 52, "entry2_val": 1, "wavelength": 0.001},
- {"type": "Brewster Crystal", "entry1_val": 5, "entry2_val": 1.76, "wavelength": 0.001},
- {"type": "Distance", "entry1_val": 52, "entry2_val": 1, "wavelength": 0.001},
- {"type": "Curved Mirror", "entry1_val": 100, "entry2_val": 10, "wavelength": 0.001},
- {"type": "Distance", "entry1_val": 800, "entry2_val": 1, "wavelength": 0.001},
- {"type": "Flat Mirror", "entry1_val": 0, "entry2_val": 0, "wavelength": 0.001}])";
-
 // The ranges of the four distances, each with `count` values.
 struct Range {
     int order;
@@ -47,15 +36,7 @@ const Range ranges[] = {{1, 300.0, 900.0}, {3, 45.0, 60.0}, {5, 45.0, 60.0}, {7,
 
 DesignRequest zFoldRequest(std::vector<DesignCondition> conditions, KeepRule keep, int count = 50) {
     HeadlessCavity c;
-    c.add("Flat Mirror");
-    c.add("Distance", 600.0, 1.0);
-    c.add("Curved Mirror", 100.0, 10.0);
-    c.add("Distance", 52.0, 1.0);
-    c.add("Brewster Crystal", 5.0, 1.76);
-    c.add("Distance", 52.0, 1.0);
-    c.add("Curved Mirror", 100.0, 10.0);
-    c.add("Distance", 800.0, 1.0);
-    c.add("Flat Mirror");
+    addZFold(c);
     c.model.calcCavity();
 
     DesignRequest request;
@@ -239,7 +220,10 @@ BENCHMARK(BM_solutionsTableSort)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)-
 void BM_cliDesign(benchmark::State& state) {
     QTemporaryDir dir;
     const QString cavity = dir.filePath(QStringLiteral("zfold.json"));
-    std::ofstream(cavity.toStdString()) << zFoldJson;
+    HeadlessCavity zFoldCavity;
+    addZFold(zFoldCavity);
+    std::ofstream(cavity.toStdString())
+        << cavityJsonText(constructSavingList(zFoldCavity.model).snapshot).toStdString();
     const int count = state.range(0) == 2 ? 100 : 50;
     QStringList arguments{QStringLiteral("design"), cavity};
     for (const Range& range : ranges)

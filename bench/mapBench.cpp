@@ -3,7 +3,7 @@
 // Brewster crystal. The argument is the number of threads.
 
 #include "designer/parameterMap.h"
-#include "optics/headlessCavity.h"
+#include "zFold.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,15 +12,7 @@ namespace {
 
 MapRequest zFoldMap(MapQuantity quantity, int threads) {
     HeadlessCavity c;
-    c.add("Flat Mirror");
-    c.add("Distance", 600.0, 1.0);
-    c.add("Curved Mirror", 100.0, 10.0);
-    c.add("Distance", 52.0, 1.0);
-    c.add("Brewster Crystal", 5.0, 1.76);
-    c.add("Distance", 52.0, 1.0);
-    c.add("Curved Mirror", 100.0, 10.0);
-    c.add("Distance", 800.0, 1.0);
-    c.add("Flat Mirror");
+    addZFold(c);
     c.model.basicSetup();
     const MapSpec spec{{3, EntryField::entry1, 45.0, 60.0, 400},
                        {2, EntryField::entry2, 0.0, 20.0, 400},

@@ -7,11 +7,11 @@
 //   orlenz_ui_bench --benchmark_filter=WholeProgram      the program's peak memory alone
 
 #include "designer/designSearch.h"
-#include "optics/headlessCavity.h"
 #include "ui/designerWidget.h"
 #include "ui/myApp.h"
 #include "ui/solutionsModel.h"
 #include "ui/solutionsView.h"
+#include "zFold.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,18 +24,6 @@
 
 namespace orlenz {
 namespace {
-
-struct ZFoldElement {
-    const char* type;
-    double entry1;
-    double entry2;
-};
-
-// Flat end mirrors, folding mirrors of R = 100 mm at 10 degrees around a 5 mm Brewster crystal.
-const ZFoldElement zFold[] = {
-    {"Flat Mirror", 0, 0},      {"Distance", 600, 1},          {"Curved Mirror", 100, 10},
-    {"Distance", 52, 1},        {"Brewster Crystal", 5, 1.76}, {"Distance", 52, 1},
-    {"Curved Mirror", 100, 10}, {"Distance", 800, 1},          {"Flat Mirror", 0, 0}};
 
 struct Range {
     int order;
@@ -58,8 +46,7 @@ double peakMegabytes() {
 const DesignSolutions& manyRows() {
     static const DesignSolutions solutions = [] {
         HeadlessCavity c;
-        for (const ZFoldElement& element : zFold)
-            c.add(element.type, element.entry1, element.entry2);
+        addZFold(c);
         c.model.calcCavity();
         DesignRequest request;
         request.elements = designerElements(c.model);
