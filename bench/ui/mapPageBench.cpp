@@ -1,7 +1,10 @@
 // Speed of the Map page's drawing: a computed 1000 x 1000 map handed to the page until the
-// canvas has redrawn it (colour map, colour bar, boundary, marked point).
+// canvas has redrawn it (colour map, colour bar, boundary, marked point); and how long the window
+// takes to have a map whose computation on the worker thread has ended.
 
 #include "ui/mapPage.h"
+#include "ui/searchRunner.h"
+#include "zFold.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -49,6 +52,23 @@ void BM_mapPageRedraw1000(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_mapPageRedraw1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A map of 2 x 2 points of the Z-fold, computed in next to no time: the time is that of handing
+// the work to its thread and its result back to the window.
+void BM_mapResultHandOver(benchmark::State& state) {
+    HeadlessCavity c;
+    addZFold(c);
+    c.model.basicSetup();
+    const MapRequest request = mapRequest(c.model, {{3, EntryField::entry1, 45.0, 60.0, 2},
+                                                    {2, EntryField::entry2, 0.0, 20.0, 2},
+                                                    MapQuantity::Stability,
+                                                    MapPlane::Both,
+                                                    4});
+    QWidget window;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(runMapWithProgress(request, &window));
+}
+BENCHMARK(BM_mapResultHandOver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 } // namespace orlenz

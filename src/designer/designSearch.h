@@ -247,13 +247,17 @@ DesignSolutions calcSolutions(const DesignRequest& request, RowSink& sink,
 DesignSolutions calcSolutions(const DesignRequest& request, SearchProgress* progress = nullptr);
 
 // Work that reports to a SearchProgress (a search, a map), on a thread of its own, for callers
-// that show its progress meanwhile.
+// that show its progress meanwhile. `finished`, when given, is called on the work's thread as
+// soon as the result is ready, so that a caller waiting for it need not poll.
 template <typename Result> class BackgroundWork {
 public:
-    explicit BackgroundWork(std::function<Result(SearchProgress*)> work)
-        : worker_([this, work = std::move(work)] {
+    explicit BackgroundWork(std::function<Result(SearchProgress*)> work,
+                            std::function<void()> finished = nullptr)
+        : worker_([this, work = std::move(work), finished = std::move(finished)] {
               result_ = work(&progress_);
               done_ = true;
+              if (finished)
+                  finished();
           }) {}
     // Cancels work still running and waits for its thread.
     ~BackgroundWork() {
@@ -279,15 +283,6 @@ private:
     Result result_;
     std::atomic<bool> done_{false};
     std::thread worker_;
-};
-
-// calcSolutions on a thread of its own.
-class BackgroundSearch : public BackgroundWork<DesignSolutions> {
-public:
-    explicit BackgroundSearch(DesignRequest request)
-        : BackgroundWork([request = std::move(request)](SearchProgress* progress) {
-              return calcSolutions(request, progress);
-          }) {}
 };
 
 } // namespace orlenz

@@ -18,9 +18,16 @@ struct ProgressTexts {
     QString count;
 };
 
-// Shows the work's progress until it has finished; Cancel asks it to stop.
+// Runs `run` on a thread of its own and shows its progress until it has finished; Cancel asks it
+// to stop.
 template <typename Result>
-Result resultWithProgress(BackgroundWork<Result>& work, const ProgressTexts& texts, QWidget* parent) {
+Result resultWithProgress(std::function<Result(SearchProgress*)> run, const ProgressTexts& texts,
+                          QWidget* parent) {
+    // The work ends the loop from its thread the moment its result is ready.
+    QEventLoop loop;
+    BackgroundWork<Result> work(std::move(run), [&loop] {
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
     SearchProgress& progress = work.progress();
     QProgressDialog dialog(texts.start, QStringLiteral("Cancel"), 0, progressSteps, parent);
     dialog.setWindowTitle(texts.title);
@@ -30,13 +37,8 @@ Result resultWithProgress(BackgroundWork<Result>& work, const ProgressTexts& tex
     dialog.setMinimumDuration(progressDialogDelay);
     dialog.setValue(0);
 
-    QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (work.finished()) {
-            loop.quit();
-            return;
-        }
         if (dialog.wasCanceled())
             progress.cancelRequested = true;
         const std::uint64_t total = progress.total;
@@ -58,32 +60,27 @@ Result resultWithProgress(BackgroundWork<Result>& work, const ProgressTexts& tex
 } // namespace
 
 DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* parent) {
-    BackgroundSearch search(request);
-    return resultWithProgress(search,
-                              {QStringLiteral("Calculating solutions"),
-                               QStringLiteral("Searching the combinations..."),
-                               QStringLiteral("Examined %1 of %2 combinations")},
-                              parent);
+    return resultWithProgress<DesignSolutions>(
+        [&request](SearchProgress* progress) { return calcSolutions(request, progress); },
+        {QStringLiteral("Calculating solutions"), QStringLiteral("Searching the combinations..."),
+         QStringLiteral("Examined %1 of %2 combinations")},
+        parent);
 }
 
 ParameterMap runMapWithProgress(const MapRequest& request, QWidget* parent) {
-    BackgroundWork<ParameterMap> map(
-        [request](SearchProgress* progress) { return calcMap(request, progress); });
-    return resultWithProgress(map,
-                              {QStringLiteral("Calculating the map"),
-                               QStringLiteral("Calculating the points..."),
-                               QStringLiteral("Calculated %1 of %2 points")},
-                              parent);
+    return resultWithProgress<ParameterMap>(
+        [&request](SearchProgress* progress) { return calcMap(request, progress); },
+        {QStringLiteral("Calculating the map"), QStringLiteral("Calculating the points..."),
+         QStringLiteral("Calculated %1 of %2 points")},
+        parent);
 }
 
 MatchingSolutions runMatchingWithProgress(const MatchingRequest& request, QWidget* parent) {
-    BackgroundWork<MatchingSolutions> matching(
-        [request](SearchProgress* progress) { return solveMatching(request, progress); });
-    return resultWithProgress(matching,
-                              {QStringLiteral("Finding lenses"),
-                               QStringLiteral("Trying the lens combinations..."),
-                               QStringLiteral("Examined %1 of %2 combinations of focal lengths")},
-                              parent);
+    return resultWithProgress<MatchingSolutions>(
+        [&request](SearchProgress* progress) { return solveMatching(request, progress); },
+        {QStringLiteral("Finding lenses"), QStringLiteral("Trying the lens combinations..."),
+         QStringLiteral("Examined %1 of %2 combinations of focal lengths")},
+        parent);
 }
 
 } // namespace orlenz

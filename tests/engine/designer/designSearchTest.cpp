@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -469,22 +470,27 @@ TEST(CalcSolutions, StopsAtTheRowLimitWithTheFirstRows) {
     EXPECT_EQ(exactlyFull.size(), all.size());
 }
 
-TEST(BackgroundSearch, GivesTheSearchResultAndCancelsWhenDropped) {
+// A search on a thread of its own gives the same result, tells its end once, and stops when
+// dropped.
+TEST(BackgroundWork, GivesTheSearchResultTellsItsEndAndCancelsWhenDropped) {
     HeadlessCavity cavity = calculatedCavity(zFold);
     DesignRequest request =
         requestFor(cavity.model, {{1, 300, 700, 40}, {3, 180, 260, 40}, {5, 180, 250, 40}}, {firstRow});
     request.combinationsPerBlock = 500;
     const DesignSolutions direct = calcSolutions(request);
+    const auto search = [&request](SearchProgress* progress) { return calcSolutions(request, progress); };
 
-    BackgroundSearch search(request);
-    const DesignSolutions background = search.result();
-    EXPECT_TRUE(search.finished());
+    std::atomic<int> told{0};
+    BackgroundWork<DesignSolutions> work(search, [&told] { ++told; });
+    const DesignSolutions background = work.result();
+    EXPECT_TRUE(work.finished());
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(background.status, SearchStatus::Finished);
     EXPECT_EQ(combinationsOf(background), combinationsOf(direct));
 
     // Dropping a running search stops it and waits for its thread.
-    auto running = std::make_unique<BackgroundSearch>(request);
-    running.reset();
+    auto dropped = std::make_unique<BackgroundWork<DesignSolutions>>(search);
+    dropped.reset();
 }
 
 TEST(CalcSolutions, RefusesWhatItCannotSearch) {
