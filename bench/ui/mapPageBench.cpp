@@ -34,7 +34,7 @@ ParameterMap bandMap(int n) {
 
 // From the computed map handed over (the main window moves it into the page) until the page is
 // painted on the screen.
-void BM_mapPageRedraw1000(benchmark::State& state) {
+void BM_MapPageRedraw1000(benchmark::State& state) {
     MapPage page;
     page.resize(900, 700);
     page.show();
@@ -51,11 +51,11 @@ void BM_mapPageRedraw1000(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_mapPageRedraw1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_MapPageRedraw1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // A map of 2 x 2 points of the Z-fold, computed in next to no time: the time is that of handing
 // the work to its thread and its result back to the window.
-void BM_mapResultHandOver(benchmark::State& state) {
+void BM_MapResultHandOver(benchmark::State& state) {
     HeadlessCavity c;
     addZFold(c);
     c.model.basicSetup();
@@ -68,7 +68,7 @@ void BM_mapResultHandOver(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(runMapWithProgress(request, &window));
 }
-BENCHMARK(BM_mapResultHandOver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_MapResultHandOver)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace
 } // namespace orlenz
