@@ -453,6 +453,8 @@ double CombinationWalker::referenceIndex() const {
 }
 
 double CombinationWalker::indexInFrontOf(int element) const {
+    if (const std::optional<double>& fixed = plan_.fixedIndexInFront[static_cast<std::size_t>(element)])
+        return *fixed;
     return orlenz::indexInFrontOf(element, [this](int k, double outside) {
         const ElementOptics& optics = state_[static_cast<std::size_t>(k)]->optics;
         return indexBehind(optics.kind, optics.refr_index, outside);
@@ -496,13 +498,21 @@ const std::array<Complex, 2>& CombinationWalker::segmentStart(int element) {
         tracedBeam_ = eigenBeams();
         traced_ = 1;
     }
-    for (; traced_ <= element; ++traced_) {
+    std::array<Complex, 2>& start = segmentStart_[static_cast<std::size_t>(element)];
+    for (; traced_ < element; ++traced_) {
         const ElementOptics& optics = state_[static_cast<std::size_t>(traced_)]->optics;
         for (int p = 0; p < 2; ++p)
             tracedBeam_[p] = passElement(optics, static_cast<Plane>(p), tracedBeam_[p],
                                          &segmentStart_[static_cast<std::size_t>(traced_)][p]);
     }
-    return segmentStart_[static_cast<std::size_t>(element)];
+    // The element itself only as far as the start of its path (passElement gives the same start
+    // when a condition on an element further on passes it).
+    if (traced_ == element) {
+        const ElementOptics& optics = state_[static_cast<std::size_t>(element)]->optics;
+        for (int p = 0; p < 2; ++p)
+            start[p] = pathStartOf(optics, static_cast<Plane>(p), tracedBeam_[p]);
+    }
+    return start;
 }
 
 } // namespace orlenz

@@ -3,6 +3,7 @@
 #include "common/numberText.h"
 #include "optics/elementFeatures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orlenz {
@@ -83,6 +84,30 @@ int frontElement(const std::vector<DesignerElement>& elements, int k) {
         if (!hasFaces(elements[static_cast<std::size_t>(j)].Type))
             return j;
     return -1;
+}
+
+// Whether every state of the element lets the beam out into the same medium.
+bool sameIndexBehind(const PlannedElement& element) {
+    const ElementOptics& first = element.states.front().optics;
+    for (const ElementState& state : element.states)
+        if (state.optics.kind != first.kind ||
+            (first.kind != PassageKind::Faced && state.optics.refr_index != first.refr_index))
+            return false;
+    return true;
+}
+
+void planFixedIndices(SearchPlan& plan) {
+    const auto indexBehindElement = [&plan](int k, double outside) {
+        const ElementOptics& optics = plan.elements[static_cast<std::size_t>(k)].states.front().optics;
+        return indexBehind(optics.kind, optics.refr_index, outside);
+    };
+    bool fixed = true;
+    for (int k = 0; k < static_cast<int>(plan.size()); ++k) {
+        // The medium in front of element k comes from the elements before it (and element 0).
+        fixed = fixed && sameIndexBehind(plan.elements[static_cast<std::size_t>(std::max(k - 1, 0))]);
+        plan.fixedIndexInFront.push_back(fixed ? std::optional<double>(indexInFrontOf(k, indexBehindElement))
+                                               : std::nullopt);
+    }
 }
 
 PlannedCondition planCondition(const DesignCondition& condition,
@@ -214,6 +239,8 @@ PlanOutcome planSearch(const DesignRequest& request) {
     }
     if (!planStates(elements, plan))
         return {std::nullopt, SearchStatus::TooLarge};
+    if (plan.total > 0)
+        planFixedIndices(plan);
     const std::vector<DesignCondition> none;
     for (const DesignCondition& condition : plan.keep == KeepRule::EveryBeam ? none : request.conditions) {
         plan.conditions.push_back(planCondition(condition, elements));

@@ -67,6 +67,9 @@ struct SearchPlan {
     int radiusAt = -1;
     std::uint64_t total = 0; // number of combinations
     bool everyStateCalculable = true;
+    // For each element, the refractive index of the medium in front of it (indexInFrontOf) where
+    // no combination changes it.
+    std::vector<std::optional<double>> fixedIndexInFront;
 
     std::size_t size() const { return elements.size(); }
 };

@@ -45,13 +45,17 @@ struct ElementOptics {
 ElementOptics elementOptics(const std::string& type, const MatrixPair& matrix, double refr_index,
                             double distance, double outside);
 
+// The beam q arriving at a length-bearing element, in plane p, at the start of its path inside.
+inline Complex pathStartOf(const ElementOptics& optics, Plane p, Complex q) {
+    return optics.kind == PassageKind::Faced ? q_propagation(optics.entryFace[p], q) : q;
+}
+
 // The beam q arriving at the element, in plane p, taken through it: the beam leaving it. For a
 // length-bearing element *pathStart becomes the beam at the start of its path inside.
 inline Complex passElement(const ElementOptics& optics, Plane p, Complex q, Complex* pathStart) {
     if (optics.kind == PassageKind::Thin)
         return q_propagation(optics.matrix[p], q);
-    if (optics.kind == PassageKind::Faced)
-        q = q_propagation(optics.entryFace[p], q);
+    q = pathStartOf(optics, p, q);
     *pathStart = q;
     q = q + optics.pathLength;
     if (optics.kind == PassageKind::Faced)
