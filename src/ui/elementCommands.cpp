@@ -44,10 +44,11 @@ void MyApp::handle_button_addElement(const std::string& typeName, const EntryVal
                                           cavity.numberOfElements));
 }
 
-ElementWidget* MyApp::appendElement(const RowState& state) {
+ElementWidget* MyApp::appendElement(const RowState& state, int iconsInAll) {
     auto* row = new ElementWidget(*this, cavity.numberOfElements, state);
     elementListLayout->addWidget(row);
     auto* icon = new IconWidget(state.type);
+    icon->setWidthLimit(schematicWidth(iconsInAll));
     cavityIconsLayout->addWidget(icon);
     cavity.addElement(row, icon, isLengthBearing(state.type));
     if (state.calculated)
@@ -162,7 +163,7 @@ void MyApp::removeAllElements() {
 // Row operations
 
 void MyApp::placeRow(const RowState& state, int position) {
-    appendElement(state);
+    appendElement(state, cavity.numberOfElements + 1);
     if (position < cavity.numberOfElements - 1) {
         newestRow = nullptr; // it does not stay at the end
         arrangeRows(orderMovedTo(elementOrder(), state.elementID, position));

@@ -28,6 +28,9 @@ IconWidget::IconWidget(const std::string& type)
 }
 
 void IconWidget::setWidthLimit(int width) {
+    if (widthLimit == width)
+        return;
+    widthLimit = width;
     const int shown = std::max(1, std::min(width, std::max(naturalWidth, image.width())));
     icon->setMinimumWidth(std::min(naturalWidth, shown));
     icon->setPixmap(image.isNull() || shown >= image.width()

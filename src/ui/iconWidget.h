@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -17,7 +18,7 @@ class IconWidget : public QWidget, public ElementIcon {
 public:
     explicit IconWidget(const std::string& type);
     // Shows the image at most `width` pixels wide (scaled down, never up), so that the whole
-    // cavity fits the schematic strip.
+    // cavity fits the schematic strip. The limit it already has changes nothing.
     void setWidthLimit(int width);
 
     const std::string elementType;
@@ -25,6 +26,7 @@ public:
 
 private:
     const QPixmap image;
+    std::optional<int> widthLimit;
 };
 
 } // namespace orlenz

@@ -330,11 +330,12 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+int MyApp::schematicWidth(int icons) const {
+    return scrollArea_cavityIcons->viewport()->width() / std::max(icons, 1);
+}
+
 void MyApp::fitSchematic() {
-    const int icons = static_cast<int>(cavity.elementList.size());
-    if (icons == 0)
-        return;
-    const int width = scrollArea_cavityIcons->viewport()->width() / icons;
+    const int width = schematicWidth(static_cast<int>(cavity.elementList.size()));
     for (const ElementRecord& record : cavity.elementList)
         if (auto* icon = dynamic_cast<IconWidget*>(record.Icon))
             icon->setWidthLimit(width);

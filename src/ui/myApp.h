@@ -298,8 +298,13 @@ private:
         MyApp& window;
     };
     // Adds an element's row, icon and record at the end without refreshing what depends on the
-    // element list; elementListChanged does that once for many rows (opening a file).
-    ElementWidget* appendElement(const RowState& state);
+    // element list; elementListChanged does that once for many rows (opening a file). The icon
+    // is fitted at once to a schematic of `iconsInAll` icons: fitted later, each icon would ask
+    // for a layout again, and the requests of thousands of new icons cost time growing with the
+    // square of their number.
+    ElementWidget* appendElement(const RowState& state, int iconsInAll);
+    // The width each of `icons` icons has in the schematic strip.
+    int schematicWidth(int icons) const;
     // The element lists of the sweeps, the designer tab and the window title, after rows were added.
     void elementListChanged();
     void plotCavity();
