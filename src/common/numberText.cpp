@@ -28,7 +28,10 @@ char* writeNumber(char* out, double value) {
     if (magnitude != 0.0 && (magnitude < 1e-4 || magnitude >= 1e16))
         return std::to_chars(out, end, value, std::chars_format::scientific).ptr;
     char* const last = std::to_chars(out, end, value, std::chars_format::fixed).ptr;
-    if (std::memchr(out, '.', static_cast<std::size_t>(last - out)))
+    // The shortest text has a point exactly when the value is not a whole number: a whole number
+    // below 10^16 is written without one, and a fractional value below 2^53 cannot be read back
+    // from a whole number, which is a double of its own (above 2^53 every double is whole).
+    if (std::trunc(value) != value)
         return last;
     return copyText(last, ".0", 2);
 }
