@@ -145,6 +145,11 @@ ParameterMap calcMap(const MapRequest& request, SearchProgress* progress) {
     GridSink sink(map, spec.x.element > spec.y.element);
     const DesignSolutions result = calcSolutions(search, sink, progress);
     map.status = result.status;
+    const bool finished = result.combinationsExamined == map.values.size();
+    map.calculated.assign(map.values.size(), finished ? 1 : 0);
+    if (!finished)
+        for (std::uint64_t c = 0; c < result.combinationsExamined; ++c)
+            map.calculated[sink.cell(c)] = 1;
     if (spec.quantity != MapQuantity::Stability)
         return map;
 

@@ -7,6 +7,7 @@
 
 #include "designer/designSearch.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,12 +66,16 @@ struct ParameterMap {
     // index of 0 or below at that point), and for a radius or ratio where the plane holds no beam.
     std::vector<double> values;
     SearchStatus status = SearchStatus::Finished; // Cancelled: only some points were computed
+    // calculated[iy * x.size() + ix] is 1 where the point was computed (every point of a finished
+    // map), 0 where a cancelled map stopped before it.
+    std::vector<std::uint8_t> calculated;
 
     double at(std::size_t ix, std::size_t iy) const { return values[iy * x.size() + ix]; }
 };
 
 // Computes the map on the request's threads; progress as calcSolutions reports it (one
-// combination per point). A cancelled map holds not-a-number where it did not come.
+// combination per point). A cancelled map holds not-a-number where it did not come, and says so
+// in `calculated`.
 ParameterMap calcMap(const MapRequest& request, SearchProgress* progress = nullptr);
 
 // The quantity as a colour bar names it: "Stability (norm.)", "Beam radius at element 4 (µm)",

@@ -43,17 +43,22 @@ constexpr std::array<CellCuts, 16> cellCuts = [] {
 
 } // namespace
 
-std::vector<QLineF> regionBoundary(const std::vector<std::uint8_t>& inside, const std::vector<double>& x,
+std::vector<QLineF> regionBoundary(const std::vector<GridPoint>& place, const std::vector<double>& x,
                                    const std::vector<double>& y) {
     std::vector<QLineF> segments;
     const std::size_t nx = x.size();
     for (std::size_t iy = 0; iy + 1 < y.size(); ++iy) {
-        const std::uint8_t* lower = inside.data() + iy * nx;
-        const std::uint8_t* upper = lower + nx;
+        const GridPoint* lower = place.data() + iy * nx;
+        const GridPoint* upper = lower + nx;
         for (std::size_t ix = 0; ix + 1 < nx; ++ix) {
-            const unsigned cellCase = (lower[ix] != 0) | (lower[ix + 1] != 0) << 1 |
-                                      (upper[ix + 1] != 0) << 2 | (upper[ix] != 0) << 3;
-            if (cellCase == 0 || cellCase == 15)
+            const GridPoint corners[4] = {lower[ix], lower[ix + 1], upper[ix + 1], upper[ix]};
+            unsigned cellCase = 0;
+            bool known = true;
+            for (unsigned k = 0; k < 4; ++k) {
+                cellCase |= (corners[k] == GridPoint::Inside ? 1u : 0u) << k;
+                known = known && corners[k] != GridPoint::Unknown;
+            }
+            if (!known || cellCase == 0 || cellCase == 15)
                 continue;
             // The middles of the edges.
             const double xm = (x[ix] + x[ix + 1]) / 2;

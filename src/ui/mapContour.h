@@ -10,9 +10,16 @@
 
 namespace orlenz {
 
-// inside[iy * x.size() + ix] is non-zero where the point (x[ix], y[iy]) lies in the region. A
-// saddle cell (two opposite corners inside) is split so that its inside corners stay apart.
-std::vector<QLineF> regionBoundary(const std::vector<std::uint8_t>& inside, const std::vector<double>& x,
+// Where a point of the grid lies.
+enum class GridPoint : std::uint8_t {
+    Outside,
+    Inside,
+    Unknown, // not calculated: the boundary stays out of the cells around it
+};
+
+// place[iy * x.size() + ix] says where the point (x[ix], y[iy]) lies. A saddle cell (two
+// opposite corners inside) is split so that its inside corners stay apart.
+std::vector<QLineF> regionBoundary(const std::vector<GridPoint>& place, const std::vector<double>& x,
                                    const std::vector<double>& y);
 
 // The segments joined end to end into lines, each as its points in order; a closed line ends

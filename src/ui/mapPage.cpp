@@ -178,9 +178,9 @@ void MapPage::showMap(ParameterMap map, const QString& xLabel, const QString& yL
     m_pointed.reset();
     m_readout->clear();
     m_use->setEnabled(false);
-    m_canvas->plotMap({std::move(map.x), std::move(map.y), std::move(map.values), xLabel, yLabel,
-                       QString::fromStdString(mapQuantityLabel(map.spec)), scaleOf(map.spec.quantity),
-                       current});
+    m_canvas->plotMap({std::move(map.x), std::move(map.y), std::move(map.values), std::move(map.calculated),
+                       xLabel, yLabel, QString::fromStdString(mapQuantityLabel(map.spec)),
+                       scaleOf(map.spec.quantity), current});
 }
 
 void MapPage::showReadout(QPointF position) {
@@ -188,7 +188,9 @@ void MapPage::showReadout(QPointF position) {
     if (!point)
         return;
     m_pointed = point;
-    const QString value = std::isnan(point->value) ? QStringLiteral("no beam") : numberText(point->value);
+    const QString value = !point->calculated         ? QStringLiteral("not calculated")
+                          : std::isnan(point->value) ? QStringLiteral("no beam")
+                                                     : numberText(point->value);
     m_readout->setText(QStringLiteral("X = %1   Y = %2   value = %3")
                            .arg(numberText(point->x), numberText(point->y), value));
     m_use->setEnabled(true);

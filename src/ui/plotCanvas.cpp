@@ -282,13 +282,18 @@ QCPRange mapDataRange(const PlotMap& map) {
     return QCPRange(1.0 / spread, spread);
 }
 
-// Where the map has a value: a stability above 0, any other value that is a number.
-std::vector<std::uint8_t> insideOfMap(const PlotMap& map) {
-    std::vector<std::uint8_t> inside(map.values.size());
+// Inside where the map has a value: a stability above 0, any other value that is a number;
+// unknown where the point was not calculated.
+std::vector<GridPoint> placesOfMap(const PlotMap& map) {
+    std::vector<GridPoint> places(map.values.size());
     const bool stability = map.scale == PlotMap::Scale::Stability;
-    std::transform(map.values.begin(), map.values.end(), inside.begin(),
-                   [stability](double value) { return value > 0 || (!stability && std::isfinite(value)); });
-    return inside;
+    std::transform(map.values.begin(), map.values.end(), places.begin(), [stability](double value) {
+        return value > 0 || (!stability && std::isfinite(value)) ? GridPoint::Inside : GridPoint::Outside;
+    });
+    for (std::size_t k = 0; k < map.calculated.size(); ++k)
+        if (!map.calculated[k])
+            places[k] = GridPoint::Unknown;
+    return places;
 }
 
 // The coordinates of the first and last grid points along an axis, ascending; a single value
@@ -959,7 +964,7 @@ void PlotCanvas::plotMap(PlotMap map) {
     m_map = std::move(map);
     const PlotMap& shown = *m_map;
     drawColorMap(shown);
-    m_mapBoundary = regionBoundary(insideOfMap(shown), shown.x, shown.y);
+    m_mapBoundary = regionBoundary(placesOfMap(shown), shown.x, shown.y);
     drawMapBoundary(m_mapBoundary);
     if (shown.current)
         drawMapMark(*shown.current);
@@ -1059,7 +1064,9 @@ std::optional<PlotMapPoint> PlotCanvas::mapPointAt(QPointF position) const {
     const auto iy = nearestIndex(m_map->y, position.y());
     if (!ix || !iy)
         return std::nullopt;
-    return PlotMapPoint{m_map->x[*ix], m_map->y[*iy], m_map->values[*iy * m_map->x.size() + *ix]};
+    const std::size_t k = *iy * m_map->x.size() + *ix;
+    const bool calculated = m_map->calculated.empty() || m_map->calculated[k] != 0;
+    return PlotMapPoint{m_map->x[*ix], m_map->y[*iy], m_map->values[k], calculated};
 }
 
 // The grid as orlenz-cli map writes it: "x,y,value" lines, x changing fastest; "nan" where there

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -130,6 +131,9 @@ struct PlotMap {
     std::vector<double> x; // evenly spaced, ascending or descending
     std::vector<double> y;
     std::vector<double> values; // values[iy * x.size() + ix]; not a number where there is no beam
+    // 0 where the point was not calculated (a cancelled map), drawn grey and left out of the
+    // boundary; empty when every point was.
+    std::vector<std::uint8_t> calculated;
     QString xLabel, yLabel;
     QString quantity; // the colour bar's label
     Scale scale = Scale::Stability;
@@ -141,6 +145,7 @@ struct PlotMapPoint {
     double x = 0;
     double y = 0;
     double value = 0;
+    bool calculated = true; // false: a cancelled map stopped before this point
 };
 
 // A waist marker of the cavity plot.
@@ -213,7 +218,8 @@ public:
 
     // Replaces the drawing with a colour map of `map` with its colour bar: points without a
     // value (and, for a stability, points of stability 0) in neutral grey, the boundary of the points with a
-    // value drawn as a line, the current point marked with a cross. Requests a redraw.
+    // value drawn as a line (never along points not calculated), the current point marked with a
+    // cross. Requests a redraw.
     void plotMap(PlotMap map);
     // The grid point of the map nearest to `position` (data units), where it lies on the map.
     std::optional<PlotMapPoint> mapPointAt(QPointF position) const;

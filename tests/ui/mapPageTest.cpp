@@ -27,21 +27,30 @@ namespace {
 
 const double nan = std::nan("");
 
+// Points of a grid from 0 (outside), 1 (inside) and 2 (not calculated).
+std::vector<GridPoint> gridPoints(std::initializer_list<int> codes) {
+    std::vector<GridPoint> points;
+    for (const int code : codes)
+        points.push_back(static_cast<GridPoint>(code));
+    return points;
+}
+
 // The boundary of a region cuts every edge between a point inside and one outside at its middle:
 // one point inside gives a diamond around it; two inside corners of one cell (a saddle) stay apart.
 TEST(RegionBoundary, CutsTheEdgesBetweenInsideAndOutside) {
     const std::vector<double> axis{0.0, 1.0, 2.0};
-    const std::vector<QLineF> diamond = regionBoundary({0, 0, 0, 0, 1, 0, 0, 0, 0}, axis, axis);
+    const std::vector<QLineF> diamond = regionBoundary(gridPoints({0, 0, 0, 0, 1, 0, 0, 0, 0}), axis, axis);
     ASSERT_EQ(diamond.size(), 4u);
     for (const QLineF& segment : diamond) {
         for (const QPointF end : {segment.p1(), segment.p2()})
             EXPECT_DOUBLE_EQ(std::abs(end.x() - 1) + std::abs(end.y() - 1), 0.5)
                 << end.x() << ", " << end.y();
     }
-    EXPECT_TRUE(regionBoundary(std::vector<std::uint8_t>(9, 1), axis, axis).empty());
+    EXPECT_TRUE(regionBoundary(std::vector<GridPoint>(9, GridPoint::Inside), axis, axis).empty());
 
     const std::vector<double> two{0.0, 1.0};
-    const std::vector<QLineF> saddle = regionBoundary({1, 0, 0, 1}, two, two); // (0,0) and (1,1) inside
+    const std::vector<QLineF> saddle =
+        regionBoundary(gridPoints({1, 0, 0, 1}), two, two); // (0,0) and (1,1) inside
     ASSERT_EQ(saddle.size(), 2u);
     for (const QLineF& segment : saddle) {
         // Each segment cuts one inside corner off: both its ends are half a step from that corner.
@@ -74,22 +83,22 @@ TEST(JoinedLines, JoinEverySegmentOnceIntoLines) {
     struct Case {
         const char* name;
         std::vector<double> x, y;
-        std::vector<std::uint8_t> inside;
+        std::vector<GridPoint> inside;
         std::size_t lines;
         std::size_t closed;
     };
     const std::vector<double> three{0.0, 1.0, 2.0};
     const Case cases[] = {
-        {"one point inside", three, three, {0, 0, 0, 0, 1, 0, 0, 0, 0}, 1, 1},
-        {"the left column inside", three, three, {1, 0, 0, 1, 0, 0, 1, 0, 0}, 1, 0},
+        {"one point inside", three, three, gridPoints({0, 0, 0, 0, 1, 0, 0, 0, 0}), 1, 1},
+        {"the left column inside", three, three, gridPoints({1, 0, 0, 1, 0, 0, 1, 0, 0}), 1, 0},
         {"two points apart",
          {0.0, 1.0, 2.0, 3.0, 4.0},
          three,
-         {0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0},
+         gridPoints({0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0}),
          2,
          2},
         // All X values equal: ends of different segments fall on one point.
-        {"a range of one value", {5.0, 5.0, 5.0}, three, {0, 0, 0, 0, 1, 0, 0, 0, 0}, 0, 0},
+        {"a range of one value", {5.0, 5.0, 5.0}, three, gridPoints({0, 0, 0, 0, 1, 0, 0, 0, 0}), 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,6 +172,42 @@ TEST(MapDrawing, ColourBarBoundaryReadoutAndCsv) {
     EXPECT_TRUE(ratio.logarithmic);
     EXPECT_DOUBLE_EQ(ratio.lower * ratio.upper, 1.0);
     EXPECT_DOUBLE_EQ(ratio.upper, 2.0);
+}
+
+// A map cancelled after its first row: the boundary stays out of the rows never calculated
+// (in the cells between them and the first row as well), and the readout names them so.
+TEST(MapDrawing, CancelledMapDrawsNoBoundaryWhereItStopped) {
+    MapPage page;
+    page.resize(900, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    ParameterMap map;
+    map.spec = {{1, EntryField::entry1, 0.0, 2.0, 3}, {2, EntryField::entry1, 0.0, 2.0, 3}};
+    map.x = {0.0, 1.0, 2.0};
+    map.y = {0.0, 1.0, 2.0};
+    map.values = {0.5, 0.5, 0.0, nan, nan, nan, nan, nan, nan};
+    map.calculated = {1, 1, 1, 0, 0, 0, 0, 0, 0};
+    map.status = SearchStatus::Cancelled;
+    page.showMap(map, QStringLiteral("x"), QStringLiteral("y"), std::nullopt);
+    // Only the first row has a boundary: between (1, 0) inside and (2, 0) outside, in no cell
+    // with a corner not calculated.
+    EXPECT_TRUE(page.canvas()->summary().map->boundary.empty());
+
+    const auto unknown = page.canvas()->mapPointAt(QPointF(1.0, 2.0));
+    ASSERT_TRUE(unknown.has_value());
+    EXPECT_FALSE(unknown->calculated);
+    EXPECT_TRUE(page.canvas()->mapPointAt(QPointF(2.0, 0.0))->calculated);
+    QWidget* plot = page.canvas()->findChild<QWidget*>();
+    QTest::mouseMove(plot, page.canvas()->pixelOf(QPointF(1.0, 2.0)));
+    QApplication::processEvents();
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("label_mapReadout"))->text(),
+              "X = 1.0   Y = 2.0   value = not calculated");
+
+    // The same grid finished with the upper rows outside has its boundary around (0, 0) and (1, 0).
+    map.calculated.assign(9, 1);
+    map.values = {0.5, 0.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    page.showMap(map, QStringLiteral("x"), QStringLiteral("y"), std::nullopt);
+    EXPECT_EQ(page.canvas()->summary().map->boundary.size(), 2u);
 }
 
 class MapPageTest : public ::testing::Test {

@@ -227,15 +227,20 @@ TEST(ParameterMap, ProblemsWithTheSpec) {
     EXPECT_FALSE(mapSpecProblem(c.model, {distance, angle, MapQuantity::Stability, MapPlane::Both, 9}));
 }
 
+// A finished map calculated every point; a map cancelled before it starts, none.
 TEST(ParameterMap, CancelledBeforeItStarts) {
     HeadlessCavity c = calculatedCavity(zFold);
+    const MapRequest request = mapRequest(
+        c.model, {{3, EntryField::entry1, 200.0, 240.0, 50}, {2, EntryField::entry2, 0.0, 20.0, 50}});
+    const ParameterMap finished = calcMap(request);
+    EXPECT_EQ(finished.calculated, std::vector<std::uint8_t>(50 * 50, 1));
+
     SearchProgress progress;
     progress.cancelRequested = true;
-    const ParameterMap map = calcMap(mapRequest(c.model, {{3, EntryField::entry1, 200.0, 240.0, 50},
-                                                          {2, EntryField::entry2, 0.0, 20.0, 50}}),
-                                     &progress);
+    const ParameterMap map = calcMap(request, &progress);
     EXPECT_EQ(map.status, SearchStatus::Cancelled);
     EXPECT_TRUE(std::all_of(map.values.begin(), map.values.end(), [](double v) { return std::isnan(v); }));
+    EXPECT_EQ(map.calculated, std::vector<std::uint8_t>(50 * 50, 0));
 }
 
 } // namespace
