@@ -4,6 +4,19 @@
 
 namespace orlenz {
 
+namespace {
+
+// The type follows the element's number and a blank in its entry text.
+QString typeOf(const QString& elementText) {
+    return elementText.section(QLatin1Char(' '), 1);
+}
+
+} // namespace
+
+bool hasEffectiveEntry(const QString& elementText) {
+    return !effectiveEntries(typeOf(elementText).toStdString()).empty();
+}
+
 EntryChoice::EntryChoice(QComboBox* elements, QLabel* unit, QWidget* parent)
     : QComboBox(parent), unit_(unit) {
     setToolTip(QStringLiteral("The entry of the element that is varied"));
@@ -17,9 +30,8 @@ EntryField EntryChoice::field() const {
     return currentIndex() >= 0 ? static_cast<EntryField>(currentData().toInt()) : EntryField::entry1;
 }
 
-// The type follows the element's number and a blank in its entry text.
 void EntryChoice::offerEntriesOf(const QString& elementText) {
-    const QString type = elementText.section(QLatin1Char(' '), 1);
+    const QString type = typeOf(elementText);
     if (type == type_ && count() > 0)
         return;
     type_ = type;

@@ -11,6 +11,9 @@ class QLabel;
 
 namespace orlenz {
 
+// Whether the element an entry text names ("2 Curved Mirror") has an entry with an effect.
+bool hasEffectiveEntry(const QString& elementText);
+
 class EntryChoice : public QComboBox {
     Q_OBJECT
 public:

@@ -138,17 +138,30 @@ MapPage::AxisControls MapPage::addAxisRow(QGridLayout* grid, int row, const QStr
     return axis;
 }
 
-// Each box keeps its choice where it still can; Y starts on the second element.
+// X and Y keep an element with an entry to vary, else X takes the first such element and Y the
+// first other one (the first and second element where there are none); the measured element is
+// kept where it still exists.
 void MapPage::setElements(const QStringList& entryTexts) {
-    const auto refill = [&entryTexts](QComboBox* box, int first) {
-        const int kept = box->currentIndex();
+    const int count = entryTexts.size();
+    const auto varied = [&](int k) { return k >= 0 && k < count && hasEffectiveEntry(entryTexts[k]); };
+    const auto firstVaried = [&](int other, int otherwise) {
+        for (int k = 0; k < count; ++k)
+            if (k != other && varied(k))
+                return k;
+        return std::min(otherwise, count - 1);
+    };
+    const int keptX = m_x.element->currentIndex();
+    const int keptY = m_y.element->currentIndex();
+    const int keptElement = m_element->currentIndex();
+    const int x = varied(keptX) ? keptX : firstVaried(-1, 0);
+    const int y = varied(keptY) && keptY != x ? keptY : firstVaried(x, 1);
+    const int element = keptElement >= 0 && keptElement < count ? keptElement : std::min(0, count - 1);
+    for (const auto& [box, index] :
+         {std::pair{m_x.element, x}, std::pair{m_y.element, y}, std::pair{m_element, element}}) {
         box->clear();
         box->addItems(entryTexts);
-        box->setCurrentIndex(kept >= 0 && kept < box->count() ? kept : std::min(first, box->count() - 1));
-    };
-    refill(m_x.element, 0);
-    refill(m_y.element, 1);
-    refill(m_element, 0);
+        box->setCurrentIndex(index);
+    }
 }
 
 std::optional<MapAxis> MapPage::readAxis(const AxisControls& axis) {

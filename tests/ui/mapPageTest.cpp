@@ -236,6 +236,32 @@ protected:
     MapPage* page = nullptr;
 };
 
+// X and Y start on the first two elements with an entry to vary, so that a map needs only its
+// ranges; a choice the user made stays while the cavity grows.
+TEST_F(MapPageTest, AxesStartOnElementsWithAnEntryToVary) {
+    addZFold(*window);
+    auto* xElement = child<QComboBox>("map_xElement");
+    auto* yElement = child<QComboBox>("map_yElement");
+    EXPECT_EQ(xElement->currentText(), "1 Distance");
+    EXPECT_EQ(yElement->currentText(), "2 Curved Mirror");
+    EXPECT_GT(child<QComboBox>("map_xEntry")->count(), 0);
+    const std::pair<const char*, const char*> fields[] = {{"map_xFrom", "400"}, {"map_xTo", "600"},
+                                                          {"map_yFrom", "300"}, {"map_yTo", "500"},
+                                                          {"map_xCount", "4"},  {"map_yCount", "3"}};
+    for (const auto& [name, text] : fields)
+        child<QLineEdit>(name)->setText(text);
+    child<QPushButton>("button_calcMap")->click();
+    const PlotSummary shown = page->canvas()->summary();
+    ASSERT_TRUE(shown.map.has_value()) << message().toStdString();
+    EXPECT_EQ(shown.map->current, QPointF(500.0, 400.0));
+
+    xElement->setCurrentIndex(3);
+    yElement->setCurrentIndex(6);
+    addElement(*window, &MyApp::button_distance, "100");
+    EXPECT_EQ(xElement->currentText(), "3 Distance");
+    EXPECT_EQ(yElement->currentText(), "6 Curved Mirror");
+}
+
 // Flat mirror, L, curved mirror R: g2 = 1 - L / R, half trace 2 g2 - 1 (Kogelnik and Li).
 TEST_F(MapPageTest, MapsTheCavityAndUsesAPoint) {
     child<QPushButton>("button_calcMap")->click();
