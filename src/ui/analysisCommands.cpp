@@ -121,8 +121,7 @@ bool MyApp::handle_button_calcCavity() {
     bottomBar->showMessage(QStringLiteral("Calculating cavity..."));
     if (!cavity.basicSetup()) {
         printSetupFault(cavity);
-        const std::string message = setupFaultMessage(*cavity.lastSetupFault(), cavity.elementList);
-        bottomBar->showMessage(QString::fromStdString(message), StatusBar::defaultTime, MessageKind::error);
+        bottomBar->showMessage(lastCalculationFault(cavity), StatusBar::defaultTime, MessageKind::error);
         markBlamedEntry(cavity);
         refreshOutOfDate();
         return false;
@@ -132,9 +131,7 @@ bool MyApp::handle_button_calcCavity() {
         if (cavity.lastBeamFault()->kind == BeamFault::NotStable)
             std::cout << "Error happened with stabilityBool" << std::endl;
         refreshOutOfDate();
-        bottomBar->showMessage(
-            QString::fromStdString(beamFaultMessage(*cavity.lastBeamFault(), *cavity.cavityMatrix)),
-            StatusBar::defaultTime, MessageKind::error);
+        bottomBar->showMessage(lastCalculationFault(cavity), StatusBar::defaultTime, MessageKind::error);
         return false;
     }
     bottomBar->showMessage(QStringLiteral("Cavity calculated!"));
@@ -407,6 +404,14 @@ std::vector<MainWidget*> MyApp::matricesWindows() const {
 bool lastCalculationSucceeded(const orlenz::cavity& model) {
     return !model.lastSetupFault() && !model.lastBeamFault() && model.cavityMatrix &&
            orlenz::cavity::stabilityBool(*model.cavityMatrix) && model.hasSolution();
+}
+
+QString lastCalculationFault(const orlenz::cavity& model) {
+    if (const auto fault = model.lastSetupFault())
+        return QString::fromStdString(setupFaultMessage(*fault, model.elementList));
+    if (const auto fault = model.lastBeamFault())
+        return QString::fromStdString(beamFaultMessage(*fault, *model.cavityMatrix));
+    return QString();
 }
 
 void MyApp::cavityEdited() {

@@ -105,13 +105,23 @@ bool MyApp::fileOpen(const QString& path) {
     // an unused entry); the cavity counts as saved as it was loaded.
     digests.savedMD5 = documentDigest();
     handle_button_calcCavity();
-    if (!stored.problem.empty())
-        bottomBar->showMessage(QStringLiteral("Warning: %1; it is kept in the file as it is.")
-                                   .arg(QString::fromStdString(stored.problem)),
-                               StatusBar::defaultTime, MessageKind::warning);
-    else
-        bottomBar->showMessage(QStringLiteral("Load successful"), 5000);
+    showLoaded(stored.problem);
     return true;
+}
+
+// The load message, or the warning about a matching set-up that does not read, followed by the
+// fault of the opened cavity's calculation, so that the load does not hide it.
+void MyApp::showLoaded(const std::string& setupProblem) {
+    const QString loaded = QStringLiteral("Load successful");
+    QString message = setupProblem.empty() ? loaded
+                                           : QStringLiteral("Warning: %1; it is kept in the file as it is.")
+                                                 .arg(QString::fromStdString(setupProblem));
+    MessageKind kind = setupProblem.empty() ? MessageKind::info : MessageKind::warning;
+    if (const QString fault = lastCalculationFault(cavity); !fault.isEmpty()) {
+        message = (setupProblem.empty() ? loaded + QStringLiteral(".") : message) + QLatin1Char(' ') + fault;
+        kind = MessageKind::error;
+    }
+    bottomBar->showMessage(message, kind == MessageKind::info ? 5000 : StatusBar::defaultTime, kind);
 }
 
 bool MyApp::fileSave(bool saveAs, const SavingList* closing) {

@@ -48,6 +48,9 @@ class SolutionsTab;
 // the set-up passed, both planes hold a beam and it was traced. A failed attempt leaves a set-up
 // fault or a beam fault behind.
 bool lastCalculationSucceeded(const cavity& model);
+// The user's message for the fault the model's last calculation left behind; empty where it left
+// none.
+QString lastCalculationFault(const cavity& model);
 
 class MyApp : public QMainWindow, public Ui::MainWindow {
     Q_OBJECT
@@ -146,6 +149,7 @@ public:
     void fileNew();
     void openCavity();
     bool fileOpen(const QString& path);
+    void showLoaded(const std::string& setupProblem);
     // Save, or Save as with `saveAs`. The close prompt hands over `closing`, the snapshot it took,
     // which is then written without comparing it with the saved digest.
     bool fileSave(bool saveAs = false, const SavingList* closing = nullptr);

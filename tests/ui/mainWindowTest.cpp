@@ -1532,6 +1532,37 @@ TEST_F(DocumentTest, AFileFromElsewhereOpensUnmodified) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// An opened cavity that cannot be calculated says so after the load message, in the colours of
+// an error. Flat mirror, 300 mm, R = 200 mm: g1 g2 = -0.5, so (A + D)/2 = 2 g1 g2 - 1 = -2 in
+// both planes; a distance of 0 mm is refused before any matrix is made.
+TEST_F(DocumentTest, OpeningACavityThatCannotBeCalculatedShowsWhy) {
+    const double wavelength = 0.001064;
+    struct Case {
+        const char* name;
+        double length;
+        QString message;
+    };
+    const Case cases[] = {
+        {"unstable", 300.0,
+         "Load successful. Error calculating the cavity: Not stable in either plane (tangential (A + D)/2 "
+         "= -2.0, sagittal (A + D)/2 = -2.0; a stable cavity needs -1 < (A + D)/2 < 1)."},
+        {"zero length", 0.0, "Load successful. Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openAnswer = path(QString::fromLatin1(c.name) + QStringLiteral(".oz"));
+        ASSERT_TRUE(saveCavityDocument({makeSavedElement("Flat Mirror", 0.0, 0.0, wavelength),
+                                        makeSavedElement("Distance", c.length, 1.0, wavelength),
+                                        makeSavedElement("Curved Mirror", 200.0, 0.0, wavelength)},
+                                       openAnswer));
+        answering(QMessageBox::Discard, [this] { window->actionOpen->trigger(); });
+        ASSERT_EQ(window->cavity.numberOfElements, 3);
+        EXPECT_TRUE(message().startsWith(c.message)) << message().toStdString();
+        EXPECT_GT(message().size(), QStringLiteral("Load successful. Error").size());
+        EXPECT_EQ(bar()->styleSheet(), errorStyle);
+    }
+}
+
 // The number-to-text rule writes very large and very small values with an exponent; such a file
 // opens with those texts in its rows and calculates.
 TEST_F(DocumentTest, OpensAndCalculatesValuesWrittenWithAnExponent) {
