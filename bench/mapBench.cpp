@@ -14,12 +14,12 @@ MapRequest zFoldMap(MapQuantity quantity, int threads) {
     HeadlessCavity c;
     addZFold(c);
     c.model.basicSetup();
-    const MapSpec spec{{3, EntryField::entry1, 45.0, 60.0, 400},
-                       {2, EntryField::entry2, 0.0, 20.0, 400},
-                       quantity,
-                       MapPlane::Both,
-                       4};
-    MapRequest request = mapRequest(c.model, spec);
+    const MapSettings settings{{3, EntryField::entry1, 45.0, 60.0, 400},
+                               {2, EntryField::entry2, 0.0, 20.0, 400},
+                               quantity,
+                               MapPlane::Both,
+                               4};
+    MapRequest request = mapRequest(c.model, settings);
     request.threads = threads;
     return request;
 }

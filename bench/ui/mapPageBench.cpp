@@ -19,7 +19,7 @@ namespace {
 // A map with a stable band, its boundary curved, and no beam outside it.
 ParameterMap bandMap(int n) {
     ParameterMap map;
-    map.spec = {{3, EntryField::entry1, 45.0, 60.0, n}, {2, EntryField::entry2, 0.0, 20.0, n}};
+    map.settings = {{3, EntryField::entry1, 45.0, 60.0, n}, {2, EntryField::entry2, 0.0, 20.0, n}};
     for (int i = 0; i < n; ++i) {
         map.x.push_back(45.0 + 15.0 * i / (n - 1));
         map.y.push_back(20.0 * i / (n - 1));

@@ -36,9 +36,9 @@ std::optional<MapAxis> parseAxis(const std::string& text) {
     return MapAxis{*element, field, *from, *to, *count};
 }
 
-std::optional<MapSpec> parseSpec(const Arguments& arguments, int& status) {
-    MapSpec spec;
-    for (const auto& [option, axis] : {std::pair{"--x", &spec.x}, std::pair{"--y", &spec.y}}) {
+std::optional<MapSettings> parseSettings(const Arguments& arguments, int& status) {
+    MapSettings settings;
+    for (const auto& [option, axis] : {std::pair{"--x", &settings.x}, std::pair{"--y", &settings.y}}) {
         const auto text = arguments.value(option);
         const auto parsed = text ? parseAxis(*text) : std::nullopt;
         if (!parsed) {
@@ -49,11 +49,11 @@ std::optional<MapSpec> parseSpec(const Arguments& arguments, int& status) {
     }
     const std::string quantity = arguments.value("--quantity").value_or("");
     if (quantity == "stability")
-        spec.quantity = MapQuantity::Stability;
+        settings.quantity = MapQuantity::Stability;
     else if (quantity == "beamsize")
-        spec.quantity = MapQuantity::BeamRadius;
+        settings.quantity = MapQuantity::BeamRadius;
     else if (quantity == "ratio")
-        spec.quantity = MapQuantity::Ratio;
+        settings.quantity = MapQuantity::Ratio;
     else {
         status = usageError("--quantity needs \"stability\", \"beamsize\" or \"ratio\"");
         return std::nullopt;
@@ -63,18 +63,18 @@ std::optional<MapSpec> parseSpec(const Arguments& arguments, int& status) {
         status = usageError("--plane needs \"tangential\", \"sagittal\" or \"both\"");
         return std::nullopt;
     }
-    spec.plane = plane == "tangential" ? MapPlane::Tangential
-                 : plane == "sagittal" ? MapPlane::Sagittal
-                                       : MapPlane::Both;
-    if (spec.quantity != MapQuantity::Stability) {
+    settings.plane = plane == "tangential" ? MapPlane::Tangential
+                     : plane == "sagittal" ? MapPlane::Sagittal
+                                           : MapPlane::Both;
+    if (settings.quantity != MapQuantity::Stability) {
         const auto element = toInt(arguments.value("--element").value_or(""));
         if (!element) {
             status = usageError("--quantity " + quantity + " needs --element K");
             return std::nullopt;
         }
-        spec.element = *element;
+        settings.element = *element;
     }
-    return spec;
+    return settings;
 }
 
 void printCsv(const ParameterMap& map) {
@@ -98,8 +98,8 @@ void printJson(const ParameterMap& map, const cavity& model) {
     };
     JsonWriter writer(std::cout);
     writer.beginObject();
-    writer.key("xlabel").value(label(map.spec.x)).key("ylabel").value(label(map.spec.y));
-    writer.key("quantity").value(mapQuantityLabel(map.spec));
+    writer.key("xlabel").value(label(map.settings.x)).key("ylabel").value(label(map.settings.y));
+    writer.key("quantity").value(mapQuantityLabel(map.settings));
     writer.key("x").array(map.x).key("y").array(map.y);
     // One row of values per Y value, X along each row; null where the value is not a number.
     writer.key("values").beginArray();
@@ -118,8 +118,8 @@ int runMap(const Arguments& arguments) {
     auto input = prepareCavity(arguments, 1, {"--x", "--y", "--quantity", "--element", "--plane"}, status);
     if (!input)
         return status;
-    const auto spec = parseSpec(arguments, status);
-    if (!spec)
+    const auto settings = parseSettings(arguments, status);
+    if (!settings)
         return status;
     cavity& model = input->cavity->model;
     bool setUp = false;
@@ -131,10 +131,10 @@ int runMap(const Arguments& arguments) {
         std::cerr << setupFaultMessage(*model.lastSetupFault(), model.elementList) << "\n";
         return NotCalculated;
     }
-    if (const auto problem = mapSpecProblem(model, *spec))
+    if (const auto problem = mapSettingsProblem(model, *settings))
         return usageError(*problem);
 
-    const ParameterMap map = calcMap(mapRequest(model, *spec));
+    const ParameterMap map = calcMap(mapRequest(model, *settings));
     if (arguments.has("--json"))
         printJson(map, model);
     else

@@ -33,9 +33,9 @@ std::optional<std::string> axisProblem(const cavity& model, const MapAxis& axis,
 }
 
 // The point's value from a kept row: the stability pair, then the radius pair where there is one.
-double pointValue(const MapSpec& spec, const double* row) {
+double pointValue(const MapSettings& settings, const double* row) {
     const auto plane = [&](const double* pair) {
-        switch (spec.plane) {
+        switch (settings.plane) {
         case MapPlane::Tangential:
             return pair[Tangential];
         case MapPlane::Sagittal:
@@ -45,11 +45,11 @@ double pointValue(const MapSpec& spec, const double* row) {
         }
         if (std::isnan(pair[Tangential]) || std::isnan(pair[Sagittal]))
             return noValue;
-        return spec.quantity == MapQuantity::Stability ? std::min(pair[Tangential], pair[Sagittal])
-                                                       : std::max(pair[Tangential], pair[Sagittal]);
+        return settings.quantity == MapQuantity::Stability ? std::min(pair[Tangential], pair[Sagittal])
+                                                           : std::max(pair[Tangential], pair[Sagittal]);
     };
     const auto radius = [](double w) { return isBeamRadius(w) ? w : noValue; };
-    switch (spec.quantity) {
+    switch (settings.quantity) {
     case MapQuantity::Stability:
         return plane(row);
     case MapQuantity::BeamRadius: {
@@ -69,7 +69,7 @@ public:
     GridSink(ParameterMap& map, bool xFastest) : map_(map), xFastest_(xFastest) {}
     void prepare(RowBlock& block) override {
         for (std::size_t row = 0; row < block.size(); ++row)
-            map_.values[cell(block.combination(row))] = pointValue(map_.spec, block.rowValues(row));
+            map_.values[cell(block.combination(row))] = pointValue(map_.settings, block.rowValues(row));
     }
     bool take(RowBlock&) override { return true; }
 
@@ -98,21 +98,21 @@ std::vector<bool> calculableValues(const DesignerElement& element, EntryField fi
 }
 } // namespace
 
-std::optional<std::string> mapSpecProblem(const cavity& model, const MapSpec& spec) {
-    if (auto problem = axisProblem(model, spec.x, "X"))
+std::optional<std::string> mapSettingsProblem(const cavity& model, const MapSettings& settings) {
+    if (auto problem = axisProblem(model, settings.x, "X"))
         return problem;
-    if (auto problem = axisProblem(model, spec.y, "Y"))
+    if (auto problem = axisProblem(model, settings.y, "Y"))
         return problem;
-    if (spec.x.element == spec.y.element)
+    if (settings.x.element == settings.y.element)
         return std::string("X and Y must be entries of two different elements.");
-    if (spec.quantity != MapQuantity::Stability && !namesElement(model, spec.element))
-        return "there is no element " + std::to_string(spec.element) + " to measure the beam at.";
+    if (settings.quantity != MapQuantity::Stability && !namesElement(model, settings.element))
+        return "there is no element " + std::to_string(settings.element) + " to measure the beam at.";
     return std::nullopt;
 }
 
-MapRequest mapRequest(const cavity& model, const MapSpec& spec) {
-    MapRequest request{spec, designerElements(model), model.wl_mm, 0};
-    for (const MapAxis* axis : {&spec.x, &spec.y}) {
+MapRequest mapRequest(const cavity& model, const MapSettings& settings) {
+    MapRequest request{settings, designerElements(model), model.wl_mm, 0};
+    for (const MapAxis* axis : {&settings.x, &settings.y}) {
         DesignerElement& element = request.elements[static_cast<std::size_t>(axis->element)];
         element.swept = axis->field;
         element.start = axis->from;
@@ -123,11 +123,11 @@ MapRequest mapRequest(const cavity& model, const MapSpec& spec) {
 }
 
 ParameterMap calcMap(const MapRequest& request, SearchProgress* progress) {
-    const MapSpec& spec = request.spec;
+    const MapSettings& settings = request.settings;
     ParameterMap map;
-    map.spec = spec;
-    map.x = linspace(spec.x.from, spec.x.to, spec.x.count);
-    map.y = linspace(spec.y.from, spec.y.to, spec.y.count);
+    map.settings = settings;
+    map.x = linspace(settings.x.from, settings.x.to, settings.x.count);
+    map.y = linspace(settings.y.from, settings.y.to, settings.y.count);
     map.values.assign(map.x.size() * map.y.size(), noValue);
 
     DesignRequest search;
@@ -137,12 +137,12 @@ ParameterMap calcMap(const MapRequest& request, SearchProgress* progress) {
     search.keep = KeepRule::EveryBeam;
     // Blocks small enough that both cores share even a small map evenly.
     search.combinationsPerBlock = std::max<std::uint64_t>(1024, map.values.size() / 64);
-    search.beamPlanes = {spec.plane != MapPlane::Sagittal || spec.quantity == MapQuantity::Ratio,
-                         spec.plane != MapPlane::Tangential || spec.quantity == MapQuantity::Ratio};
-    if (spec.quantity != MapQuantity::Stability)
-        search.radiusAt = spec.element;
+    search.beamPlanes = {settings.plane != MapPlane::Sagittal || settings.quantity == MapQuantity::Ratio,
+                         settings.plane != MapPlane::Tangential || settings.quantity == MapQuantity::Ratio};
+    if (settings.quantity != MapQuantity::Stability)
+        search.radiusAt = settings.element;
     // The search's last varying element changes fastest.
-    GridSink sink(map, spec.x.element > spec.y.element);
+    GridSink sink(map, settings.x.element > settings.y.element);
     const DesignSolutions result = calcSolutions(search, sink, progress);
     map.status = result.status;
     const bool finished = result.combinationsExamined == map.values.size();
@@ -150,14 +150,14 @@ ParameterMap calcMap(const MapRequest& request, SearchProgress* progress) {
     if (!finished)
         for (std::uint64_t c = 0; c < result.combinationsExamined; ++c)
             map.calculated[sink.cell(c)] = 1;
-    if (spec.quantity != MapQuantity::Stability)
+    if (settings.quantity != MapQuantity::Stability)
         return map;
 
     // Every examined point that can be calculated and was not kept holds no beam: stability 0.
-    const std::vector<bool> xCalculable =
-        calculableValues(request.elements[static_cast<std::size_t>(spec.x.element)], spec.x.field, map.x);
-    const std::vector<bool> yCalculable =
-        calculableValues(request.elements[static_cast<std::size_t>(spec.y.element)], spec.y.field, map.y);
+    const std::vector<bool> xCalculable = calculableValues(
+        request.elements[static_cast<std::size_t>(settings.x.element)], settings.x.field, map.x);
+    const std::vector<bool> yCalculable = calculableValues(
+        request.elements[static_cast<std::size_t>(settings.y.element)], settings.y.field, map.y);
     for (std::uint64_t c = 0; c < result.combinationsExamined; ++c) {
         const std::size_t cell = sink.cell(c);
         if (std::isnan(map.values[cell]) && xCalculable[cell % map.x.size()] &&
@@ -167,11 +167,11 @@ ParameterMap calcMap(const MapRequest& request, SearchProgress* progress) {
     return map;
 }
 
-std::string mapQuantityLabel(const MapSpec& spec) {
-    const std::string element = " at element " + std::to_string(spec.element);
-    const bool stability = spec.quantity == MapQuantity::Stability;
+std::string mapQuantityLabel(const MapSettings& settings) {
+    const std::string element = " at element " + std::to_string(settings.element);
+    const bool stability = settings.quantity == MapQuantity::Stability;
     std::string plane;
-    switch (spec.plane) {
+    switch (settings.plane) {
     case MapPlane::Tangential:
         plane = ", tangential";
         break;
@@ -182,7 +182,7 @@ std::string mapQuantityLabel(const MapSpec& spec) {
         plane = stability ? ", worse of the two planes" : ", larger of the two planes";
         break;
     }
-    switch (spec.quantity) {
+    switch (settings.quantity) {
     case MapQuantity::Stability:
         return "Stability (norm.)" + plane;
     case MapQuantity::BeamRadius:

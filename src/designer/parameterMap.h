@@ -35,7 +35,7 @@ struct MapAxis {
     int count = defaultMapResolution;
 };
 
-struct MapSpec {
+struct MapSettings {
     MapAxis x, y;
     MapQuantity quantity = MapQuantity::Stability;
     MapPlane plane = MapPlane::Both;
@@ -45,21 +45,21 @@ struct MapSpec {
 // The problem with a map of this cavity, for the user; no value when it can be computed. The
 // axes must be entries with an effect of two different elements, with finite limits and 1 to
 // maxMapResolution values; a radius or ratio needs an element of the cavity.
-std::optional<std::string> mapSpecProblem(const cavity& model, const MapSpec& spec);
+std::optional<std::string> mapSettingsProblem(const cavity& model, const MapSettings& settings);
 
 // What a map computes from: plain data, read from the cavity's last set-up on the thread that
 // owns it, so that the map can run on any other.
 struct MapRequest {
-    MapSpec spec;
+    MapSettings settings;
     std::vector<DesignerElement> elements;
     double wl_mm = 0.001;
     int threads = 0; // 0: one per processor core
 };
 // The request of a cavity whose records are up to date (basicSetup passed).
-MapRequest mapRequest(const cavity& model, const MapSpec& spec);
+MapRequest mapRequest(const cavity& model, const MapSettings& settings);
 
 struct ParameterMap {
-    MapSpec spec;
+    MapSettings settings;
     std::vector<double> x; // the X values, evenly spaced from x.from to x.to
     std::vector<double> y;
     // values[iy * x.size() + ix]. Not a number where a point cannot be calculated (a length or
@@ -81,6 +81,6 @@ ParameterMap calcMap(const MapRequest& request, SearchProgress* progress = nullp
 // The quantity as a colour bar names it: "Stability (norm.)", "Beam radius at element 4 (µm)",
 // "w_t / w_s at element 4", with the plane where it has one ("tangential", "sagittal", "worse of
 // the two", "larger of the two").
-std::string mapQuantityLabel(const MapSpec& spec);
+std::string mapQuantityLabel(const MapSettings& settings);
 
 } // namespace orlenz

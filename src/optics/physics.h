@@ -67,10 +67,10 @@ struct SetupFault {
         UnknownType,     // an element type the catalogue does not know
         ZeroLength,
         NegativeLength,
-        OpenCavity,              // an end element is not a mirror
-        IndexNotPositive,        // an element's refractive index is 0 or below
-        ZeroRadius,              // a curved interface of radius 0
-        WavelengthNotPositive,   // no element to blame
+        OpenCavity,            // an end element is not a mirror
+        IndexNotPositive,      // an element's refractive index is 0 or below
+        ZeroRadius,            // a curved interface of radius 0
+        WavelengthNotPositive, // no element to blame
     };
     Kind kind;
     int order = -1;

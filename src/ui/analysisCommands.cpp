@@ -250,8 +250,8 @@ void MyApp::handle_button_calcBeamsize() {
 }
 
 void MyApp::handle_button_calcMap() {
-    const std::optional<MapSpec> spec = mapPage->spec();
-    if (!spec) {
+    const std::optional<MapSettings> settings = mapPage->settings();
+    if (!settings) {
         bottomBar->showMessage(QStringLiteral("Please enter the ranges and numbers of values of X and Y."),
                                5000, MessageKind::warning);
         return;
@@ -262,7 +262,7 @@ void MyApp::handle_button_calcMap() {
             StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    if (const std::optional<std::string> problem = mapSpecProblem(cavity, *spec)) {
+    if (const std::optional<std::string> problem = mapSettingsProblem(cavity, *settings)) {
         bottomBar->showMessage(QStringLiteral("Error: ") + QString::fromStdString(*problem),
                                StatusBar::defaultTime, MessageKind::error);
         return;
@@ -273,12 +273,12 @@ void MyApp::handle_button_calcMap() {
     const auto entry = [&](const MapAxis& axis) {
         return *(axis.field == EntryField::entry1 ? record(axis).entry1 : record(axis).entry2);
     };
-    const QPointF current(entry(spec->x), entry(spec->y));
-    const QString xLabel = QString::fromStdString(variationLabel(record(spec->x), spec->x.field));
-    const QString yLabel = QString::fromStdString(variationLabel(record(spec->y), spec->y.field));
+    const QPointF current(entry(settings->x), entry(settings->y));
+    const QString xLabel = QString::fromStdString(variationLabel(record(settings->x), settings->x.field));
+    const QString yLabel = QString::fromStdString(variationLabel(record(settings->y), settings->y.field));
     const Digest madeFor = rowsDigest();
     const auto elements = currentElements();
-    const MapRequest request = mapRequest(cavity, *spec);
+    const MapRequest request = mapRequest(cavity, *settings);
     // The window goes on while the map is calculated: no second map meanwhile.
     mapPage->calculateButton()->setEnabled(false);
     ParameterMap map = runMapWithProgress(request, this);
@@ -295,7 +295,7 @@ void MyApp::handle_button_calcMap() {
 }
 
 void MyApp::useMapPoint(const PlotMapPoint& point) {
-    const std::optional<MapSpec> shown = mapPage->shownSpec();
+    const std::optional<MapSettings> shown = mapPage->shownSettings();
     if (!shown)
         return;
     if (currentElements() != mapCavity) {

@@ -176,24 +176,24 @@ std::optional<MapAxis> MapPage::readAxis(const AxisControls& axis) {
     return MapAxis{axis.element->currentIndex(), axis.entry->field(), *from, *to, static_cast<int>(*count)};
 }
 
-std::optional<MapSpec> MapPage::spec() {
+std::optional<MapSettings> MapPage::settings() {
     const std::optional<MapAxis> x = readAxis(m_x);
     const std::optional<MapAxis> y = readAxis(m_y);
     if (!x || !y)
         return std::nullopt;
-    return MapSpec{*x, *y, static_cast<MapQuantity>(m_quantity->currentData().toInt()),
-                   static_cast<MapPlane>(m_plane->currentData().toInt()), m_element->currentIndex()};
+    return MapSettings{*x, *y, static_cast<MapQuantity>(m_quantity->currentData().toInt()),
+                       static_cast<MapPlane>(m_plane->currentData().toInt()), m_element->currentIndex()};
 }
 
 void MapPage::showMap(ParameterMap map, const QString& xLabel, const QString& yLabel,
                       std::optional<QPointF> current) {
-    m_shown = map.spec;
+    m_shown = map.settings;
     m_pointed.reset();
     m_readout->clear();
     m_use->setEnabled(false);
     m_canvas->plotMap({std::move(map.x), std::move(map.y), std::move(map.values), std::move(map.calculated),
-                       xLabel, yLabel, QString::fromStdString(mapQuantityLabel(map.spec)),
-                       scaleOf(map.spec.quantity), current});
+                       xLabel, yLabel, QString::fromStdString(mapQuantityLabel(map.settings)),
+                       scaleOf(map.settings.quantity), current});
 }
 
 void MapPage::showReadout(QPointF position) {

@@ -33,12 +33,12 @@ public:
     // Offers the elements (their entry texts, "2 Curved Mirror") for X, Y and the measured element.
     void setElements(const QStringList& entryTexts);
     // What the controls ask for; no value when a field holds no number (the field is coloured).
-    std::optional<MapSpec> spec();
+    std::optional<MapSettings> settings();
     // Draws `map`, the cavity's own point marked at `current`; the canvas keeps its grid.
     void showMap(ParameterMap map, const QString& xLabel, const QString& yLabel,
                  std::optional<QPointF> current);
     // The map's X and Y parameters, while a map is shown.
-    std::optional<MapSpec> shownSpec() const { return m_shown; }
+    std::optional<MapSettings> shownSettings() const { return m_shown; }
 
 signals:
     // The user asks to put a point of the map into the cavity: a click on it, or "Use these
@@ -68,7 +68,7 @@ private:
     QLabel* m_readout;
     QPushButton* m_use;
     std::optional<PlotMapPoint> m_pointed; // the point the readout shows
-    std::optional<MapSpec> m_shown;
+    std::optional<MapSettings> m_shown;
 };
 
 } // namespace orlenz

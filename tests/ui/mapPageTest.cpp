@@ -125,7 +125,7 @@ TEST(MapDrawing, ColourBarBoundaryReadoutAndCsv) {
     page.resize(900, 700);
     page.show();
     ParameterMap map;
-    map.spec = {{1, EntryField::entry1, 10.0, 30.0, 3}, {2, EntryField::entry2, 5.0, 0.0, 2}};
+    map.settings = {{1, EntryField::entry1, 10.0, 30.0, 3}, {2, EntryField::entry2, 5.0, 0.0, 2}};
     map.x = {10.0, 20.0, 30.0};
     map.y = {5.0, 0.0}; // descending
     map.values = {0.5, 1.0, nan, 0.0, 0.25, nan};
@@ -165,7 +165,7 @@ TEST(MapDrawing, ColourBarBoundaryReadoutAndCsv) {
         "x,y,value\n10.0,5.0,0.5\n20.0,5.0,1.0\n30.0,5.0,nan\n10.0,0.0,0.0\n20.0,0.0,0.25\n30.0,0.0,nan\n");
 
     // A ratio's colours span a range whose logarithmic middle is 1.
-    map.spec.quantity = MapQuantity::Ratio;
+    map.settings.quantity = MapQuantity::Ratio;
     map.values = {0.5, 1.0, nan, 1.25, 1.1, nan};
     page.showMap(map, QStringLiteral("x"), QStringLiteral("y"), std::nullopt);
     const PlotMapInfo ratio = *page.canvas()->summary().map;
@@ -182,7 +182,7 @@ TEST(MapDrawing, CancelledMapDrawsNoBoundaryWhereItStopped) {
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     ParameterMap map;
-    map.spec = {{1, EntryField::entry1, 0.0, 2.0, 3}, {2, EntryField::entry1, 0.0, 2.0, 3}};
+    map.settings = {{1, EntryField::entry1, 0.0, 2.0, 3}, {2, EntryField::entry1, 0.0, 2.0, 3}};
     map.x = {0.0, 1.0, 2.0};
     map.y = {0.0, 1.0, 2.0};
     map.values = {0.5, 0.5, 0.0, nan, nan, nan, nan, nan, nan};

@@ -21,9 +21,9 @@ using testing::ElementRows;
     return ::testing::AssertionFailure() << formatNumber(found) << " instead of " << formatNumber(expected);
 }
 
-ParameterMap mapOf(const cavity& model, const MapSpec& spec, int threads = 2) {
-    EXPECT_FALSE(mapSpecProblem(model, spec).has_value()) << *mapSpecProblem(model, spec);
-    MapRequest request = mapRequest(model, spec);
+ParameterMap mapOf(const cavity& model, const MapSettings& settings, int threads = 2) {
+    EXPECT_FALSE(mapSettingsProblem(model, settings).has_value()) << *mapSettingsProblem(model, settings);
+    MapRequest request = mapRequest(model, settings);
     request.threads = threads;
     return calcMap(request);
 }
@@ -37,10 +37,10 @@ TEST(ParameterMap, MagnisThermalLensZones) {
                                          {"Thin Lens", "1000", "0"},
                                          {"Distance", "500", "1"},
                                          {"Flat Mirror", "0", "0"}});
-    MapSpec spec;
-    spec.x = {2, EntryField::entry1, 150.0, 3000.0, 400}; // f: D from 1/3 to 6.67 dioptres
-    spec.y = {1, EntryField::entry1, 300.0, 300.0, 1};    // the 300 mm arm, held
-    const ParameterMap map = mapOf(c.model, spec);
+    MapSettings settings;
+    settings.x = {2, EntryField::entry1, 150.0, 3000.0, 400}; // f: D from 1/3 to 6.67 dioptres
+    settings.y = {1, EntryField::entry1, 300.0, 300.0, 1};    // the 300 mm arm, held
+    const ParameterMap map = mapOf(c.model, settings);
     int stablePoints = 0;
     for (std::size_t ix = 0; ix < map.x.size(); ++ix) {
         const double f = map.x[ix];
@@ -61,13 +61,13 @@ TEST(ParameterMap, MagnisThermalLensZones) {
 TEST(ParameterMap, TwoMirrorCavityOverLengthAndRadius) {
     HeadlessCavity c = calculatedCavity(
         {{"Curved Mirror", "300", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "500", "0"}});
-    MapSpec spec;
-    spec.x = {1, EntryField::entry1, 10.0, 900.0, 90};
-    spec.y = {2, EntryField::entry1, -600.0, 1200.0, 73}; // through R2 = 0, a mirror without a focus
-    const ParameterMap stability = mapOf(c.model, spec);
-    spec.quantity = MapQuantity::BeamRadius;
-    spec.element = 2;
-    const ParameterMap radius = mapOf(c.model, spec, 1);
+    MapSettings settings;
+    settings.x = {1, EntryField::entry1, 10.0, 900.0, 90};
+    settings.y = {2, EntryField::entry1, -600.0, 1200.0, 73}; // through R2 = 0, a mirror without a focus
+    const ParameterMap stability = mapOf(c.model, settings);
+    settings.quantity = MapQuantity::BeamRadius;
+    settings.element = 2;
+    const ParameterMap radius = mapOf(c.model, settings, 1);
     for (std::size_t iy = 0; iy < stability.y.size(); ++iy)
         for (std::size_t ix = 0; ix < stability.x.size(); ++ix) {
             const double L = stability.x[ix], R2 = stability.y[iy];
@@ -200,12 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
                 6}),
     [](const ::testing::TestParamInfo<RowCase>& info) { return info.param.name; });
 
-TEST(ParameterMap, ProblemsWithTheSpec) {
+TEST(ParameterMap, ProblemsWithTheSettings) {
     HeadlessCavity c = calculatedCavity(zFold);
     const MapAxis distance{3, EntryField::entry1, 200.0, 240.0, 10};
     const MapAxis angle{2, EntryField::entry2, 0.0, 20.0, 10};
     const struct {
-        MapSpec spec;
+        MapSettings settings;
         const char* problem;
     } cases[] = {
         {{distance, {3, EntryField::entry2, 1.0, 2.0, 10}},
@@ -223,8 +223,8 @@ TEST(ParameterMap, ProblemsWithTheSpec) {
          "there is no element 9 to measure the beam at."},
     };
     for (const auto& k : cases)
-        EXPECT_EQ(mapSpecProblem(c.model, k.spec).value_or("none"), k.problem);
-    EXPECT_FALSE(mapSpecProblem(c.model, {distance, angle, MapQuantity::Stability, MapPlane::Both, 9}));
+        EXPECT_EQ(mapSettingsProblem(c.model, k.settings).value_or("none"), k.problem);
+    EXPECT_FALSE(mapSettingsProblem(c.model, {distance, angle, MapQuantity::Stability, MapPlane::Both, 9}));
 }
 
 // A finished map calculated every point; a map cancelled before it starts, none.
