@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -22,6 +25,28 @@ inline std::unique_ptr<MyApp> shownMainWindow() {
     window->show();
     return window;
 }
+
+// A test on a shown main window whose file dialogs answer with saveAnswer and openAnswer, files
+// kept in a temporary directory.
+class ShownWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = shownMainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
+        window->askOpenFileName = [this](const QString&, const QString&) { return openAnswer; };
+    }
+    void TearDown() override {
+        window.reset();
+        QApplication::processEvents();
+    }
+    QString path(const QString& name) const { return directory.filePath(name); }
+
+    std::unique_ptr<MyApp> window;
+    QTemporaryDir directory;
+    QString saveAnswer;
+    QString openAnswer;
+};
 
 // Clicks an element button and types the new row's entries (none where null).
 inline ElementWidget* addElement(MyApp& window, ElementButton button, const char* entry1 = nullptr,

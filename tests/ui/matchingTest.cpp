@@ -45,19 +45,8 @@ struct FlatCurved {
     double w0() const { return std::sqrt(wl * zR() / M_PI); }
 };
 
-class MatchingTest : public ::testing::Test {
+class MatchingTest : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        window = shownMainWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
-        window->askOpenFileName = [this](const QString&, const QString&) { return openAnswer; };
-    }
-    void TearDown() override {
-        window.reset();
-        QApplication::processEvents();
-    }
-
     MatchingPage* page() const { return window->matchingPage; }
     QString coupling() const { return page()->couplingLabel()->text(); }
     QString message() const { return window->Ui::MainWindow::statusBar->currentMessage(); }
@@ -98,12 +87,6 @@ protected:
                         table->item(r, 2)->text();
         return rows;
     }
-    QString path(const QString& name) const { return directory.filePath(name); }
-
-    std::unique_ptr<MyApp> window;
-    QTemporaryDir directory;
-    QString saveAnswer;
-    QString openAnswer;
 };
 
 // The coupling shown large for beams typed into the page, through the first mirror with no

@@ -59,20 +59,8 @@ void PrintTo(const CavityView& view, std::ostream* os) {
         << (view.modified ? ", modified" : "");
 }
 
-class UndoTest : public ::testing::Test {
+class UndoTest : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        window = shownMainWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
-        window->askOpenFileName = [this](const QString&, const QString&) { return openAnswer; };
-    }
-
-    void TearDown() override {
-        window.reset();
-        QApplication::processEvents();
-    }
-
     // The view as laid out: rows in the order of the list layout, with their shown numbers.
     CavityView view() const {
         CavityView seen;
@@ -109,11 +97,6 @@ protected:
 
     QString undoText() const { return window->actionUndo->text(); }
     QString redoText() const { return window->actionRedo->text(); }
-
-    std::unique_ptr<MyApp> window;
-    QString saveAnswer;
-    QString openAnswer;
-    QTemporaryDir directory;
 };
 
 // Every kind of edit, one after the other; then undo back to the empty window and redo forward
@@ -149,7 +132,7 @@ TEST_F(UndoTest, UndoesAndRedoesEveryKindOfEditBackAndForth) {
     edit("Add 3 Thin Lens", [&] { add(&MyApp::button_thinLens); });
     edit("Edit 3 Thin Lens", typeInRow(3, "entry1", "50"));
 
-    saveAnswer = directory.filePath(QStringLiteral("saved.oz"));
+    saveAnswer = path(QStringLiteral("saved.oz"));
     window->actionSave->trigger();
     ASSERT_FALSE(window->isWindowModified());
     // From now on every other cavity counts as modified: the views taken before the save are
@@ -270,7 +253,7 @@ TEST_F(UndoTest, InsertingAndDraggingAreOneStepEach) {
 // Undo makes a deleted row again as it was, also with the members of its file record that the
 // cavity does not use; New and Open start a fresh history.
 TEST_F(UndoTest, DeletedRowsComeBackWholeAndFilesStartAFreshHistory) {
-    const QString file = directory.filePath(QStringLiteral("cavity.json"));
+    const QString file = path(QStringLiteral("cavity.json"));
     ASSERT_TRUE(writeFile(
         file,
         "[{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, \"entry2_val\": 0.0, \"wavelength\": 0.001},\n"
