@@ -374,9 +374,11 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
     for (int p = 0; p < 2; ++p)
         if (plan_.beamPlanes[p] && !isConfined(roundTrip[p], plan_.wl, n))
             return;
-    ++rows.stableCombinations;
     q0_.reset();
     traced_ = 0;
+    if (plan_.traceAlongCavity && !beamHeldAlongCavity())
+        return;
+    ++rows.stableCombinations;
     const std::array<double, 2> stability{normalisedStability(roundTrip[Tangential]),
                                           normalisedStability(roundTrip[Sagittal])};
     rowValues_[0] = stability[Tangential];
@@ -489,6 +491,20 @@ const std::array<Complex, 2>& CombinationWalker::eigenBeams() {
             (*q0_)[p] = plan_.beamPlanes[p] ? q_resonator(roundTrip[p]) : Complex(0.0, NAN);
     }
     return *q0_;
+}
+
+bool CombinationWalker::beamHeldAlongCavity() {
+    for (const int k : plan_.lengthBearing) {
+        const std::array<Complex, 2>& start = segmentStart(k);
+        const ElementOptics& optics = state_[static_cast<std::size_t>(k)]->optics;
+        for (int p = 0; p < 2; ++p)
+            if (plan_.beamPlanes[p] &&
+                !holdsBeamAlong(
+                    PathBeam{start[p], optics.pathLength, optics.refr_index, 0.0, optics.radiusDivisor[p]},
+                    plan_.wl))
+                return false;
+    }
+    return true;
 }
 
 // Traces the beam as far as the element, element by element as the beam trace does (passElement):

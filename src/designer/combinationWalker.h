@@ -84,6 +84,9 @@ private:
     // The eigenmodes of the combination being examined.
     const std::array<Complex, 2>& eigenBeams();
     const std::array<Complex, 2>& segmentStart(int element);
+    // Whether the eigenmodes of the combination examined stay beams along every path of the
+    // cavity, in the planes asked for.
+    bool beamHeldAlongCavity();
 
     const SearchPlan& plan_;
     int lastFactor_;

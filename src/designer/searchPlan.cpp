@@ -58,6 +58,16 @@ ElementState makeState(const DesignerElement& element, double value, double fron
     return state;
 }
 
+// Whether every matrix the beam meets at the element has a positive determinant in both planes.
+bool keepsEveryBeam(const ElementState& state) {
+    const ElementOptics& optics = state.optics;
+    for (const MatrixPair* matrices : {&optics.matrix, &optics.entryFace, &optics.exitFace})
+        for (const Matrix2& m : *matrices)
+            if (!(m.determinant() > 0.0))
+                return false;
+    return true;
+}
+
 // The refractive index behind the element at each of its values.
 std::vector<double> indicesBehind(const DesignerElement& element, const std::vector<double>& values) {
     std::vector<double> indices;
@@ -156,7 +166,10 @@ bool planStates(const std::vector<DesignerElement>& elements, SearchPlan& plan) 
         for (const double frontIndex : fronts)
             for (const double value : planned.values) {
                 planned.states.push_back(makeState(elements[k], value, frontIndex));
-                plan.everyStateCalculable = plan.everyStateCalculable && planned.states.back().calculable;
+                const ElementState& state = planned.states.back();
+                plan.everyStateCalculable = plan.everyStateCalculable && state.calculable;
+                // (a state that cannot be calculated holds no beam anyway)
+                plan.traceAlongCavity = plan.traceAlongCavity || (state.calculable && !keepsEveryBeam(state));
             }
     }
     return true;

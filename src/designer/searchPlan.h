@@ -67,6 +67,11 @@ struct SearchPlan {
     int radiusAt = -1;
     std::uint64_t total = 0; // number of combinations
     bool everyStateCalculable = true;
+    // Whether some element state can turn a beam into no beam (a determinant of 0 or below, as a
+    // custom element may have): then a combination holds a beam only where its eigenmode stays a
+    // beam all along the cavity (holdsBeamAlong), as the cavity's calculation demands. Elsewhere
+    // a beam confined at the reference plane is one everywhere.
+    bool traceAlongCavity = false;
     // For each element, the refractive index of the medium in front of it (indexInFrontOf) where
     // no combination changes it.
     std::vector<std::optional<double>> fixedIndexInFront;

@@ -9,14 +9,6 @@ namespace orlenz {
 namespace {
 constexpr int lastSample = samplesPerSegment - 1;
 
-double sampleOffset(int i, double length, double step) {
-    return i == lastSample ? length : i * step;
-}
-
-double radiusAt(Complex qStart, double offset, double n, double wl, double radiusDivisor) {
-    return beamRadius(qStart + offset, wl, n) / radiusDivisor;
-}
-
 // Magnitudes for which no step of the radius formula overflows, underflows to zero or loses
 // the order of the samples.
 bool wellScaled(Complex q, double length, double n, double wl, double radiusDivisor) {
@@ -30,10 +22,10 @@ bool wellScaled(Complex q, double length, double n, double wl, double radiusDivi
 } // namespace
 
 Segment sampledRadii(Complex qStart, double length, double n, double wl, double radiusDivisor) {
+    const PathBeam path{qStart, length, n, 0.0, radiusDivisor};
     Segment radii{};
-    const double step = length / lastSample;
     for (int i = 0; i < samplesPerSegment; ++i)
-        radii[i] = radiusAt(qStart, sampleOffset(i, length, step), n, wl, radiusDivisor);
+        radii[i] = sampledRadius(path, i, wl);
     return radii;
 }
 
@@ -46,15 +38,15 @@ double sampledWaist(Complex qStart, double length, double n, double wl, double r
     if (!wellScaled(qStart, length, n, wl, radiusDivisor))
         return smallestRadius(sampledRadii(qStart, length, n, wl, radiusDivisor));
 
-    const double step = length / lastSample;
+    const PathBeam path{qStart, length, n, 0.0, radiusDivisor};
     const double direction = length > 0.0 ? 1.0 : -1.0;
     // direction * x never decreases with the sample index; `reached` is false, then true.
     const auto reached = [&](int i) {
-        return direction * (qStart.real() + sampleOffset(i, length, step)) >= 0.0;
+        return direction * (qStart.real() + pathSampleOffset(i, length)) >= 0.0;
     };
 
     // First guess from the waist's position s = -Re q, then settle on the exact boundary.
-    const double guess = std::ceil(-qStart.real() / step);
+    const double guess = std::ceil(-qStart.real() / (length / lastSample));
     int boundary = guess > lastSample ? lastSample : guess > 0.0 ? static_cast<int>(guess) : 0;
     while (boundary > 0 && reached(boundary - 1))
         --boundary;
@@ -65,7 +57,7 @@ double sampledWaist(Complex qStart, double length, double n, double wl, double r
     for (const int i : {boundary - 1, boundary}) {
         if (i < 0 || i > lastSample)
             continue;
-        const double w = radiusAt(qStart, sampleOffset(i, length, step), n, wl, radiusDivisor);
+        const double w = sampledRadius(path, i, wl);
         if (std::isnan(w))
             return w;
         if (std::isnan(smallest) || w < smallest)

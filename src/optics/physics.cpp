@@ -327,16 +327,27 @@ namespace {
 void samplePath(BeamTrace& trace, const PathBeam& path, double wl) {
     Segment z{};
     Segment w{};
-    const double step = path.length / (samplesPerSegment - 1);
     for (int i = 0; i < samplesPerSegment; ++i) {
-        const double s = i == samplesPerSegment - 1 ? path.length : i * step;
-        z[i] = s + path.zStart;
-        w[i] = beamRadius(path.at(s), wl, path.n) / path.divisor;
+        z[i] = pathSampleOffset(i, path.length) + path.zStart;
+        w[i] = sampledRadius(path, i, wl);
     }
     trace.z.push_back(z);
     trace.w.push_back(w);
 }
 } // namespace
+
+bool holdsBeamAlong(const PathBeam& path, double wl) {
+    for (int i = 0; i < samplesPerSegment; ++i)
+        if (!isBeamRadius(sampledRadius(path, i, wl)))
+            return false;
+    return true;
+}
+
+bool holdsBeamAlong(const std::vector<ElementPassage>& passages, double wl) {
+    return std::all_of(passages.begin(), passages.end(), [wl](const ElementPassage& passage) {
+        return !passage.path || holdsBeamAlong(*passage.path, wl);
+    });
+}
 
 BeamTrace sampledBeam(const std::vector<ElementRecord>& E_list, const std::vector<ElementPassage>& passages,
                       double wl) {
@@ -365,13 +376,6 @@ namespace {
 // The refractive index at the reference plane, where the beam leaves element 0 for element 1.
 double referenceIndex(const std::vector<ElementRecord>& elements) {
     return indexInFrontOf(1, elements);
-}
-
-bool everyRadiusIsBeam(const std::vector<Segment>& w) {
-    for (const Segment& segment : w)
-        if (!std::all_of(segment.begin(), segment.end(), isBeamRadius))
-            return false;
-    return true;
 }
 } // namespace
 
@@ -403,16 +407,17 @@ bool cavity::traceBeam(const std::array<Complex, 2>& q0Pair) {
     std::array<std::vector<ElementPassage>, 2> traces{
         traceElements(elementList, q0Pair[Tangential], Tangential),
         traceElements(elementList, q0Pair[Sagittal], Sagittal)};
-    BeamTrace tangential = sampledBeam(elementList, traces[Tangential], wl_mm);
-    BeamTrace sagittal = sampledBeam(elementList, traces[Sagittal], wl_mm);
     // An element that turns the beam into no beam (a custom matrix that flips the sign of Im q)
     // puts the cavity at the edge too: none of its numbers may be shown.
-    const BeamFault edge{BeamFault::EdgeOfStability,
-                         {!everyRadiusIsBeam(tangential.w), !everyRadiusIsBeam(sagittal.w)}};
+    const BeamFault edge{
+        BeamFault::EdgeOfStability,
+        {!holdsBeamAlong(traces[Tangential], wl_mm), !holdsBeamAlong(traces[Sagittal], wl_mm)}};
     if (edge.planes[Tangential] || edge.planes[Sagittal]) {
         beamFault_ = edge;
         return false;
     }
+    BeamTrace tangential = sampledBeam(elementList, traces[Tangential], wl_mm);
+    BeamTrace sagittal = sampledBeam(elementList, traces[Sagittal], wl_mm);
     q0 = q0Pair;
     z_tan = std::move(tangential.z);
     wz_tan = std::move(tangential.w);
@@ -475,8 +480,13 @@ SweepSample sweepSample(const std::vector<ElementRecord>& working, const Element
     if (!calculableEntries(swept.Type, swept.entry1.value_or(0.0), swept.entry2.value_or(0.0)))
         return sample;
     const double n = referenceIndex(working);
-    for (int p = 0; p < 2; ++p)
+    for (int p = 0; p < 2; ++p) {
         sample.modes[p] = eigenmode(sample.roundTrip[p], wl, n);
+        // The cavity's calculation refuses a beam that some element turns into no beam.
+        if (sample.holdsBeam(static_cast<Plane>(p)) &&
+            !holdsBeamAlong(traceElements(working, sample.modes[p].q0, static_cast<Plane>(p)), wl))
+            sample.modes[p] = {Eigenmode::EdgeOfStability, {}};
+    }
     return sample;
 }
 } // namespace

@@ -112,6 +112,23 @@ struct BeamTrace {
 std::array<Complex, 2> q_element(const std::array<Complex, 2>& q0, const ElementRecord& elementX,
                                  const std::vector<ElementRecord>& elementList);
 
+// Where sample i of a path of `length` lies from the path's start: samplesPerSegment evenly
+// spaced points, the last exactly at the end.
+inline double pathSampleOffset(int i, double length) {
+    const double step = length / (samplesPerSegment - 1);
+    return i == samplesPerSegment - 1 ? length : i * step;
+}
+// The beam radius (mm) at sample i of a path, as the plots show it (divided by the path's divisor).
+inline double sampledRadius(const PathBeam& path, int i, double wl) {
+    return beamRadius(path.at(pathSampleOffset(i, path.length)), wl, path.n) / path.divisor;
+}
+// Whether a traced beam is a beam all along: every sampled radius of every path is a beam radius
+// (isBeamRadius). A beam confined at the reference plane stays one through elements whose
+// determinant is positive (Im(1/q) keeps its sign); one of determinant 0 or below (a custom
+// element) can turn it into no beam, and then the cavity is at the edge of stability.
+bool holdsBeamAlong(const PathBeam& path, double wl);
+bool holdsBeamAlong(const std::vector<ElementPassage>& passages, double wl);
+
 // Traces the beam q0, leaving element 0 toward element 1, through every element in one plane.
 BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, double wl, Plane proy);
 // The beam of the trace `passages` through E_list, sampled along every length-bearing element.

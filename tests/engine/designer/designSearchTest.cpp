@@ -41,6 +41,14 @@ const ElementRows withCustom = {{"Flat Mirror", "0", "0"},
                                 {"Curved Mirror", "300", "0"}};
 const Matrix2 customLens{1, 0, -0.005, 1};
 
+// Two custom elements of determinant -1 around a lens turn the beam over and back: between them
+// it is no beam, behind them a beam again.
+const ElementRows turnedOverAndBack = {
+    {"Flat Mirror", "0", "0"},  {"Distance", "50", "1"},      {"Custom Element", "0", "1"},
+    {"Thin Lens", "-150", "0"}, {"Custom Element", "0", "1"}, {"Distance", "50", "1"},
+    {"Block", "10", "1.5"},     {"Distance", "50", "1"},      {"Curved Mirror", "200", "0"}};
+const Matrix2 turnOver{1, 0, 0, -1};
+
 // Thirteen elements: a condition on element 12 must not be read as element 1.
 const ElementRows thirteen = {
     {"Curved Mirror", "500", "0"}, {"Distance", "20", "1"},    {"Thin Lens", "1000", "0"},
@@ -87,6 +95,7 @@ struct SearchCase {
     const ElementRows* rows;
     std::vector<Vary> ranges;
     std::vector<DesignCondition> conditions;
+    Matrix2 custom = customLens; // every custom element's matrix
 };
 
 std::vector<SearchCase> searchCases() {
@@ -113,6 +122,12 @@ std::vector<SearchCase> searchCases() {
          &withCustom,
          {{2, 0, 5, 2}, {3, 20, 120, 6}},
          {firstRow, condition("w(element)", 0, everything, 2), condition("Waist", 0, everything, 3)}},
+        {"custom elements that turn the beam over and back",
+         &turnedOverAndBack,
+         {{1, 10, 400, 40}, {3, -200, -100, 3}, {7, 20, 80, 3}},
+         {firstRow, condition("Waist", 0, everything, 6), condition("w(element)", 0, everything, 4),
+          condition("Waist", 0, everything, 7)},
+         turnOver},
         {"lengths in steps of rounding across the edge of the stable range near 200",
          &flatCurved,
          {{1, 200 - 1e-8 - 2e-11, 200 - 1e-8 + 2e-11, 4001}},
@@ -145,7 +160,7 @@ std::vector<SearchCase> searchCases() {
 TEST(CalcSolutions, GivesWhatThePlainSearchGives) {
     for (const SearchCase& c : searchCases()) {
         SCOPED_TRACE(c.title);
-        HeadlessCavity cavity = calculatedCavity(*c.rows, customLens);
+        HeadlessCavity cavity = calculatedCavity(*c.rows, c.custom);
         const DesignRequest request = requestFor(cavity.model, c.ranges, c.conditions);
         const auto reference = referenceSearch(cavity.model, request);
         EXPECT_FALSE(reference.empty());
@@ -176,7 +191,7 @@ std::vector<std::uint64_t> referenceUnanswered(const std::vector<testing::Refere
 TEST(CalcSolutions, CountsTheStableCombinationsAndThoseEachConditionDidNotAnswer) {
     for (const SearchCase& c : searchCases()) {
         SCOPED_TRACE(c.title);
-        HeadlessCavity cavity = calculatedCavity(*c.rows, customLens);
+        HeadlessCavity cavity = calculatedCavity(*c.rows, c.custom);
         DesignRequest request = requestFor(cavity.model, c.ranges, c.conditions);
         const auto reference = referenceSearch(cavity.model, request);
         for (const KeepRule keep : {KeepRule::AnyAnswer, KeepRule::EveryAnswer})

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orlenz {
@@ -102,9 +103,15 @@ struct Reference {
         const MatrixPair roundTrip{cavity::calcCavityMatrix(records, Tangential),
                                    cavity::calcCavityMatrix(records, Sagittal)};
         const double n = indexInFrontOf(1, records);
-        for (const Matrix2& plane : roundTrip)
-            if (eigenmode(plane, request.wl_mm, n).kind != Eigenmode::Confined)
+        for (const Plane plane : {Tangential, Sagittal}) {
+            const Eigenmode mode = eigenmode(roundTrip[plane], request.wl_mm, n);
+            if (mode.kind != Eigenmode::Confined)
                 return;
+            // As the cavity's calculation traces it: a beam at every sample along the cavity.
+            for (const Segment& radii : propagation(records, mode.q0, request.wl_mm, plane).w)
+                if (!std::all_of(radii.begin(), radii.end(), isBeamRadius))
+                    return;
+        }
         const std::array<double, 2> stability = cavity::stabilityValue(roundTrip);
         ReferenceRow row{chosen, stability, {}};
         bool any = false;

@@ -41,7 +41,8 @@ struct ReferenceRow {
 // The search done the plain way, one combination after the other in nested loops: each
 // combination's records rebuilt by `assign` behind the record in front, the round trip by the
 // cavity's calcCavityMatrix, the answers by evalConditions. Keeps the combinations whose
-// eigenmode is confined in both planes and that have an answer.
+// eigenmode is confined in both planes, traced as a beam along the whole cavity, and that have an
+// answer.
 std::vector<ReferenceRow> referenceSearch(const cavity& model, const DesignRequest& request);
 
 // Expects the search's rows to be the reference rows, value for value.
