@@ -88,7 +88,7 @@ bool MyApp::fileOpen(const QString& path) {
                 newRowState(normaliseTypeName(std::get<std::string>(*type)),
                             numberIn(record, SavedKey::entry1_val), numberIn(record, SavedKey::entry2_val));
             row.keptMembers = unusedMembers(record);
-            appendElement(row, static_cast<int>(records.size()));
+            appendElement(row);
         }
     }
     elementListChanged();

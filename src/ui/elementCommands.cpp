@@ -3,8 +3,8 @@
 
 #include "common/numberText.h"
 #include "ui/cavityCommands.h"
+#include "ui/cavitySchematic.h"
 #include "ui/elementWidget.h"
-#include "ui/iconWidget.h"
 #include "ui/myApp.h"
 
 #include <QUndoStack>
@@ -21,9 +21,6 @@ bool contains(const std::vector<int>& ids, int id) {
 
 ElementWidget* rowOf(const ElementRecord& record) {
     return dynamic_cast<ElementWidget*>(record.Widget);
-}
-IconWidget* iconOf(const ElementRecord& record) {
-    return dynamic_cast<IconWidget*>(record.Icon);
 }
 
 } // namespace
@@ -44,13 +41,10 @@ void MyApp::handle_button_addElement(const std::string& typeName, const EntryVal
                                           cavity.numberOfElements));
 }
 
-ElementWidget* MyApp::appendElement(const RowState& state, int iconsInAll) {
+ElementWidget* MyApp::appendElement(const RowState& state) {
     auto* row = new ElementWidget(*this, cavity.numberOfElements, state);
     elementListLayout->addWidget(row);
-    auto* icon = new IconWidget(state.type);
-    icon->setWidthLimit(schematicWidth(iconsInAll));
-    cavityIconsLayout->addWidget(icon);
-    cavity.addElement(row, icon, isLengthBearing(state.type));
+    cavity.addElement(row, cavitySchematic->addIcon(state.type), isLengthBearing(state.type));
     if (state.calculated)
         cavity.elementList.back().restoreCalculation(*state.calculated);
     newestRow = row;
@@ -59,7 +53,6 @@ ElementWidget* MyApp::appendElement(const RowState& state, int iconsInAll) {
 }
 
 void MyApp::elementListChanged() {
-    fitSchematic();
     populateComboBoxes();
     toggleDesigner();
     cavityEdited();
@@ -138,18 +131,14 @@ void MyApp::removeAllElements() {
     // With the lists hidden, hiding a row neither lays them out again nor posts an event.
     const ListsHidden hidden(*this);
     for (const ElementRecord& record : cavity.elementList) {
-        // Gone from view at once; the widgets themselves are destroyed once control is back in
-        // the event loop.
-        for (QWidget* widget :
-             {static_cast<QWidget*>(rowOf(record)), static_cast<QWidget*>(iconOf(record))}) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        // Gone from view at once; the row itself is destroyed once control is back in the event
+        // loop.
+        rowOf(record)->hide();
+        rowOf(record)->deleteLater();
     }
-    for (QLayout* layout :
-         {static_cast<QLayout*>(elementListLayout), static_cast<QLayout*>(cavityIconsLayout)})
-        while (QLayoutItem* item = layout->takeAt(layout->count() - 1))
-            delete item;
+    while (QLayoutItem* item = elementListLayout->takeAt(elementListLayout->count() - 1))
+        delete item;
+    cavitySchematic->removeAllIcons();
     cavity.elementList.clear();
     cavity.numberOfElements = 0;
     // The calculation went with the records: the rows made next are calculated afresh, even
@@ -163,7 +152,7 @@ void MyApp::removeAllElements() {
 // Row operations
 
 void MyApp::placeRow(const RowState& state, int position) {
-    appendElement(state, cavity.numberOfElements + 1);
+    appendElement(state);
     if (position < cavity.numberOfElements - 1) {
         newestRow = nullptr; // it does not stay at the end
         arrangeRows(orderMovedTo(elementOrder(), state.elementID, position));
@@ -178,15 +167,11 @@ void MyApp::takeRow(int elementID) {
         return;
     const int position = record->Order;
     ElementWidget* row = rowOf(*record);
-    IconWidget* icon = iconOf(*record);
-    // Gone from view at once; the widgets themselves are destroyed once control is back in the
-    // event loop.
-    for (QWidget* widget : {static_cast<QWidget*>(row), static_cast<QWidget*>(icon)}) {
-        widget->hide();
-        widget->deleteLater();
-    }
+    // Gone from view at once; the row itself is destroyed once control is back in the event loop.
+    row->hide();
+    row->deleteLater();
     elementListLayout->removeWidget(row);
-    cavityIconsLayout->removeWidget(icon);
+    cavitySchematic->removeIcon(record->Icon);
     cavity.elementList.erase(cavity.elementList.begin() + position);
     --cavity.numberOfElements;
     for (const ElementRecord& later : cavity.elementList)
@@ -239,15 +224,14 @@ RowState MyApp::rowState(int elementID) const {
 }
 
 void MyApp::updateElementList() {
-    for (const ElementRecord& record : cavity.elementList) {
+    for (const ElementRecord& record : cavity.elementList)
         elementListLayout->removeWidget(rowOf(record));
-        cavityIconsLayout->removeWidget(iconOf(record));
-    }
+    std::vector<const ElementIcon*> icons;
     for (const ElementRecord& record : cavity.elementList) {
         elementListLayout->addWidget(rowOf(record));
-        cavityIconsLayout->addWidget(iconOf(record));
+        icons.push_back(record.Icon);
     }
-    fitSchematic();
+    cavitySchematic->arrange(icons);
     toggleDesigner();
     cavityEdited();
 }

@@ -3,8 +3,8 @@
 #include "document/snapshot.h"
 #include "ui/beamDataPage.h"
 #include "ui/cavityCommands.h"
+#include "ui/cavitySchematic.h"
 #include "ui/entryChoice.h"
-#include "ui/iconWidget.h"
 #include "ui/mapPage.h"
 #include "ui/matrixWidget.h"
 #include "ui/numericEntry.h"
@@ -217,7 +217,8 @@ void MyApp::element_list_setup() {
 }
 
 void MyApp::cavity_scheme_setup() {
-    cavityIconsLayout = listLayout(scroll_cavityIconsArea, QBoxLayout::LeftToRight, Qt::AlignCenter);
+    cavitySchematic = new CavitySchematic;
+    listLayout(scroll_cavityIconsArea, QBoxLayout::LeftToRight, std::nullopt)->addWidget(cavitySchematic);
 }
 
 void MyApp::connectSignals() {
@@ -294,7 +295,6 @@ void MyApp::followNewElements() {
             bar->setValue(maximum);
         newestRow = nullptr;
     });
-    scrollArea_cavityIcons->viewport()->installEventFilter(this);
 }
 
 namespace {
@@ -309,8 +309,6 @@ bool isShortcutOf(const QKeyEvent& key, const QAction& action) {
 } // namespace
 
 bool MyApp::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scrollArea_cavityIcons->viewport() && event->type() == QEvent::Resize)
-        fitSchematic();
     // An entry takes the undo and redo keys for its own text history; in this window they go to
     // the window's Undo and Redo instead.
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
@@ -328,17 +326,6 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-int MyApp::schematicWidth(int icons) const {
-    return scrollArea_cavityIcons->viewport()->width() / std::max(icons, 1);
-}
-
-void MyApp::fitSchematic() {
-    const int width = schematicWidth(static_cast<int>(cavity.elementList.size()));
-    for (const ElementRecord& record : cavity.elementList)
-        if (auto* icon = dynamic_cast<IconWidget*>(record.Icon))
-            icon->setWidthLimit(width);
 }
 
 void MyApp::populateComboBoxes() {

@@ -34,6 +34,7 @@ class ElementWidget;
 struct RowState;
 class MainWidget;
 class BeamDataPage;
+class CavitySchematic;
 class MatchingPage;
 class PlotCanvas;
 class EntryChoice;
@@ -241,7 +242,7 @@ public:
     MapPage* mapPage = nullptr;
 
     QBoxLayout* elementListLayout = nullptr;
-    QBoxLayout* cavityIconsLayout = nullptr;
+    CavitySchematic* cavitySchematic = nullptr;
     QBoxLayout* designerListLayout = nullptr;
     QBoxLayout* designerConditionsLayout = nullptr;
     QBoxLayout* designerSolutionsLayout = nullptr;
@@ -302,13 +303,8 @@ private:
         MyApp& window;
     };
     // Adds an element's row, icon and record at the end without refreshing what depends on the
-    // element list; elementListChanged does that once for many rows (opening a file). The icon
-    // is fitted at once to a schematic of `iconsInAll` icons: fitted later, each icon would ask
-    // for a layout again, and the requests of thousands of new icons cost time growing with the
-    // square of their number.
-    ElementWidget* appendElement(const RowState& state, int iconsInAll);
-    // The width each of `icons` icons has in the schematic strip.
-    int schematicWidth(int icons) const;
+    // element list; elementListChanged does that once for many rows (opening a file).
+    ElementWidget* appendElement(const RowState& state);
     // The element lists of the sweeps, the designer tab and the window title, after rows were added.
     void elementListChanged();
     void plotCavity();
@@ -363,8 +359,6 @@ private:
     int dropPosition(int elementID, const QPoint& globalPoint);
     // The line that marks where a dragged row would go.
     QFrame* dropMarker = nullptr;
-    // Shrinks the icons of the schematic where needed, so that the whole cavity fits its strip.
-    void fitSchematic();
 
     void desktop_setup();
     void refreshRecentFilesMenu();

@@ -6,9 +6,9 @@
 #include "document/cavityFile.h"
 #include "document/cavityJson.h"
 #include "fullFileSystem.h"
+#include "ui/cavitySchematic.h"
 #include "ui/elementWidget.h"
 #include "ui/entryChoice.h"
-#include "ui/iconWidget.h"
 #include "ui/matrixWidget.h"
 #include "ui/myApp.h"
 #include "ui/numericEntry.h"
@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <iostream>
 
 #include <gtest/gtest.h>
@@ -378,11 +380,10 @@ TEST_F(MainWindowTest, EachElementButtonAddsItsRowAndIcon) {
         EXPECT_EQ(row->entry2->isEnabled(), c.enabled2);
         EXPECT_EQ(row->entry1->validator(), window->validatorFloat);
 
-        auto* icon = dynamic_cast<IconWidget*>(record.Icon);
+        auto* icon = dynamic_cast<SchematicIcon*>(record.Icon);
         ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->toolTip(), c.type);
-        EXPECT_EQ(window->cavityIconsLayout->indexOf(icon), order);
-        EXPECT_FALSE(icon->icon->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_EQ(icon->elementType, c.type);
+        EXPECT_EQ(window->cavitySchematic->indexOf(icon), order);
         EXPECT_TRUE(QFile::exists(QStringLiteral(":/Icons/%1.png").arg(c.icon)));
         EXPECT_EQ(window->cavity.numberOfElements, ++order);
     }
@@ -430,21 +431,65 @@ TEST_F(MainWindowTest, ScrollsANewElementIntoView) {
     addZFold(*window);
     addZFold(*window);
     ElementWidget* last = window->elementRow(17);
-    QWidget* lastIcon = dynamic_cast<IconWidget*>(window->cavity.elementList.back().Icon);
-    EXPECT_TRUE(
-        waitFor([&] { return !last->visibleRegion().isEmpty() && !lastIcon->visibleRegion().isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return !last->visibleRegion().isEmpty(); }));
     EXPECT_TRUE(window->elementRow(0)->visibleRegion().isEmpty());
+}
 
-    // The schematic shows the whole cavity, every icon within the strip, in order.
-    QWidget* strip = window->scrollArea_cavityIcons->viewport();
-    int left = -1;
-    for (const ElementRecord& record : window->cavity.elementList) {
-        auto* icon = dynamic_cast<IconWidget*>(record.Icon);
-        const QRect shown(icon->mapTo(strip, QPoint(0, 0)), icon->size());
-        EXPECT_TRUE(strip->rect().contains(shown)) << record.Order;
-        EXPECT_GT(shown.left(), left);
-        left = shown.left();
+// Every image stands within the strip, left of the next one, and is drawn where it is said to
+// stand: at its own size while the icons fit, shrunk to a share of the strip when they do not,
+// and a pixel wide, side by side, when there are more icons than pixels.
+TEST(CavitySchematicTest, EveryImageStandsWithinTheStripInOrder) {
+    const struct {
+        int icons;
+        int width;
+        double imageWidth; // of each image
+    } cases[] = {{3, 380, 40}, {45, 380, 8}, {300, 100, 1}};
+    const std::string types[] = {"Flat Mirror", "Distance", "Thin Lens", "Brewster Crystal"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icons);
+        CavitySchematic schematic;
+        schematic.resize(c.width, 60);
+        for (int i = 0; i < c.icons; ++i)
+            schematic.addIcon(types[i % 4]);
+        const QImage painted = schematic.grab().toImage();
+        const QColor background = painted.pixelColor(0, 0);
+        double left = -1;
+        for (int i = 0; i < c.icons; ++i) {
+            const QRectF image = schematic.imageRect(i);
+            EXPECT_TRUE(QRectF(schematic.rect()).contains(image)) << i;
+            EXPECT_GT(image.left(), left) << i;
+            EXPECT_EQ(image.width(), c.imageWidth) << i;
+            left = image.left();
+            if (c.icons > c.width)
+                continue; // several icons share a pixel column, which shows the first
+            const QRect pixels = image.toRect();
+            int drawn = 0;
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                    drawn += painted.pixelColor(x, y) != background;
+            EXPECT_GT(drawn, 0) << i;
+        }
+        // The row of icons stands in the middle of the strip.
+        const double spareLeft = schematic.imageRect(0).left();
+        const double spareRight = c.width - schematic.imageRect(c.icons - 1).right();
+        EXPECT_LE(std::abs(spareLeft - spareRight), 1.0);
     }
+}
+
+// Over an image the tooltip is the element's type; between the images the strip tells what it is.
+TEST_F(MainWindowTest, TheSchematicNamesTheElementUnderThePointer) {
+    addFlatCurved(*window);
+    CavitySchematic* schematic = window->cavitySchematic;
+    ASSERT_TRUE(waitFor([&] { return schematic->isVisible() && schematic->width() > 120; }));
+    const auto tooltipAt = [&](const QPoint& point) {
+        QHelpEvent help(QEvent::ToolTip, point, schematic->mapToGlobal(point));
+        QApplication::sendEvent(schematic, &help);
+        return QToolTip::text();
+    };
+    const QString types[] = {"Flat Mirror", "Distance", "Curved Mirror"};
+    for (const int i : {0, 1, 2})
+        EXPECT_EQ(tooltipAt(schematic->imageRect(i).center().toPoint()), types[i]);
+    EXPECT_EQ(tooltipAt(QPoint(2, schematic->height() / 2)), window->scrollArea_cavityIcons->toolTip());
 }
 
 TEST_F(MainWindowTest, ShowsLoadedValuesInTheRows) {
@@ -517,13 +562,13 @@ protected:
     void expectConsistentLayout() const {
         const auto& list = window->cavity.elementList;
         ASSERT_EQ(window->cavity.numberOfElements, static_cast<int>(list.size()));
+        ASSERT_EQ(window->cavitySchematic->count(), static_cast<int>(list.size()));
         for (std::size_t i = 0; i < list.size(); ++i) {
             auto* row = dynamic_cast<ElementWidget*>(list[i].Widget);
             EXPECT_EQ(list[i].Order, static_cast<int>(i));
             EXPECT_EQ(row->label_number->text(), QString::number(i));
             EXPECT_EQ(window->elementListLayout->indexOf(row), static_cast<int>(i));
-            EXPECT_EQ(window->cavityIconsLayout->indexOf(dynamic_cast<IconWidget*>(list[i].Icon)),
-                      static_cast<int>(i));
+            EXPECT_EQ(window->cavitySchematic->indexOf(list[i].Icon), static_cast<int>(i));
         }
     }
 
@@ -586,6 +631,33 @@ TEST_F(ElementListTest, MovesTheSelectedRowsUpAndDown) {
     EXPECT_EQ(orderOfIDs(), (std::vector<int>{W, X, Z, Y}));
     click(&MyApp::button_moveUp);
     EXPECT_EQ(orderOfIDs(), (std::vector<int>{X, W, Z, Y}));
+    expectConsistentLayout();
+}
+
+// The schematic follows the rows through moves, deletions and their undoing.
+TEST_F(ElementListTest, TheSchematicFollowsEditsAndTheirUndoing) {
+    const auto schematicTypes = [this] {
+        QStringList types;
+        for (int i = 0; i < window->cavitySchematic->count(); ++i)
+            types << QString::fromStdString(window->cavitySchematic->icon(i).elementType);
+        return types;
+    };
+    pressRow(3);
+    click(&MyApp::button_moveUp);
+    EXPECT_EQ(schematicTypes(), (QStringList{"Flat Mirror", "Distance", "Curved Mirror", "Block"}));
+    pressRow(1);
+    click(&MyApp::button_delete);
+    EXPECT_EQ(schematicTypes(), (QStringList{"Flat Mirror", "Curved Mirror", "Block"}));
+    expectConsistentLayout();
+    window->actionUndo->trigger();
+    EXPECT_EQ(schematicTypes(), (QStringList{"Flat Mirror", "Distance", "Curved Mirror", "Block"}));
+    expectConsistentLayout();
+    window->actionUndo->trigger();
+    EXPECT_EQ(schematicTypes(), (QStringList{"Flat Mirror", "Distance", "Block", "Curved Mirror"}));
+    expectConsistentLayout();
+    window->actionRedo->trigger();
+    window->actionRedo->trigger();
+    EXPECT_EQ(schematicTypes(), (QStringList{"Flat Mirror", "Curved Mirror", "Block"}));
     expectConsistentLayout();
 }
 
@@ -709,7 +781,6 @@ TEST_F(ElementListTest, DraggingARowMovesItsElement) {
 
 TEST_F(ElementListTest, DeletesTheSelectedRows) {
     QPointer<QWidget> xRow = window->elementRow(1);
-    QPointer<QWidget> xIcon = dynamic_cast<IconWidget*>(window->cavity.elementList[1].Icon);
     pressRow(1);
     pressRow(3, Qt::ShiftModifier);
     click(&MyApp::button_delete);
@@ -720,7 +791,6 @@ TEST_F(ElementListTest, DeletesTheSelectedRows) {
     EXPECT_EQ(comboItems(window->stability_comboBox), (QStringList{"0 Flat Mirror", "1 Block"}));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(xRow.isNull());
-    EXPECT_TRUE(xIcon.isNull());
     EXPECT_EQ(rowNumbers(), (QStringList{"0 Flat Mirror", "1 Block"}));
 
     click(&MyApp::button_delete);
