@@ -45,36 +45,147 @@ QColor markerColor() {
     return withAlpha(QColor("#FFA500"), 0.7);
 }
 
-// A text label whose box, if it has one, has rounded corners. Geometry, anchors and rotation
-// are those of the plain text item, so its anchors describe what is drawn.
-class LabelItem : public QCPItemText {
-public:
-    explicit LabelItem(QCustomPlot* plot) : QCPItemText(plot) {}
-
-protected:
-    void draw(QCPPainter* painter) override {
-        const QPointF anchor = position->pixelPosition();
-        QTransform transform = painter->transform();
-        transform.translate(anchor.x(), anchor.y());
-        transform.rotate(mRotation);
-        painter->setFont(mFont);
-        const QRectF textRect =
-            painter->fontMetrics().boundingRect(0, 0, 0, 0, Qt::TextDontClip | mTextAlignment, mText);
-        QRectF box = textRect.marginsAdded(QMarginsF(mPadding));
-        box.moveTopLeft(getTextDrawPoint(QPointF(0, 0), box, mPositionAlignment));
-        const double radius = std::min(box.width(), box.height()) / 4;
-
-        painter->save();
-        painter->setTransform(transform);
-        applyDefaultAntialiasingHint(painter);
-        painter->setPen(mPen);
-        painter->setBrush(mBrush);
-        painter->drawRoundedRect(box, radius, radius);
-        painter->setPen(QPen(mColor));
-        painter->drawText(box.marginsRemoved(QMarginsF(mPadding)), Qt::TextDontClip | mTextAlignment, mText);
-        painter->restore();
-    }
+// How a text stands at its anchor and how it looks. The box is the text's rectangle widened
+// by the padding; it is aligned at the anchor by `alignment` and then turned about the anchor by
+// `rotation` (degrees, clockwise on the screen, so -90 reads upwards).
+struct TextLook {
+    QFont font;
+    double rotation = 0;
+    Qt::Alignment alignment = Qt::AlignCenter;
+    QColor color = Qt::black;
+    QBrush brush = Qt::NoBrush;
+    QPen pen = Qt::NoPen;
+    QMargins padding;
+    // A box with rounded corners placed to fractions of a pixel, or, as the plotting widget
+    // places its text items, a plain box put on whole pixels.
+    bool rounded = true;
 };
+
+// The box of `text` about its anchor at the origin, before the turn.
+QRectF textBox(const QString& text, const TextLook& look) {
+    const QRect textRect = QFontMetrics(look.font).boundingRect(
+        0, 0, 0, 0, Qt::TextDontClip | Qt::AlignTop | Qt::AlignHCenter, text);
+    QRectF box = QRectF(textRect).marginsAdded(QMarginsF(look.padding));
+    QPointF topLeft;
+    if (look.alignment & Qt::AlignHCenter)
+        topLeft.rx() -= box.width() / 2;
+    else if (look.alignment & Qt::AlignRight)
+        topLeft.rx() -= box.width();
+    if (look.alignment & Qt::AlignVCenter)
+        topLeft.ry() -= box.height() / 2;
+    else if (look.alignment & Qt::AlignBottom)
+        topLeft.ry() -= box.height();
+    box.moveTopLeft(look.rounded ? topLeft : QPointF(topLeft.toPoint()));
+    return box;
+}
+
+QTransform textTransform(const QTransform& base, QPointF anchorPixel, const TextLook& look) {
+    QTransform transform = base;
+    transform.translate(anchorPixel.x(), anchorPixel.y());
+    transform.rotate(look.rotation);
+    return transform;
+}
+
+void drawText(QCPPainter* painter, const QString& text, QPointF anchorPixel, const QRectF& box,
+              const TextLook& look) {
+    painter->save();
+    painter->setTransform(textTransform(painter->transform(), anchorPixel, look));
+    painter->setFont(look.font);
+    if (look.brush.style() != Qt::NoBrush || look.pen.style() != Qt::NoPen) {
+        painter->setPen(look.pen);
+        painter->setBrush(look.brush);
+        if (look.rounded) {
+            const double radius = std::min(box.width(), box.height()) / 4;
+            painter->drawRoundedRect(box, radius, radius);
+        } else {
+            painter->drawRect(box);
+        }
+    }
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(look.color));
+    painter->drawText(box.marginsRemoved(QMarginsF(look.padding)),
+                      Qt::TextDontClip | Qt::AlignTop | Qt::AlignHCenter, text);
+    painter->restore();
+}
+
+// A text to be drawn at an anchor given in data units, moved by a distance in pixels.
+struct PlacedText {
+    QString text;
+    QPointF anchor;
+    const TextLook* look;
+    QPointF pixelOffset;
+};
+
+// Where texts stand on the widget, and which of them are drawn: each one whose bounding
+// rectangle on the widget meets no text drawn before it, so that texts never cover each other.
+// Where all fit, all are drawn.
+struct TextPlaces {
+    std::vector<QPointF> anchorPixels;
+    std::vector<QRectF> pixelRects;
+    std::vector<bool> drawn;
+    std::vector<QRectF> boxes; // before the turn, about the anchor
+};
+
+TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& plot, const QRectF& visible) {
+    const auto toPixel = [&plot](QPointF point) {
+        return QPointF(plot.xAxis->coordToPixel(point.x()), plot.yAxis->coordToPixel(point.y()));
+    };
+    TextPlaces places;
+    std::map<std::pair<const TextLook*, QString>, QRectF> boxes; // a long cavity repeats its names
+    std::vector<QRectF> taken;
+    for (const PlacedText& text : texts) {
+        const auto key = std::make_pair(text.look, text.text);
+        auto box = boxes.find(key);
+        if (box == boxes.end())
+            box = boxes.emplace(key, textBox(text.text, *text.look)).first;
+        const QPointF anchorPixel = toPixel(text.anchor) + text.pixelOffset;
+        const QRectF pixelRect = textTransform(QTransform(), anchorPixel, *text.look).mapRect(box->second);
+        const bool drawn = pixelRect.intersects(visible) &&
+                           std::none_of(taken.begin(), taken.end(), [&pixelRect](const QRectF& other) {
+                               return other.intersects(pixelRect);
+                           });
+        if (drawn)
+            taken.push_back(pixelRect);
+        places.anchorPixels.push_back(anchorPixel);
+        places.pixelRects.push_back(pixelRect);
+        places.drawn.push_back(drawn);
+        places.boxes.push_back(box->second);
+    }
+    return places;
+}
+
+// The looks of the element names: mirrors and lenses in plain text reading upwards, blocks in
+// white on a dark box, the others on a light box reading upwards.
+const TextLook& uprightLook() {
+    static const TextLook look{QFont(),
+                               -90,
+                               Qt::AlignLeft | Qt::AlignBottom,
+                               Qt::black,
+                               Qt::NoBrush,
+                               Qt::NoPen,
+                               QMargins(3, 2, 3, 2)};
+    return look;
+}
+const TextLook& darkBoxLook() {
+    static const TextLook look{QFont(),
+                               0,
+                               Qt::AlignHCenter | Qt::AlignTop,
+                               Qt::white,
+                               withAlpha(Qt::black, boxOpacity),
+                               Qt::NoPen,
+                               QMargins(3, 2, 3, 2)};
+    return look;
+}
+const TextLook& lightBoxLook() {
+    static const TextLook look{QFont(),
+                               -90,
+                               Qt::AlignRight | Qt::AlignVCenter,
+                               Qt::black,
+                               withAlpha(Qt::white, boxOpacity),
+                               QPen(withAlpha(Qt::black, boxOpacity), 0.5),
+                               QMargins(3, 2, 3, 2)};
+    return look;
+}
 
 // The segments of one plane of a cavity drawing as one graph, each segment parted from the next
 // by a point without a value, where the plotting widget draws no line. With many points, a graph
@@ -321,7 +432,104 @@ std::optional<std::size_t> nearestIndex(const std::vector<double>& values, doubl
     return static_cast<std::size_t>(index);
 }
 
+// Where an element's name stands and how it looks: a mirror's or a lens's name reads upwards
+// from just above the bottom, left of its line; the others stand at the top, centred between the
+// previous position and their own, a block's level on a dark box, the others upwards on a light
+// box.
+PlacedText elementName(const QString& name, double position, double previous, double y0, double y1) {
+    if (name.contains(QLatin1String("Mirror")) || name.contains(QLatin1String("Lens")))
+        return {name, QPointF(position, y0 + labelOffset), &uprightLook(), QPointF()};
+    const QPointF anchor((position + previous) / 2, y1 - labelOffset);
+    return {name, anchor, name.contains(QLatin1String("Block")) ? &darkBoxLook() : &lightBoxLook(),
+            QPointF()};
+}
+
 } // namespace
+
+// The element markers of a cavity drawing as one item: an orange line at every element, each
+// followed by the element's name where it has one; the names are drawn as placeTexts says.
+class ElementMarks : public QCPAbstractItem {
+public:
+    explicit ElementMarks(QCustomPlot* plot) : QCPAbstractItem(plot) {}
+
+    std::vector<double> positions;
+    std::vector<PlacedText> names;
+    std::vector<std::size_t> nameMarker; // the marker each name belongs to
+
+    TextPlaces placeNames() const { return placeTexts(names, *mParentPlot, clipRect()); }
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const TextPlaces places = placeNames();
+        const QRectF lineSpan = QRectF(clipRect()).adjusted(-1, -1, 1, 1);
+        std::size_t name = 0;
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const double x = mParentPlot->xAxis->coordToPixel(positions[i]);
+            if (x >= lineSpan.left() && x <= lineSpan.right()) {
+                painter->setPen(QPen(markerColor(), 0.7));
+                painter->drawLine(QLineF(x, lineSpan.top(), x, lineSpan.bottom()));
+            }
+            for (; name < names.size() && nameMarker[name] == i; ++name)
+                if (places.drawn[name])
+                    drawText(painter, names[name].text, places.anchorPixels[name], places.boxes[name],
+                             *names[name].look);
+        }
+    }
+};
+
+// The waist markers of a cavity drawing as one item: a small circle at each waist in its plane's
+// colour and its text beside it, above the circle for the tangential plane and below it for the
+// sagittal one; the texts are drawn as placeTexts says.
+class WaistMarks : public QCPAbstractItem {
+public:
+    explicit WaistMarks(QCustomPlot* plot) : QCPAbstractItem(plot) {
+        QFont font;
+        font.setPointSizeF(font.pointSizeF() * 0.85);
+        for (const bool tangential : {true, false}) {
+            TextLook& look = looks[tangential ? 0 : 1];
+            look.font = font;
+            look.alignment = Qt::AlignHCenter | (tangential ? Qt::AlignBottom : Qt::AlignTop);
+            look.color = tangential ? tangentialColor : sagittalColor;
+            look.rounded = false;
+        }
+    }
+
+    void add(const std::vector<PlotWaist>& more) {
+        for (const PlotWaist& waist : more) {
+            waists.push_back(waist);
+            texts.push_back({waist.text, QPointF(waist.x, waist.y), &looks[waist.tangential ? 0 : 1],
+                             QPointF(0, waist.tangential ? -waistTextOffset : waistTextOffset)});
+        }
+    }
+
+    std::vector<PlotWaist> waists;
+
+    TextPlaces placeTexts() const { return orlenz::placeTexts(texts, *mParentPlot, clipRect()); }
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const TextPlaces places = placeTexts();
+        const double radius = waistSymbolSize / 2;
+        for (std::size_t i = 0; i < waists.size(); ++i) {
+            const QPointF centre(mParentPlot->xAxis->coordToPixel(waists[i].x),
+                                 mParentPlot->yAxis->coordToPixel(waists[i].y));
+            const QRectF symbol(centre - QPointF(radius, radius), centre + QPointF(radius, radius));
+            if (clipRect().intersects(symbol.toRect())) {
+                painter->setPen(QPen(waists[i].tangential ? tangentialColor : sagittalColor, 1.5));
+                painter->setBrush(Qt::white);
+                painter->drawEllipse(centre, radius, radius);
+            }
+            if (places.drawn[i])
+                drawText(painter, texts[i].text, places.anchorPixels[i], places.boxes[i], *texts[i].look);
+        }
+    }
+
+private:
+    TextLook looks[2];
+    std::vector<PlacedText> texts;
+};
 
 PlotCanvas::PlotCanvas(const QString& xlabel, const QString& ylabel, QWidget* parent)
     : QWidget(parent), m_plot(new QCustomPlot(this)), m_title(new QCPTextElement(m_plot)) {
@@ -417,7 +625,8 @@ void PlotCanvas::clearDrawing() {
     m_veil = nullptr;
     m_note = nullptr;
     m_segmentNames.clear();
-    m_waists.clear();
+    m_elementMarks = nullptr;
+    m_waistMarks = nullptr;
     m_cursorLine = nullptr;
     m_cursorText = nullptr;
     m_plot->legend->clearItems();
@@ -500,55 +709,22 @@ void PlotCanvas::showLegendOfLastCurves() {
 }
 
 void PlotCanvas::plotVerticals(const std::vector<double>& xpoints, const QStringList& xnames) {
+    if (!m_elementMarks)
+        m_elementMarks = new ElementMarks(m_plot);
     const double y0 = m_plot->yAxis->range().lower;
     const double y1 = m_plot->yAxis->range().upper;
     const size_t count = std::min(xpoints.size(), static_cast<size_t>(xnames.size()));
     for (size_t i = 0; i < count; ++i) {
         const double position = xpoints[i];
         const double previous = i > 0 ? xpoints[i - 1] : position;
-        addMarker(position);
-        if (!xnames[static_cast<int>(i)].isEmpty())
-            addLabel(xnames[static_cast<int>(i)], position, previous, y0, y1);
+        m_elementMarks->positions.push_back(position);
+        const QString& name = xnames[static_cast<int>(i)];
+        if (name.isEmpty())
+            continue;
+        m_elementMarks->names.push_back(elementName(name, position, previous, y0, y1));
+        m_elementMarks->nameMarker.push_back(m_elementMarks->positions.size() - 1);
     }
     requestRedraw();
-}
-
-void PlotCanvas::addMarker(double position) {
-    auto* line = new QCPItemStraightLine(m_plot);
-    line->point1->setCoords(position, 0);
-    line->point2->setCoords(position, 1);
-    line->setPen(QPen(markerColor(), 0.7));
-}
-
-// Rotations of the text item turn clockwise on the screen, so -90 reads upwards; the position
-// alignment applies to the text before it is turned.
-void PlotCanvas::addLabel(const QString& name, double position, double previous, double y0, double y1) {
-    auto* label = new LabelItem(m_plot);
-    label->setText(name);
-    label->setPen(Qt::NoPen);
-    label->setBrush(Qt::NoBrush);
-    label->setPadding(QMargins(3, 2, 3, 2));
-    if (name.contains(QLatin1String("Mirror")) || name.contains(QLatin1String("Lens"))) {
-        // Upright text whose right edge and bottom touch the anchor.
-        label->position->setCoords(position, y0 + labelOffset);
-        label->setRotation(-90);
-        label->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        label->setColor(Qt::black);
-        return;
-    }
-    label->position->setCoords((position + previous) / 2, y1 - labelOffset);
-    if (name.contains(QLatin1String("Block"))) {
-        label->setPositionAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setColor(Qt::white);
-        label->setBrush(withAlpha(Qt::black, boxOpacity));
-    } else {
-        // Upright text centred across the anchor, hanging down from it.
-        label->setRotation(-90);
-        label->setPositionAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setColor(Qt::black);
-        label->setBrush(withAlpha(Qt::white, boxOpacity));
-        label->setPen(QPen(withAlpha(Qt::black, boxOpacity), 0.5));
-    }
 }
 
 void PlotCanvas::fitAxes(const Limits& limits) {
@@ -605,26 +781,9 @@ void PlotCanvas::keepEqualAspect() {
 }
 
 void PlotCanvas::plotWaists(const std::vector<PlotWaist>& waists) {
-    for (const PlotWaist& waist : waists) {
-        const QColor color = waist.tangential ? tangentialColor : sagittalColor;
-        auto* symbol = new QCPItemTracer(m_plot);
-        symbol->position->setCoords(waist.x, waist.y);
-        symbol->setStyle(QCPItemTracer::tsCircle);
-        symbol->setSize(waistSymbolSize);
-        symbol->setPen(QPen(color, 1.5));
-        symbol->setBrush(Qt::white);
-
-        auto* text = new QCPItemText(m_plot);
-        text->position->setParentAnchor(symbol->position);
-        text->position->setCoords(0, waist.tangential ? -waistTextOffset : waistTextOffset);
-        text->setPositionAlignment(Qt::AlignHCenter | (waist.tangential ? Qt::AlignBottom : Qt::AlignTop));
-        text->setText(waist.text);
-        text->setColor(color);
-        QFont font = text->font();
-        font.setPointSizeF(font.pointSizeF() * 0.85);
-        text->setFont(font);
-        m_waists.push_back({symbol, text});
-    }
+    if (!m_waistMarks)
+        m_waistMarks = new WaistMarks(m_plot);
+    m_waistMarks->add(waists);
     requestRedraw();
 }
 
@@ -681,11 +840,6 @@ void PlotCanvas::placeCursor() {
 
 bool PlotCanvas::isCursorItem(const QCPAbstractItem* item) const {
     return item && (item == m_cursorLine || item == m_cursorText);
-}
-
-bool PlotCanvas::isWaistItem(const QCPAbstractItem* item) const {
-    return std::any_of(m_waists.begin(), m_waists.end(),
-                       [item](const WaistMark& mark) { return item == mark.symbol || item == mark.text; });
 }
 
 void PlotCanvas::setOutOfDate(bool outOfDate, const QString& note) {
@@ -925,30 +1079,37 @@ PlotSummary PlotCanvas::summary() const {
                                 m_mapBoundary,
                                 m_map->current};
     }
-    for (const WaistMark& mark : m_waists)
-        shown.waists.push_back(
-            {mark.symbol->position->coords(), mark.symbol->pen().color(), mark.text->text()});
+    if (m_elementMarks) {
+        for (const double position : m_elementMarks->positions)
+            shown.markers.push_back({position, markerColor(), 0.7});
+        const TextPlaces places = m_elementMarks->placeNames();
+        for (std::size_t i = 0; i < m_elementMarks->names.size(); ++i) {
+            const PlacedText& name = m_elementMarks->names[i];
+            const TextLook& look = *name.look;
+            const bool boxed = look.brush.style() != Qt::NoBrush;
+            const bool edged = look.pen.style() != Qt::NoPen;
+            shown.labels.push_back({name.text, name.anchor, -look.rotation, look.color,
+                                    boxed ? look.brush.color() : QColor(Qt::transparent),
+                                    edged ? look.pen.color() : QColor(Qt::transparent),
+                                    edged ? look.pen.widthF() : 0.0, places.anchorPixels[i],
+                                    places.pixelRects[i], places.drawn[i]});
+        }
+    }
+    if (m_waistMarks) {
+        const TextPlaces places = m_waistMarks->placeTexts();
+        for (std::size_t i = 0; i < m_waistMarks->waists.size(); ++i) {
+            const PlotWaist& waist = m_waistMarks->waists[i];
+            shown.waists.push_back({QPointF(waist.x, waist.y),
+                                    waist.tangential ? tangentialColor : sagittalColor, waist.text,
+                                    places.drawn[i]});
+        }
+    }
     if (m_cursorLine && m_cursorLine->visible())
         shown.cursor =
             PlotCursorInfo{m_cursorLine->point1->coords().x(), m_cursorPinned, m_cursorText->text()};
     for (int i = 0; i < m_plot->itemCount(); ++i) {
         QCPAbstractItem* item = m_plot->item(i);
-        if (item == m_veil || item == m_note || isWaistItem(item) || isCursorItem(item))
-            continue;
-        if (const auto* line = qobject_cast<QCPItemStraightLine*>(item)) {
-            shown.markers.push_back({line->point1->coords().x(), line->pen().color(), line->pen().widthF()});
-        } else if (const auto* text = qobject_cast<QCPItemText*>(item)) {
-            const bool boxed = text->brush().style() != Qt::NoBrush;
-            const bool edged = text->pen().style() != Qt::NoPen;
-            const QPolygonF corners(
-                QVector<QPointF>{text->topLeft->pixelPosition(), text->topRight->pixelPosition(),
-                                 text->bottomRight->pixelPosition(), text->bottomLeft->pixelPosition()});
-            shown.labels.push_back({text->text(), text->position->coords(), -text->rotation(), text->color(),
-                                    boxed ? text->brush().color() : QColor(Qt::transparent),
-                                    edged ? text->pen().color() : QColor(Qt::transparent),
-                                    edged ? text->pen().widthF() : 0.0, text->position->pixelPosition(),
-                                    corners.boundingRect()});
-        } else if (const auto* ellipse = qobject_cast<QCPItemEllipse*>(item)) {
+        if (const auto* ellipse = qobject_cast<QCPItemEllipse*>(item)) {
             const QPointF topLeft = ellipse->topLeft->coords();
             const QPointF bottomRight = ellipse->bottomRight->coords();
             shown.ellipse = PlotEllipseInfo{(topLeft + bottomRight) / 2, (bottomRight.x() - topLeft.x()) / 2,

@@ -25,7 +25,6 @@
 class QCPAbstractItem;
 class QCustomPlot;
 class QCPItemStraightLine;
-class QCPItemTracer;
 class QCPItemRect;
 class QCPItemText;
 class QCPTextElement;
@@ -33,6 +32,9 @@ class QCPColorScale;
 class QCPMarginGroup;
 
 namespace orlenz {
+
+class ElementMarks;
+class WaistMarks;
 
 // What a canvas shows, read back from the plotting widget. Data and labels are exact as soon
 // as a drawing call returns; the pixel figures (pixelRect, anchorPixel, the pixels per unit)
@@ -65,6 +67,9 @@ struct PlotLabelInfo {
     double edgeWidth = 0;
     QPointF anchorPixel; // the anchor on the widget
     QRectF pixelRect;    // bounding rectangle of the text and its box on the widget
+    // Whether the label is drawn in the present view: one that would cover a label drawn before
+    // it, or that lies outside the axes, is left out.
+    bool drawn = true;
 };
 
 struct PlotEllipseInfo {
@@ -79,6 +84,7 @@ struct PlotWaistInfo {
     QPointF position; // data units
     QColor color;
     QString text;
+    bool textDrawn = true; // as a label's drawn
 };
 
 struct PlotCursorInfo {
@@ -200,12 +206,15 @@ public:
     // shorter list reaches, an orange vertical line at the position and the element's name
     // (nothing for an empty name). Mirror and lens names read upwards at the bottom, left of
     // their line; other names stand at the top, centred between the previous position and
-    // their own (the first pair is centred on its own line). Requests a redraw.
+    // their own (the first pair is centred on its own line). A name that would cover a name
+    // drawn before it is left out of the view (a long cavity, or a zoomed-out one); zooming in
+    // brings it back. Requests a redraw.
     void plotVerticals(const std::vector<double>& xpoints, const QStringList& xnames);
 
     // The waist markers of the cavity plot, after plotData: a small circle at each point in its
     // plane's colour with its text beside it, above the circle for the tangential plane and below
-    // it for the sagittal one. They last until the next plotData. Requests a redraw.
+    // it for the sagittal one; a text that would cover one drawn before it is left out, as the
+    // element names are. They last until the next plotData. Requests a redraw.
     void plotWaists(const std::vector<PlotWaist>& waists);
 
     // The cursor: while a readout is set, a vertical line follows the mouse over the axes, and
@@ -291,8 +300,6 @@ private:
     // The lines drawn, each segment of a cavity drawing as a line of its own, in drawing order.
     std::vector<PlotCurveInfo> curves() const;
     void showLegendOfLastCurves();
-    void addMarker(double position);
-    void addLabel(const QString& name, double position, double previous, double y0, double y1);
     void fitAxes(const Limits& limits);
     void setView(const View& view);
     View currentView() const;
@@ -307,7 +314,6 @@ private:
     // Redraws the whole plot once the event loop runs again.
     void requestRedraw();
     bool isCursorItem(const QCPAbstractItem* item) const;
-    bool isWaistItem(const QCPAbstractItem* item) const;
     QString csvText() const;
     QByteArray pngImage() const;
     QByteArray pdfDocument() const;
@@ -323,11 +329,10 @@ private:
     QCPItemRect* m_veil = nullptr;
     QCPItemText* m_note = nullptr;
     QStringList m_segmentNames;
-    struct WaistMark {
-        QCPItemTracer* symbol;
-        QCPItemText* text;
-    };
-    std::vector<WaistMark> m_waists;
+    // The element markers and names, and the waist markers, of a cavity drawing; none until
+    // they are drawn.
+    ElementMarks* m_elementMarks = nullptr;
+    WaistMarks* m_waistMarks = nullptr;
     CursorReadout m_readout;
     std::optional<double> m_cursorX; // where the cursor shows; none while hidden
     bool m_cursorPinned = false;

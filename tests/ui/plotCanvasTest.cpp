@@ -233,6 +233,8 @@ TEST_F(PlotCanvasTest, MarkersAndNamesOfAMirrorBlockMirrorCavity) {
         EXPECT_DOUBLE_EQ(shown.markers[i].width, 0.7);
     }
     ASSERT_EQ(shown.labels.size(), 3u); // the distances have no name
+    for (const PlotLabelInfo& label : shown.labels)
+        EXPECT_TRUE(label.drawn) << label.text.toStdString();
 
     // Mirrors: upright, plain, the text's right edge on the line, its bottom 5 µm above the axis.
     for (const auto& [name, position] :
@@ -326,6 +328,41 @@ TEST_F(PlotCanvasTest, TheFirstCentredNameStandsOnItsOwnLineAndEmptyNamesOnlyGet
     ASSERT_EQ(shown.labels.size(), 2u);
     EXPECT_DOUBLE_EQ(shown.labels[0].anchor.x(), 40.0);
     EXPECT_EQ(shown.labels[1].text, "Thin Lens");
+}
+
+// Names that would cover a name drawn before them are left out; where they all fit, as in a
+// narrower view of the same names, all are drawn.
+TEST_F(PlotCanvasTest, NamesThatWouldCoverOthersAreLeftOut) {
+    std::vector<double> positions;
+    QStringList names;
+    for (int k = 0; k <= 200; ++k) {
+        positions.push_back(5.0 * k);
+        names << (k % 2 ? "Thin Lens" : "Brewster Plate");
+    }
+    for (const double shownUpTo : {1000.0, 50.0}) {
+        SCOPED_TRACE(shownUpTo);
+        canvas.plotData("cavity", {{0, 1000}}, {{0, 1000}}, {}, {}, std::nullopt, std::nullopt, 0.0,
+                        shownUpTo, 0.0, 1000.0);
+        canvas.plotVerticals(positions, names);
+        waitForRedraw(canvas);
+        const PlotSummary shown = canvas.summary();
+        ASSERT_EQ(shown.labels.size(), 201u);
+        EXPECT_EQ(shown.markers.size(), 201u);
+        std::vector<QRectF> drawn;
+        for (const PlotLabelInfo& label : shown.labels) {
+            const bool covers = std::any_of(drawn.begin(), drawn.end(), [&label](const QRectF& other) {
+                return other.intersects(label.pixelRect);
+            });
+            const bool inView = label.anchor.x() <= shownUpTo;
+            EXPECT_EQ(label.drawn, inView && !covers) << label.anchor.x();
+            if (label.drawn)
+                drawn.push_back(label.pixelRect);
+        }
+        if (shownUpTo == 50.0)
+            EXPECT_EQ(drawn.size(), 11u); // every name from 0 to 50 mm
+        else
+            EXPECT_LT(drawn.size(), 100u);
+    }
 }
 
 TEST_F(PlotCanvasTest, ANewDrawingRemovesTheMarkersOfTheLastOne) {
@@ -584,6 +621,7 @@ TEST_F(PlotCanvasTest, WaistMarkersStandApartFromCurvesMarkersAndLabels) {
     EXPECT_EQ(shown.waists[0].color, green);
     EXPECT_EQ(shown.waists[0].text, "320.0 µm");
     EXPECT_EQ(shown.waists[1].color, blue);
+    EXPECT_TRUE(shown.waists[0].textDrawn && shown.waists[1].textDrawn);
     EXPECT_EQ(shown.curves.size(), 6u);
     EXPECT_EQ(shown.markers.size(), 5u);
     EXPECT_EQ(shown.labels.size(), 3u);
