@@ -245,6 +245,16 @@ public:
         return true;
     }
 
+protected:
+    // Sampled, the line zigzags over every pixel column: drawn as separate pieces it costs a
+    // fraction of one long polyline, whose whole outline the painter would have to fill.
+    void draw(QCPPainter* painter) override {
+        const QCP::PlottingHints hints = mParentPlot->plottingHints();
+        mParentPlot->setPlottingHint(QCP::phFastPolylines, adaptiveSampling());
+        QCPGraph::draw(painter);
+        mParentPlot->setPlottingHints(hints);
+    }
+
 private:
     // A hundred segments of a hundred points.
     static constexpr int manySamples = 10000;
