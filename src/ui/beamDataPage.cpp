@@ -3,6 +3,7 @@
 #include "document/safeSave.h"
 #include "ui/beamText.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -10,15 +11,62 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace orlenz {
 
+// The page's table as the view reads it: a cell's text is made when the view shows it, so a
+// cavity of any length costs the same to show.
+class BeamDataPage::Model : public QAbstractTableModel {
+public:
+    explicit Model(QObject* parent) : QAbstractTableModel(parent) {}
+
+    const BeamDataTable& table() const { return table_; }
+    void setTable(BeamDataTable table) {
+        beginResetModel();
+        table_ = std::move(table);
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(table().rowCount());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(BeamDataTable::columns().size());
+    }
+
+    // Numbers stand to the right, with their full value as tooltip.
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto row = static_cast<std::size_t>(index.row());
+        const auto column = static_cast<std::size_t>(index.column());
+        const bool number = table().cell(row, column).value.has_value();
+        switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(table().shownText(row, column));
+        case Qt::TextAlignmentRole:
+            return number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        case Qt::ToolTipRole:
+            return number ? QVariant(QString::fromStdString(table().fullText(row, column))) : QVariant();
+        default:
+            return QVariant();
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return QString::fromStdString(BeamDataTable::columns()[static_cast<std::size_t>(section)].header);
+    }
+
+private:
+    BeamDataTable table_;
+};
+
 BeamDataPage::BeamDataPage(QWidget* parent)
-    : QWidget(parent), note_(new QLabel(this)), summary_(new QLabel(this)),
-      tableWidget_(new QTableWidget(this)), copy_(new QPushButton(QStringLiteral("Copy"), this)),
+    : QWidget(parent), model_(new Model(this)), note_(new QLabel(this)), summary_(new QLabel(this)),
+      tableView_(new QTableView(this)), copy_(new QPushButton(QStringLiteral("Copy"), this)),
       export_(new QPushButton(QStringLiteral("Export CSV..."), this)) {
     note_->setObjectName(QStringLiteral("label_beamDataOutOfDate"));
     note_->setStyleSheet(QStringLiteral("color: #5A5A5A; background: #EBEBEB; border: 1px solid #8C8C8C; "
@@ -30,16 +78,13 @@ BeamDataPage::BeamDataPage(QWidget* parent)
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     summary_->setText(QStringLiteral("Calculate a stable cavity to see its beam data."));
 
-    tableWidget_->setObjectName(QStringLiteral("table_beamData"));
-    tableWidget_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tableWidget_->setAlternatingRowColors(true);
-    tableWidget_->verticalHeader()->hide();
-    QStringList headers;
-    for (const BeamDataColumn& column : BeamDataTable::columns())
-        headers << QString::fromStdString(column.header);
-    tableWidget_->setColumnCount(headers.size());
-    tableWidget_->setHorizontalHeaderLabels(headers);
-    tableWidget_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tableView_->setObjectName(QStringLiteral("table_beamData"));
+    tableView_->setModel(model_);
+    tableView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tableView_->setAlternatingRowColors(true);
+    tableView_->verticalHeader()->hide();
+    // Columns fit the rows on view and, of a long table, a bounded number of others.
+    tableView_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     copy_->setObjectName(QStringLiteral("button_copyBeamData"));
     copy_->setToolTip(QStringLiteral("Copy the summary and the table (values in full, tab-separated)"));
@@ -57,38 +102,26 @@ BeamDataPage::BeamDataPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note_);
     layout->addWidget(summary_);
-    layout->addWidget(tableWidget_, 1);
+    layout->addWidget(tableView_, 1);
     layout->addLayout(buttons);
 }
 
 void BeamDataPage::showBeamData(const CavityBeamData& data, const std::vector<std::string>& names) {
-    table_ = BeamDataTable(data, names);
+    model_->setTable(BeamDataTable(data, names));
     summary_->setText(beamSummaryHtml(data.modes));
-    fillTable();
     for (QPushButton* button : {copy_, export_})
         button->setEnabled(true);
 }
 
-void BeamDataPage::fillTable() {
-    const auto& columns = BeamDataTable::columns();
-    tableWidget_->setRowCount(static_cast<int>(table_.rowCount()));
-    for (std::size_t r = 0; r < table_.rowCount(); ++r) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            auto* item = new QTableWidgetItem(QString::fromStdString(table_.shownText(r, c)));
-            if (table_.cell(r, c).value) {
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                item->setToolTip(QString::fromStdString(table_.fullText(r, c)));
-            }
-            tableWidget_->setItem(static_cast<int>(r), static_cast<int>(c), item);
-        }
-    }
+const BeamDataTable& BeamDataPage::table() const {
+    return model_->table();
 }
 
 void BeamDataPage::setOutOfDate(bool outOfDate, const QString& note) {
     note_->setText(note);
     note_->setVisible(outOfDate);
     summary_->setEnabled(!outOfDate);
-    tableWidget_->setEnabled(!outOfDate);
+    tableView_->setEnabled(!outOfDate);
 }
 
 QString BeamDataPage::outOfDateNote() const {
@@ -96,12 +129,12 @@ QString BeamDataPage::outOfDateNote() const {
 }
 
 void BeamDataPage::copyToClipboard() {
-    if (table_.rowCount() == 0)
+    if (table().rowCount() == 0)
         return;
     QTextDocument summary;
     summary.setHtml(summary_->text());
     QApplication::clipboard()->setText(summary.toPlainText() + QStringLiteral("\n\n") +
-                                       QString::fromStdString(table_.delimitedText('\t')));
+                                       QString::fromStdString(table().delimitedText('\t')));
     emit statusMessage(QStringLiteral("Beam data copied"), MessageKind::info);
 }
 
@@ -120,9 +153,9 @@ void BeamDataPage::handle_button_exportCsv() {
 }
 
 bool BeamDataPage::exportCsv(const QString& path) const {
-    if (table_.rowCount() == 0)
+    if (table().rowCount() == 0)
         return false;
-    return saveFileSafely(path, QByteArray::fromStdString(table_.delimitedText(',')));
+    return saveFileSafely(path, QByteArray::fromStdString(table().delimitedText(',')));
 }
 
 } // namespace orlenz

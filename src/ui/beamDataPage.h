@@ -15,7 +15,7 @@
 
 class QLabel;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace orlenz {
 
@@ -29,8 +29,8 @@ public:
     // Greys the page under `note`, or shows it as current again.
     void setOutOfDate(bool outOfDate, const QString& note = QString());
 
-    const BeamDataTable& table() const { return table_; }
-    QTableWidget* tableWidget() const { return tableWidget_; }
+    const BeamDataTable& table() const;
+    QTableView* tableView() const { return tableView_; }
     QLabel* summaryLabel() const { return summary_; }
     // The note over an out-of-date page; empty while it is current.
     QString outOfDateNote() const;
@@ -49,12 +49,12 @@ signals:
     void statusMessage(const QString& text, orlenz::MessageKind kind);
 
 private:
-    void fillTable();
+    class Model;
 
-    BeamDataTable table_;
+    Model* model_;
     QLabel* note_;
     QLabel* summary_;
-    QTableWidget* tableWidget_;
+    QTableView* tableView_;
     QPushButton* copy_;
     QPushButton* export_;
 };

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,10 +50,10 @@ protected:
     void calculate() { QTest::mouseClick(window->button_calcCavity, Qt::LeftButton); }
     BeamDataPage* page() const { return window->beamDataPage; }
     QString shown(int row, const QString& header) const {
-        const QTableWidget* table = page()->tableWidget();
+        const QAbstractItemModel* table = page()->tableView()->model();
         for (int c = 0; c < table->columnCount(); ++c)
-            if (table->horizontalHeaderItem(c)->text() == header)
-                return table->item(row, c)->text();
+            if (table->headerData(c, Qt::Horizontal).toString() == header)
+                return table->index(row, c).data().toString();
         ADD_FAILURE() << "no column " << header.toStdString();
         return QString();
     }
@@ -68,8 +68,9 @@ TEST_F(BeamDataTest, ThePageStandsBesideTheCavityPlot) {
     EXPECT_EQ(tabs->indexOf(window->tab_beamData), tabs->indexOf(window->tab_cavity) + 1);
     EXPECT_EQ(tabs->tabText(tabs->indexOf(window->tab_beamData)), "Beam data");
     QStringList headers;
-    for (int c = 0; c < page()->tableWidget()->columnCount(); ++c)
-        headers << page()->tableWidget()->horizontalHeaderItem(c)->text();
+    const QAbstractItemModel* table = page()->tableView()->model();
+    for (int c = 0; c < table->columnCount(); ++c)
+        headers << table->headerData(c, Qt::Horizontal).toString();
     for (const char* header : {"w T (µm)", "R S (mm)", "w0 T physical (µm)", "Waist S at z (mm)", "zR T (mm)",
                                "Divergence S (mrad)", "Gouy phase T (rad)"})
         EXPECT_TRUE(headers.contains(QString::fromUtf8(header))) << header;
@@ -79,13 +80,23 @@ TEST_F(BeamDataTest, ThePageShowsEveryCalculation) {
     addFlatCurved(*window, "100", "200");
     calculate();
     const FlatCurved half{100, 200};
-    ASSERT_EQ(page()->tableWidget()->rowCount(), 3);
+    ASSERT_EQ(page()->tableView()->model()->rowCount(), 3);
     EXPECT_EQ(shown(0, "Element"), "0 Flat Mirror");
     EXPECT_EQ(shown(0, "R T (mm)"), "inf");
     EXPECT_EQ(shown(2, "R S (mm)"), "200.000");
     EXPECT_EQ(shown(1, QString::fromUtf8("w0 T (µm)")), QString::number(half.w0_um(), 'f', 3));
     EXPECT_EQ(shown(1, "Waist S lies"), "inside");
     EXPECT_EQ(shown(1, "zR T (mm)"), "100.000");
+    // Numbers stand to the right with their full value as tooltip; texts have neither.
+    const QAbstractItemModel* table = page()->tableView()->model();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->headerData(c, Qt::Horizontal).toString() == "zR T (mm)") {
+            const QModelIndex zR = table->index(1, c);
+            EXPECT_EQ(zR.data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+            EXPECT_NEAR(zR.data(Qt::ToolTipRole).toDouble(), 100.0, 1e-9);
+        }
+    }
+    EXPECT_FALSE(table->index(0, 0).data(Qt::ToolTipRole).isValid());
     EXPECT_EQ(shown(0, "Gouy phase T (rad)"), "");
     // FSR c / 200 mm; the round trip's Gouy phase pi / 2 is a quarter turn: near-degenerate.
     const QString summary = page()->summaryLabel()->text();
