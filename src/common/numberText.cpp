@@ -1,7 +1,9 @@
 #include "common/numberText.h"
 
-#include <charconv>
+#include <fmt/format.h>
+
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,35 +11,145 @@
 namespace orlenz {
 
 namespace {
+
 char* copyText(char* out, const char* text, std::size_t length) {
     std::memcpy(out, text, length);
     return out + length;
 }
+
+constexpr std::uint64_t powersOfTen[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000,
+                                         10000000000000000000u};
+
+// The number of decimal digits of v > 0.
+int digitCount(std::uint64_t v) {
+    // bits * 1233 / 4096 (1233 / 4096 is just above log10 2) is the number of digits of the
+    // smallest number with that many bits, less one.
+    const int bits = 64 - __builtin_clzll(v);
+    const int t = bits * 1233 >> 12;
+    return t + (v >= powersOfTen[t] ? 1 : 0);
+}
+
+// The decimal digits of v < 10^8 as ASCII, the first in the lowest byte: the four-digit halves in
+// 32-bit lanes, split into two-digit quarters in 16-bit lanes, split into digits in bytes.
+std::uint64_t eightDigits(std::uint32_t v) {
+    std::uint64_t x = v / 10000 | std::uint64_t{v % 10000} << 32;
+    const std::uint64_t hundreds = (x * 10486 >> 20) & 0x0000007F0000007F; // x / 100 below 10^4
+    x = hundreds | (x - hundreds * 100) << 16;
+    const std::uint64_t tens = (x * 103 >> 10) & 0x000F000F000F000F; // x / 10 below 100
+    x = tens | (x - tens * 10) << 8;
+    return x + 0x3030303030303030;
+}
+
+// The sixteen decimal digits of v < 10^16, with leading zeros, at `out`.
+void writeSixteenDigits(char* out, std::uint64_t v) {
+    const std::uint64_t high = eightDigits(static_cast<std::uint32_t>(v / powersOfTen[8]));
+    const std::uint64_t low = eightDigits(static_cast<std::uint32_t>(v % powersOfTen[8]));
+    std::memcpy(out, &high, 8);
+    std::memcpy(out + 8, &low, 8);
+}
+
+// The seventeen decimal digits of v < 10^17, with leading zeros, at `out`.
+void writeSeventeenDigits(char* out, std::uint64_t v) {
+    out[0] = static_cast<char>('0' + v / powersOfTen[16]);
+    writeSixteenDigits(out + 1, v % powersOfTen[16]);
+}
+
+// The digits of v, 0 < v < 10^17, moved to the front of seventeen: 1234 gives 12340000000000000.
+struct LeadingDigits {
+    explicit LeadingDigits(std::uint64_t v) : count(digitCount(v)), digits(v * powersOfTen[17 - count]) {}
+    int count;
+    std::uint64_t digits;
+};
+
+// "e-05", "e+16", "e-308".
+char* writeExponent(char* out, int exponent) {
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
+    if (magnitude >= 100) {
+        *out++ = static_cast<char>('0' + magnitude / 100);
+        magnitude %= 100;
+    }
+    *out++ = static_cast<char>('0' + magnitude / 10);
+    *out++ = static_cast<char>('0' + magnitude % 10);
+    return out;
+}
+
+// A whole number from 1 up to 10^16: its digits and ".0".
+char* writeWholeNumber(char* out, double magnitude) {
+    const LeadingDigits number(static_cast<std::uint64_t>(magnitude));
+    writeSeventeenDigits(out, number.digits);
+    return copyText(out + number.count, ".0", 2);
+}
+
+// A finite, nonzero magnitude that is not a whole number below 10^16, from the shortest digits
+// that read back to it, nearest the magnitude where several are as short (Dragonbox, as {fmt}
+// implements it for its own shortest output).
+char* writeShortest(char* out, double magnitude) {
+    const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
+    const LeadingDigits number(decimal.significand);
+    const int point = decimal.exponent + number.count - 1; // the power of ten of the first digit
+    if (point < -4 || point > 15) {
+        out[0] = static_cast<char>('0' + number.digits / powersOfTen[16]);
+        out[1] = '.';
+        writeSixteenDigits(out + 2, number.digits % powersOfTen[16]);
+        return writeExponent(out + (number.count > 1 ? number.count + 1 : 1), point);
+    }
+    if (point < 0) {
+        std::memcpy(out, "0.000", 5);
+        writeSeventeenDigits(out + 1 - point, number.digits);
+        return out + 1 - point + number.count;
+    }
+    // The whole part, then the point and the fraction over the digits that follow it.
+    const int whole = point + 1;
+    writeSeventeenDigits(out, number.digits);
+    out[whole] = '.';
+    writeSeventeenDigits(out + whole + 1, number.digits % powersOfTen[17 - whole] * powersOfTen[whole]);
+    return out + number.count + 1;
+}
+
 } // namespace
 
-// The shortest digits that read back to the value either way: positional digits where the
-// shortest scientific form's exponent lies from -4 to 15, which is where the magnitude lies
-// from the double nearest 1e-4 up to (not including) 1e16.
+// The shortest digits that read back to the value: positional where their exponent lies from -4
+// to 15, which is where the magnitude lies from the double nearest 1e-4 up to (not including)
+// 1e16. Below 10^16 the shortest digits leave a fraction exactly when the value has one: a whole
+// number is a double of its own and reads back only to itself, and above 2^53, where every double
+// is whole and its neighbours are 2 apart, only its own digits read back to it.
 char* writeNumber(char* out, double value) {
     if (std::isnan(value))
         return copyText(out, "nan", 3);
-    if (std::isinf(value))
-        return value > 0 ? copyText(out, "inf", 3) : copyText(out, "-inf", 4);
-    char* const end = out + maxNumberLength;
+    if (std::signbit(value))
+        *out++ = '-';
     const double magnitude = std::fabs(value);
-    if (magnitude != 0.0 && (magnitude < 1e-4 || magnitude >= 1e16))
-        return std::to_chars(out, end, value, std::chars_format::scientific).ptr;
-    char* const last = std::to_chars(out, end, value, std::chars_format::fixed).ptr;
-    // The shortest text has a point exactly when the value is not a whole number: a whole number
-    // below 10^16 is written without one, and a fractional value below 2^53 cannot be read back
-    // from a whole number, which is a double of its own (above 2^53 every double is whole).
-    if (std::trunc(value) != value)
-        return last;
-    return copyText(last, ".0", 2);
+    if (std::isinf(magnitude))
+        return copyText(out, "inf", 3);
+    if (magnitude == 0.0)
+        return copyText(out, "0.0", 3);
+    if (magnitude < 1e16 && static_cast<double>(static_cast<std::int64_t>(magnitude)) == magnitude)
+        return writeWholeNumber(out, magnitude);
+    return writeShortest(out, magnitude);
 }
 
 std::string formatNumber(double value) {
-    char text[maxNumberLength];
+    char text[numberRoom];
     return std::string(text, writeNumber(text, value));
 }
 

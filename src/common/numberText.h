@@ -15,8 +15,12 @@ std::string formatNumber(double value);
 // The longest text formatNumber gives ("-1.2345678901234567e-308" and the like).
 inline constexpr int maxNumberLength = 24;
 
-// Writes formatNumber(value) at `out`, which has room for maxNumberLength characters; returns the
-// end of the text. Allocates nothing.
+// The room writeNumber needs: the longest text, and what it may write past the end of a text while
+// it writes digits in blocks of fixed length.
+inline constexpr int numberRoom = 40;
+
+// Writes formatNumber(value) at `out`, which has room for numberRoom characters, and returns the
+// end of the text; what follows the text within that room may be overwritten. Allocates nothing.
 char* writeNumber(char* out, double value);
 
 // The value with `decimals` digits after the point, for tables of results ("252.313"); a value

@@ -28,7 +28,7 @@ SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeade
                 stride *= solutions.elementValues[k].size();
             columns_.push_back({static_cast<int>(column.index), stride, 0});
             std::string& texts = valueTexts_[column.index];
-            char number[maxNumberLength];
+            char number[numberRoom];
             for (const double value : solutions.elementValues[column.index]) {
                 texts.append(number, writeNumber(number, value));
                 valueEnds_[column.index].push_back(static_cast<std::uint32_t>(texts.size()));
@@ -44,7 +44,8 @@ SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeade
             break;
         }
     }
-    longestLine_ = columns_.size() * (maxNumberLength + 1);
+    // Every value's text and its comma or line end, and the room the last value is written in.
+    longestLine_ = columns_.size() * (maxNumberLength + 1) + (numberRoom - maxNumberLength);
 }
 
 void SolutionsCsv::appendRow(std::string& text, std::uint64_t combination, const double* rowValues) const {

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace orlenz {
 namespace {
@@ -35,6 +42,102 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{-2.2250738585072014e-308, "-2.2250738585072014e-308"},
                       TextCase{-1.2345678901234567e-4, "-0.00012345678901234567"},
                       TextCase{-1234567890123456.8, "-1234567890123456.8"}));
+
+// The same layout from the standard library's shortest conversion (std::to_chars), as the
+// reference for writeNumber's own digits.
+std::string referenceText(double value) {
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value > 0 ? "inf" : "-inf";
+    char text[64];
+    const double magnitude = std::fabs(value);
+    if (magnitude != 0.0 && (magnitude < 1e-4 || magnitude >= 1e16))
+        return std::string(text,
+                           std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr);
+    std::string fixed(text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+    return std::trunc(value) == value ? fixed + ".0" : fixed;
+}
+
+// writeNumber's text, checking that it stays within the room it is given.
+std::string writtenText(double value) {
+    char room[numberRoom + 1];
+    room[numberRoom] = '#';
+    const char* end = writeNumber(room, value);
+    EXPECT_EQ(room[numberRoom], '#') << "wrote past its room for " << referenceText(value);
+    EXPECT_LE(end - room, maxNumberLength);
+    return std::string(static_cast<const char*>(room), end);
+}
+
+double fromBits(std::uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+TEST(WriteNumber, MatchesTheStandardShortestTextAtTheEdges) {
+    constexpr double max = std::numeric_limits<double>::max();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  fromBits(0x000FFFFFFFFFFFFF), // the largest subnormal
+                                  std::numeric_limits<double>::min(),
+                                  max,
+                                  -max,
+                                  inf,
+                                  -inf,
+                                  std::nan(""),
+                                  -std::nan(""),
+                                  9007199254740991.0, // 2^53 - 1, 2^53, 2^53 + 2
+                                  9007199254740992.0,
+                                  9007199254740994.0,
+                                  9999999999999998.0,
+                                  4503599627370495.5, // the largest double below 2^52 with a fraction
+                                  1234567890123456.8,
+                                  0.1 + 0.2,
+                                  1.0 / 3.0,
+                                  -2.0 / 3.0 * 1e-4,
+                                  5e-324 * 3,
+                                  123.456,
+                                  1.0,
+                                  7.0,
+                                  15.0,
+                                  100000.0,
+                                  0.5,
+                                  -25.0};
+    // Every power of ten, and its neighbours, with either sign: the switches to and from an exponent
+    // lie at 1e-4 and 1e16.
+    for (int exponent = -323; exponent <= 308; ++exponent) {
+        const double power = std::strtod(("1e" + std::to_string(exponent)).c_str(), nullptr);
+        for (const double value : {power, std::nextafter(power, 0.0), std::nextafter(power, inf)}) {
+            values.push_back(value);
+            values.push_back(-value);
+        }
+    }
+    for (const double value : values)
+        EXPECT_EQ(writtenText(value), referenceText(value));
+}
+
+TEST(WriteNumber, MatchesTheStandardShortestTextOnRandomValues) {
+    std::mt19937_64 generator(20261215);
+    for (int i = 0; i < 2000000; ++i) {
+        // Any bit pattern, then a value with random digits at magnitudes from 2^-20 to 2^60, where
+        // positional texts with and without a fraction are written.
+        const std::uint64_t bits = generator();
+        const double anyValue = fromBits(bits);
+        const double positional =
+            std::ldexp(static_cast<double>(bits >> 11), static_cast<int>(bits % 81) - 73);
+        for (const double value : {anyValue, positional}) {
+            const std::string text = writtenText(value);
+            if (text != referenceText(value)) {
+                ADD_FAILURE() << "bits " << std::hex << bits << ": " << text << " instead of "
+                              << referenceText(value);
+                return;
+            }
+        }
+    }
+}
 
 TEST(FormatFixed, GivesFixedDecimalsWithoutANegativeZero) {
     struct Case {
