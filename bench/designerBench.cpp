@@ -139,26 +139,28 @@ const DesignSolutions& beamRows() {
     return solutions;
 }
 
-// CSV text of every row on one thread, written into one reused buffer as the table's export writes
+// CSV text of every row on one thread, written into one reused chunk as the table's export writes
 // it. The argument chooses the rows: 0 the stability-only search's (six numbers a row), 1 the
 // beam conditions' (ten).
 void BM_solutionsCsv(benchmark::State& state) {
     const DesignSolutions& solutions = state.range(0) == 0 ? manyRows() : beamRows();
     const SolutionsTable table(solutions);
     const SolutionsCsv csv(table);
-    std::string text;
+    constexpr std::ptrdiff_t chunkSize = 65536;
+    std::string chunk(chunkSize + csv.lineRoom(), '\0');
     std::size_t bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        text.clear();
+        char* end = chunk.data();
         for (std::size_t row = 0; row < solutions.size(); ++row) {
-            csv.appendRow(text, solutions.rows.combination(row), solutions.rows.values(row));
-            if (text.size() >= 65536) {
-                bytes += text.size();
-                text.clear();
+            end = csv.writeRow(end, solutions.rows.combination(row), solutions.rows.values(row));
+            if (end - chunk.data() >= chunkSize) {
+                bytes += static_cast<std::size_t>(end - chunk.data());
+                end = chunk.data();
             }
         }
-        bytes += text.size();
+        bytes += static_cast<std::size_t>(end - chunk.data());
+        benchmark::DoNotOptimize(chunk.data());
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(solutions.size()));

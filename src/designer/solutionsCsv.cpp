@@ -9,7 +9,6 @@ namespace orlenz {
 SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeader() + "\n") {
     const DesignSolutions& solutions = table.solutions();
     valueTexts_.resize(solutions.elementValues.size());
-    valueEnds_.resize(solutions.elementValues.size());
 
     // Where each condition's pair sits among the row's values: after the stability pair, in the
     // order of the conditions that store one.
@@ -27,11 +26,12 @@ SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeade
             for (std::size_t k = column.index + 1; k < solutions.elementValues.size(); ++k)
                 stride *= solutions.elementValues[k].size();
             columns_.push_back({static_cast<int>(column.index), stride, 0});
-            std::string& texts = valueTexts_[column.index];
-            char number[numberRoom];
             for (const double value : solutions.elementValues[column.index]) {
-                texts.append(number, writeNumber(number, value));
-                valueEnds_[column.index].push_back(static_cast<std::uint32_t>(texts.size()));
+                char number[numberRoom];
+                const auto length = static_cast<std::uint8_t>(writeNumber(number, value) - number);
+                ValueText& text = valueTexts_[column.index].emplace_back();
+                std::memcpy(text.text, number, maxNumberLength);
+                text.length = length;
             }
             break;
         }
@@ -45,13 +45,10 @@ SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeade
         }
     }
     // Every value's text and its comma or line end, and the room the last value is written in.
-    longestLine_ = columns_.size() * (maxNumberLength + 1) + (numberRoom - maxNumberLength);
+    lineRoom_ = columns_.size() * (maxNumberLength + 1) + numberRoom;
 }
 
-void SolutionsCsv::appendRow(std::string& text, std::uint64_t combination, const double* rowValues) const {
-    const std::size_t start = text.size();
-    text.resize(start + longestLine_);
-    char* out = &text[start];
+char* SolutionsCsv::writeRow(char* out, std::uint64_t combination, const double* rowValues) const {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         if (c > 0)
             *out++ = ',';
@@ -60,26 +57,27 @@ void SolutionsCsv::appendRow(std::string& text, std::uint64_t combination, const
             out = writeNumber(out, rowValues[column.value]);
             continue;
         }
-        const auto element = static_cast<std::size_t>(column.element);
-        const std::vector<std::uint32_t>& ends = valueEnds_[element];
-        const std::size_t i = (combination / column.stride) % ends.size();
-        const std::uint32_t begin = i == 0 ? 0 : ends[i - 1];
-        std::memcpy(out, valueTexts_[element].data() + begin, ends[i] - begin);
-        out += ends[i] - begin;
+        const std::vector<ValueText>& texts = valueTexts_[static_cast<std::size_t>(column.element)];
+        const ValueText& text = texts[(combination / column.stride) % texts.size()];
+        std::memcpy(out, text.text, maxNumberLength);
+        out += text.length;
     }
     *out++ = '\n';
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    return out;
 }
 
 void SolutionsCsv::appendRows(std::string& text, const RowBlock& block) const {
-    text.reserve(text.size() + block.size() * longestLine_);
+    const std::size_t start = text.size();
+    text.resize(start + block.size() * lineRoom_);
+    char* out = &text[start];
     for (std::size_t row = 0; row < block.size(); ++row) {
         bool complete = true;
         for (std::size_t c = 0; c < block.conditions && complete; ++c)
             complete = block.answeredCondition(row, c);
         if (complete)
-            appendRow(text, block.combination(row), block.rowValues(row));
+            out = writeRow(out, block.combination(row), block.rowValues(row));
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 } // namespace orlenz

@@ -1,10 +1,11 @@
 #pragma once
 // The solutions of a search as CSV text: a line of column names, then a line for every row that
 // answered every condition, with one column per value (a "Cav. length" total takes one) written
-// in full by the number-to-text rule. The columns are the solutions table's. Lines are appended
-// to a text with no memory allocated per value, and every element value's text is made once, so
-// rows can be written as fast as a search finds them, block by block on several threads.
+// in full by the number-to-text rule. The columns are the solutions table's. Lines are written
+// with no memory allocated per line, and every element value's text is made once, so rows can be
+// written as fast as a search finds them, block by block on several threads.
 
+#include "common/numberText.h"
 #include "designer/solutionsTable.h"
 
 #include <cstdint>
@@ -20,8 +21,11 @@ public:
 
     // The line of column names, with its line end.
     const std::string& header() const { return header_; }
-    // Appends the line of a kept row: its combination and its values as a RowBlock stores them.
-    void appendRow(std::string& text, std::uint64_t combination, const double* rowValues) const;
+    // The room a line needs: the longest line, and what writing it may write past its end.
+    std::size_t lineRoom() const { return lineRoom_; }
+    // Writes the line of a kept row (its combination and its values as a RowBlock stores them) at
+    // `out`, which has room for lineRoom() characters; returns the end of the line.
+    char* writeRow(char* out, std::uint64_t combination, const double* rowValues) const;
     // Appends the lines of the block's rows that answered every condition.
     void appendRows(std::string& text, const RowBlock& block) const;
 
@@ -31,12 +35,15 @@ private:
         std::uint64_t stride = 1;
         std::size_t value = 0; // or the place of the value among the row's values
     };
+    // A value's text in a slot of fixed length, copied whole: fixed-length copies are the fast ones.
+    struct ValueText {
+        char text[maxNumberLength];
+        std::uint8_t length;
+    };
 
     std::vector<Column> columns_;
-    // For every element shown, the texts of its values one after the other, and where each ends.
-    std::vector<std::string> valueTexts_;
-    std::vector<std::vector<std::uint32_t>> valueEnds_;
-    std::size_t longestLine_ = 0;
+    std::vector<std::vector<ValueText>> valueTexts_; // for every element shown, the texts of its values
+    std::size_t lineRoom_ = 0;
     std::string header_;
 };
 

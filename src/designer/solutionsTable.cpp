@@ -162,16 +162,20 @@ std::string SolutionsTable::csvHeader() const {
 
 void SolutionsTable::writeCsv(std::ostream& out) const {
     const SolutionsCsv csv(*this);
-    std::string text = csv.header();
+    out.write(csv.header().data(), static_cast<std::streamsize>(csv.header().size()));
+    // Lines are written into a chunk of text, and the chunk out whenever it is full.
+    std::string chunk(csvChunk + csv.lineRoom(), '\0');
+    char* const begin = chunk.data();
+    char* end = begin;
     for (std::size_t row = 0; row < rowCount(); ++row) {
         const std::size_t found = order_[row];
-        csv.appendRow(text, solutions_.rows.combination(found), solutions_.rows.values(found));
-        if (text.size() >= csvChunk) {
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-            text.clear();
+        end = csv.writeRow(end, solutions_.rows.combination(found), solutions_.rows.values(found));
+        if (end - begin >= static_cast<std::ptrdiff_t>(csvChunk)) {
+            out.write(begin, end - begin);
+            end = begin;
         }
     }
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.write(begin, end - begin);
 }
 
 } // namespace orlenz
