@@ -48,7 +48,25 @@ SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeade
     lineRoom_ = columns_.size() * (maxNumberLength + 1) + numberRoom;
 }
 
-char* SolutionsCsv::writeRow(char* out, std::uint64_t combination, const double* rowValues) const {
+std::size_t SolutionsCsv::valueIndex(const Column& column, ValueRuns::Run& run,
+                                     std::uint64_t combination) const {
+    const std::size_t values = valueTexts_[static_cast<std::size_t>(column.element)].size();
+    // Unsigned differences: a combination before the run is as far from it as can be.
+    if (run.known && combination - run.first < column.stride)
+        return run.index;
+    if (run.known && combination - run.first - column.stride < column.stride) {
+        run.first += column.stride;
+        run.index = run.index + 1 == values ? 0 : run.index + 1;
+        return run.index;
+    }
+    const std::uint64_t quotient = combination / column.stride;
+    run = {true, quotient * column.stride, static_cast<std::size_t>(quotient % values)};
+    return run.index;
+}
+
+char* SolutionsCsv::writeRow(char* out, std::uint64_t combination, const double* rowValues,
+                             ValueRuns& runs) const {
+    runs.runs_.resize(columns_.size());
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         if (c > 0)
             *out++ = ',';
@@ -57,8 +75,8 @@ char* SolutionsCsv::writeRow(char* out, std::uint64_t combination, const double*
             out = writeNumber(out, rowValues[column.value]);
             continue;
         }
-        const std::vector<ValueText>& texts = valueTexts_[static_cast<std::size_t>(column.element)];
-        const ValueText& text = texts[(combination / column.stride) % texts.size()];
+        const ValueText& text = valueTexts_[static_cast<std::size_t>(column.element)]
+                                           [valueIndex(column, runs.runs_[c], combination)];
         std::memcpy(out, text.text, maxNumberLength);
         out += text.length;
     }
@@ -67,17 +85,24 @@ char* SolutionsCsv::writeRow(char* out, std::uint64_t combination, const double*
 }
 
 void SolutionsCsv::appendRows(std::string& text, const RowBlock& block) const {
-    const std::size_t start = text.size();
-    text.resize(start + block.size() * lineRoom_);
-    char* out = &text[start];
+    // The text grows a few lines ahead of the lines written, so that the room it zeroes is still
+    // in the cache when lines are written over it.
+    constexpr std::size_t linesAhead = 64;
+    text.reserve(text.size() + (block.size() + linesAhead) * lineRoom_);
+    std::size_t end = text.size();
+    ValueRuns runs;
     for (std::size_t row = 0; row < block.size(); ++row) {
         bool complete = true;
         for (std::size_t c = 0; c < block.conditions && complete; ++c)
             complete = block.answeredCondition(row, c);
-        if (complete)
-            out = writeRow(out, block.combination(row), block.rowValues(row));
+        if (!complete)
+            continue;
+        if (text.size() - end < lineRoom_)
+            text.resize(end + linesAhead * lineRoom_);
+        end = static_cast<std::size_t>(
+            writeRow(&text[end], block.combination(row), block.rowValues(row), runs) - text.data());
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    text.resize(end);
 }
 
 } // namespace orlenz

@@ -167,9 +167,10 @@ void SolutionsTable::writeCsv(std::ostream& out) const {
     std::string chunk(csvChunk + csv.lineRoom(), '\0');
     char* const begin = chunk.data();
     char* end = begin;
+    SolutionsCsv::ValueRuns runs;
     for (std::size_t row = 0; row < rowCount(); ++row) {
         const std::size_t found = order_[row];
-        end = csv.writeRow(end, solutions_.rows.combination(found), solutions_.rows.values(found));
+        end = csv.writeRow(end, solutions_.rows.combination(found), solutions_.rows.values(found), runs);
         if (end - begin >= static_cast<std::ptrdiff_t>(csvChunk)) {
             out.write(begin, end - begin);
             end = begin;

@@ -205,6 +205,25 @@ TEST(SolutionsCsv, WritesTheCompleteRowsOfABlockAsTheTableDoes) {
     EXPECT_EQ(csv.header() + text, written.str());
 }
 
+TEST(SolutionsCsv, FollowsTheElementValuesAcrossRunsOfCombinations) {
+    // Two values of element 1 and three of element 3: combination c holds value c / 3 of the one
+    // and c % 3 of the other. The rows step within a run, into the next run (the last value of
+    // element 3 wrapping to its first) and over a combination.
+    const std::vector<std::string> conditions{"Stability"};
+    std::vector<Row> rows;
+    for (const std::uint64_t combination : {0, 1, 2, 3, 5})
+        rows.push_back({combination, {0.5, 0.25}, {std::array<double, 2>{0.5, 0.25}}});
+    const SolutionsTable table(solutionsOf({{0}, {100, 110}, {200}, {50, 60, 70}, {0}},
+                                           {"1 Distance", "3 Distance"}, conditions, rows));
+    std::string text;
+    SolutionsCsv(table).appendRows(text, blockOf(conditions, rows));
+    EXPECT_EQ(text, "100.0,50.0,0.5,0.25\n"
+                    "100.0,60.0,0.5,0.25\n"
+                    "100.0,70.0,0.5,0.25\n"
+                    "110.0,50.0,0.5,0.25\n"
+                    "110.0,70.0,0.5,0.25\n");
+}
+
 TEST(SolutionsTable, QuotesNamesThatNeedIt) {
     const SolutionsTable table(solutionsOf({{0}, {1}, {0}}, {"A", "B", "C"}, {"odd, \"name\""}, {}));
     EXPECT_EQ(table.csvHeader(),
