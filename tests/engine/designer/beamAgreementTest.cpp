@@ -83,56 +83,37 @@ TEST_P(BeamAgreement, EveryCallerCalculatesWhatTheWindowCalculates) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cavities, BeamAgreement,
-                         ::testing::Values(
-                             // A determinant of -2: the beam behind the element is no beam wherever the round
-                             // trip is stable.
-                             AgreementCase{"TurnedOver",
-                                           {{"Flat Mirror", "0", "0"},
+// A flat mirror, a distance, a custom element, a distance and a curved mirror.
+const ElementRows customBetweenDistances = {{"Flat Mirror", "0", "0"},
                                             {"Distance", "50", "1"},
                                             {"Custom Element", "0", "1"},
                                             {"Distance", "50", "1"},
-                                            {"Curved Mirror", "200", "0"}},
-                                           {1, 0, 0, -2},
-                                           10,
-                                           400,
-                                           false},
-                             // Turned over and back around a lens, with no path between: a beam wherever the
-                             // round trip is stable.
-                             AgreementCase{"TurnedOverAndBack",
-                                           {{"Flat Mirror", "0", "0"},
-                                            {"Distance", "50", "1"},
-                                            {"Custom Element", "0", "1"},
-                                            {"Thin Lens", "-150", "0"},
-                                            {"Custom Element", "0", "1"},
-                                            {"Distance", "50", "1"},
-                                            {"Curved Mirror", "200", "0"}},
-                                           {1, 0, 0, -1},
-                                           10,
-                                           400,
-                                           true},
-                             // A determinant of 0 sends every beam to infinity.
-                             AgreementCase{"Singular",
-                                           {{"Flat Mirror", "0", "0"},
-                                            {"Distance", "50", "1"},
-                                            {"Custom Element", "0", "1"},
-                                            {"Distance", "50", "1"},
-                                            {"Curved Mirror", "200", "0"}},
-                                           {1, 0, -0.01, 0},
-                                           10,
-                                           400,
-                                           false},
-                             // An ordinary lens as a custom element: the control.
-                             AgreementCase{"Lens",
-                                           {{"Flat Mirror", "0", "0"},
-                                            {"Distance", "50", "1"},
-                                            {"Custom Element", "0", "1"},
-                                            {"Distance", "50", "1"},
-                                            {"Curved Mirror", "200", "0"}},
-                                           {1, 0, -0.005, 1},
-                                           10,
-                                           400,
-                                           true}),
+                                            {"Curved Mirror", "200", "0"}};
+
+const AgreementCase agreementCases[] = {
+    // A determinant of -2: the beam behind the element is no beam wherever the round trip is stable.
+    {"TurnedOver", customBetweenDistances, {1, 0, 0, -2}, 10, 400, false},
+    // Turned over and back around a lens, with no path between: a beam wherever the round trip is
+    // stable.
+    {"TurnedOverAndBack",
+     {{"Flat Mirror", "0", "0"},
+      {"Distance", "50", "1"},
+      {"Custom Element", "0", "1"},
+      {"Thin Lens", "-150", "0"},
+      {"Custom Element", "0", "1"},
+      {"Distance", "50", "1"},
+      {"Curved Mirror", "200", "0"}},
+     {1, 0, 0, -1},
+     10,
+     400,
+     true},
+    // A determinant of 0 sends every beam to infinity.
+    {"Singular", customBetweenDistances, {1, 0, -0.01, 0}, 10, 400, false},
+    // An ordinary lens as a custom element: the control.
+    {"Lens", customBetweenDistances, {1, 0, -0.005, 1}, 10, 400, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cavities, BeamAgreement, ::testing::ValuesIn(agreementCases),
                          [](const ::testing::TestParamInfo<AgreementCase>& info) { return info.param.name; });
 
 } // namespace
