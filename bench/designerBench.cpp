@@ -6,7 +6,8 @@
 // - the solutions table of the stability-only search (1.3 million rows) built and sorted;
 // - orlenz-cli design run as a user runs it, writing its CSV to /dev/null, for the same searches
 //   and for 100 values per distance (10^8 combinations).
-// The argument of the search benchmarks is the number of threads.
+// The argument of the search benchmarks is the number of threads; their "faults" counter is the
+// page faults per search (first touches of fresh memory).
 
 #include "designer/designSearch.h"
 #include "designer/solutionsCsv.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <fstream>
 
@@ -57,19 +59,31 @@ const DesignCondition firstRow{"Stability", 0.0, 1.0, std::nullopt};
 const std::vector<DesignCondition> beamConditions = {
     firstRow, {"Waist", 10.0, 60.0, 4}, {"w(element)", 100.0, 1000.0, 8}};
 
-void countCombinations(benchmark::State& state, const DesignRequest& request, std::size_t kept) {
+// Page faults of the process so far: first touches of fresh memory, which cost the search time
+// of its own (counted whatever else the machine runs).
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+void countCombinations(benchmark::State& state, const DesignRequest& request, std::size_t kept,
+                       long faultsBefore) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(*combinationCount(request)));
     state.counters["kept"] = static_cast<double>(kept);
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(pageFaults() - faultsBefore),
+                                                  benchmark::Counter::kAvgIterations);
 }
 
 // The search with its rows kept in memory, as the designer page keeps them.
 void runSearch(benchmark::State& state, DesignRequest request) {
     request.threads = static_cast<int>(state.range(0));
     std::size_t kept = 0;
+    const long faults = pageFaults();
     for (auto _ : state)
         kept = calcSolutions(request).size();
-    countCombinations(state, request, kept);
+    countCombinations(state, request, kept, faults);
 }
 
 // Counts the rows and lets the search reuse their room, as a sink that writes them out does.
@@ -86,12 +100,13 @@ public:
 void runStreamedSearch(benchmark::State& state, DesignRequest request) {
     request.threads = static_cast<int>(state.range(0));
     std::size_t kept = 0;
+    const long faults = pageFaults();
     for (auto _ : state) {
         CountedRows sink;
         calcSolutions(request, sink);
         kept = sink.rows;
     }
-    countCombinations(state, request, kept);
+    countCombinations(state, request, kept, faults);
 }
 
 void BM_designStability(benchmark::State& state) {

@@ -13,10 +13,12 @@
 namespace orlenz {
 
 namespace {
-// About ten milliseconds of work on one core: short enough for a prompt stop, long enough that
-// handing out blocks costs nothing. Rows store their combination relative to the block's first
-// in 32 bits.
-constexpr std::uint64_t defaultBlockSize = std::uint64_t{1} << 17;
+// A fraction of a millisecond to a few milliseconds of work on one core: short enough for a
+// prompt stop, long enough that handing out blocks costs nothing, and small enough that the rows
+// of the few blocks under way fit into memory the process has used before (the rows of larger
+// blocks land on fresh pages, whose first touch costs a page fault each: a tenth of a search's
+// time on two threads). Rows store their combination relative to the block's first in 32 bits.
+constexpr std::uint64_t defaultBlockSize = std::uint64_t{1} << 14;
 constexpr std::uint64_t largestBlockSize = std::uint64_t{1} << 31;
 
 // Hands out the blocks of combinations in order and hands their rows to the sink in that order,
