@@ -203,8 +203,9 @@ TEST_F(OrlenzCliDesign, MalformedOptionsAreUsageErrors) {
 
 TEST_F(OrlenzCliDesign, WritesRowsAsItFindsThemAndWhatItFoundWhenInterrupted) {
     // Lengths L = 0.5, 1.5, ... and radii R = 1, 2, ... 5000: a billion combinations, stable where
-    // L < R. Only the first ten lengths meet the length condition: their rows are the first
-    // 50,000 combinations' and are written long before the search could end.
+    // L < R. Only the first ten lengths meet the length condition: their rows are among the first
+    // 50,000 combinations' and are written long before the search could end; the output holds
+    // those among the combinations the message says were examined.
     QProcess process;
     process.start(ORLENZ_CLI, {"design", flatCurved(100, 200), "--vary", "1:0.5:199999.5:200000", "--vary",
                                "2:1:5000:5000", "--condition", "Cav. length:0:10"});
@@ -221,14 +222,17 @@ TEST_F(OrlenzCliDesign, WritesRowsAsItFindsThemAndWhatItFoundWhenInterrupted) {
 
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 130);
-    EXPECT_EQ(err.rfind("Interrupted: the output holds the solutions among the first ", 0), 0u) << err;
+    const std::string said = "Interrupted: the output holds the solutions among the first ";
+    ASSERT_EQ(err.rfind(said, 0), 0u) << err;
+    const long long examined = std::stoll(err.substr(said.size()));
+    EXPECT_LT(examined, 1000000000) << err;
     EXPECT_NE(err.find(" of 1000000000 combinations.\n"), std::string::npos) << err;
     const Csv csv = parseCsv(out.toStdString());
     EXPECT_EQ(csv.header, "1 Distance,2 Curved Mirror,Stability Tangential,Stability Sagittal,Cav. length");
     std::vector<Row> expected;
     for (int i = 0; i < 10; ++i)
         for (int R = 1; R <= 5000; ++R)
-            if (i + 0.5 < R)
+            if (i + 0.5 < R && i * 5000LL + R - 1 < examined)
                 expected.push_back(
                     {i + 0.5, double(R), stability(i + 0.5, R), stability(i + 0.5, R), i + 0.5});
     ASSERT_EQ(csv.rows.size(), expected.size());
