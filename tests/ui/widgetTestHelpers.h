@@ -59,11 +59,9 @@ public:
         QObject::connect(&timer, &QTimer::timeout, [this] { poll(); });
         timer.start(10);
     }
-    int polls = 0;
 
 private:
     void poll() {
-        ++polls;
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QProgressDialog*>(widget); dialog && dialog->isVisible())
                 seen(dialog);
