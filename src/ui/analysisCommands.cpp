@@ -93,7 +93,7 @@ void markBlamedEntry(const orlenz::cavity& model) {
     auto* row =
         dynamic_cast<ElementWidget*>(model.elementList[static_cast<std::size_t>(fault->order)].Widget);
     if (row)
-        markInvalid(*row->entry(*fault->field == EntryField::entry1 ? "entry1" : "entry2"));
+        row->markInvalid(*fault->field == EntryField::entry1 ? "entry1" : "entry2");
 }
 
 // A mark for every waist that lies inside its element, in µm as plotted.

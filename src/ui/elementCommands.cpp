@@ -2,6 +2,7 @@
 // deleting rows.
 
 #include "common/numberText.h"
+#include "optics/elementFeatures.h"
 #include "ui/cavityCommands.h"
 #include "ui/cavitySchematic.h"
 #include "ui/elementWidget.h"
@@ -43,6 +44,7 @@ void MyApp::handle_button_addElement(const std::string& typeName, const EntryVal
 
 ElementWidget* MyApp::appendElement(const RowState& state) {
     auto* row = new ElementWidget(*this, cavity.numberOfElements, state);
+    row->setFixedHeight(elementRowHeight());
     elementListLayout->addWidget(row);
     cavity.addElement(row, cavitySchematic->addIcon(state.type), isLengthBearing(state.type));
     if (state.calculated)
@@ -50,6 +52,37 @@ ElementWidget* MyApp::appendElement(const RowState& state) {
     newestRow = row;
     ++cavity.numberOfElements;
     return row;
+}
+
+int MyApp::elementRowHeight() {
+    if (!rowHeight) {
+        // A row among the others, for the style sheet of the list.
+        ElementWidget sample(*this, 0, {0, ElementType::Distance, {}, {}, {}, std::nullopt});
+        sample.setParent(element_list_scroll);
+        sample.buildColumns();
+        sample.ensurePolished();
+        rowHeight = sample.sizeHint().height();
+    }
+    return *rowHeight;
+}
+
+// The rows' places follow from their order: the list's layout may not have placed them yet (it
+// squeezes them into the list's old height until the scroll area has made room for them).
+void MyApp::showRowsInView() {
+    if (!element_list_scroll->isVisible() || !rowHeight)
+        return;
+    const int pitch = *rowHeight + std::max(elementListLayout->spacing(), 0);
+    const int screen = scrollArea_elements->viewport()->height();
+    const int top = -element_list_scroll->y() - elementListLayout->contentsMargins().top();
+    const int first = (top - screen) / pitch;
+    const int last = (top + 2 * screen) / pitch;
+    for (const ElementRecord& record : cavity.elementList) {
+        ElementWidget* row = rowOf(record);
+        if (record.Order >= first && record.Order <= last)
+            row->buildColumns();
+        else
+            row->releaseColumns();
+    }
 }
 
 void MyApp::elementListChanged() {
@@ -85,7 +118,7 @@ void MyApp::editEntry(int elementID, const std::string& key, const QString& befo
 void MyApp::writeEntryValues(const std::vector<EntryValueFor>& values, const QString& text) {
     std::vector<EntryChange> changes;
     for (const auto& [elementID, key, value] : values) {
-        const QString before = rowOf(*cavity.findElement(elementID))->entry(key)->text();
+        const QString before = rowOf(*cavity.findElement(elementID))->text(key);
         const QString after = QString::fromStdString(formatNumber(value));
         if (after != before)
             changes.push_back({elementID, key, before, after});
@@ -152,7 +185,7 @@ void MyApp::removeAllElements() {
 // Row operations
 
 void MyApp::placeRow(const RowState& state, int position) {
-    appendElement(state);
+    appendElement(state)->buildColumns();
     if (position < cavity.numberOfElements - 1) {
         newestRow = nullptr; // it does not stay at the end
         arrangeRows(orderMovedTo(elementOrder(), state.elementID, position));
@@ -238,7 +271,12 @@ void MyApp::updateElementList() {
 
 ElementWidget* MyApp::elementRow(int order) {
     const ElementRecord* record = cavity.findElement_byNumber(order);
-    return record ? rowOf(*record) : nullptr;
+    if (!record)
+        return nullptr;
+    ElementWidget* row = rowOf(*record);
+    row->hold();
+    row->buildColumns();
+    return row;
 }
 
 void MyApp::selectElement(int elementID, Qt::KeyboardModifiers modifiers) {

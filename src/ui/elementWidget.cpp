@@ -20,14 +20,13 @@ int nextElementID = 1;
 // The background of a selected row.
 const QColor selectedRowColour(0xcf, 0xe0, 0xfc);
 
-QLineEdit* makeEntry(const QString& text, const InitialEntry& initial, const QString& meaning,
-                     const QValidator* validator) {
-    auto* entry = new QLineEdit(text);
-    entry->setPlaceholderText(QString::fromStdString(initial.placeholder));
-    entry->setValidator(validator);
-    entry->setEnabled(initial.enabled);
-    entry->setToolTip(meaning);
-    return entry;
+// The index of "entry1" (0) or "entry2" (1) in the row's arrays.
+int indexOf(const std::string& key) {
+    return key == "entry1" ? 0 : 1;
+}
+
+const char* keyOf(int index) {
+    return index == 0 ? "entry1" : "entry2";
 }
 
 } // namespace
@@ -62,41 +61,92 @@ RowState newRowState(const std::string& type, const EntryValue& value1, const En
 }
 
 ElementWidget::ElementWidget(MyApp& mainWindow, int position, const RowState& state)
-    : keptMembers(state.keptMembers), mainWindow(mainWindow), recordedTexts{state.entry1, state.entry2},
-      id(state.elementID), type(state.type), order(position) {
-    const InitialEntries initial = initialEntries(type);
-    const auto [meaning1, meaning2] = entryMeanings(type);
-
-    label_number = new NumberLabel(QString::number(position));
-    label_name = new QLabel(QString::fromStdString(type));
-    label_name->setMinimumWidth(110);
-    entry1 = makeEntry(state.entry1, initial.entry1, meaning1, mainWindow.validatorFloat);
-    entry2 = makeEntry(state.entry2, initial.entry2, meaning2, mainWindow.validatorFloat);
-
-    for (const std::string key : {"entry1", "entry2"}) {
-        QLineEdit* field = entry(key);
-        connect(field, &QLineEdit::returnPressed, mainWindow.button_calcCavity, &QPushButton::click);
-        connect(field, &QLineEdit::returnPressed, this, &ElementWidget::entry_onReturn);
-        connect(field, &QLineEdit::textChanged, &mainWindow, &MyApp::cavityEdited);
-        connect(field, &QLineEdit::textEdited, this,
-                [this, key](const QString& text) { entryEdited(key, text); });
-    }
-
+    : keptMembers(state.keptMembers), mainWindow(mainWindow), id(state.elementID), type(state.type),
+      order(position),
+      numberText(QString::number(position)), texts{state.entry1, state.entry2}, recordedTexts{state.entry1,
+                                                                                              state.entry2} {
     QPalette rowPalette = palette();
     rowPalette.setColor(QPalette::AlternateBase, selectedRowColour);
     setPalette(rowPalette);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::ClickFocus);
-    // The layout is filled before the row takes it: a layout of the row's own would ask the row
-    // to lay out again with every column added, each request posted to the event queue and
-    // compared with every event waiting there.
-    auto* layout = new QHBoxLayout;
-    layout->addWidget(label_number);
-    layout->addWidget(label_name);
-    layout->addWidget(entry1);
-    layout->addWidget(entry2);
-    setLayout(layout);
+    // Without its columns the row is hidden, and keeps its place in the list.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
+    hide();
     setSelected(false);
+}
+
+QLineEdit* ElementWidget::makeEntry(int index) {
+    const InitialEntries initial = initialEntries(type);
+    const InitialEntry& start = index == 0 ? initial.entry1 : initial.entry2;
+    const auto [meaning1, meaning2] = entryMeanings(type);
+    auto* field = new QLineEdit(texts[index]);
+    field->setPlaceholderText(QString::fromStdString(start.placeholder));
+    field->setValidator(mainWindow.validatorFloat);
+    field->setEnabled(start.enabled);
+    field->setToolTip(index == 0 ? meaning1 : meaning2);
+    showBackground(*field, backgrounds[index]);
+
+    const std::string key = keyOf(index);
+    connect(field, &QLineEdit::returnPressed, mainWindow.button_calcCavity, &QPushButton::click);
+    connect(field, &QLineEdit::returnPressed, this, &ElementWidget::entry_onReturn);
+    connect(field, &QLineEdit::textChanged, this,
+            [this, index](const QString& text) { texts[index] = text; });
+    connect(field, &QLineEdit::textChanged, &mainWindow, &MyApp::cavityEdited);
+    connect(field, &QLineEdit::textEdited, this,
+            [this, key](const QString& text) { entryEdited(key, text); });
+    return field;
+}
+
+void ElementWidget::buildColumns() {
+    if (!hasColumns()) {
+        label_number = new NumberLabel(numberText);
+        label_name = new QLabel(QString::fromStdString(type));
+        label_name->setMinimumWidth(110);
+        entry1 = makeEntry(0);
+        entry2 = makeEntry(1);
+        // The layout is filled before the row takes it: a layout of the row's own would ask the
+        // row to lay out again with every column added, each request posted to the event queue
+        // and compared with every event waiting there.
+        auto* layout = new QHBoxLayout;
+        layout->addWidget(label_number);
+        layout->addWidget(label_name);
+        layout->addWidget(entry1);
+        layout->addWidget(entry2);
+        setLayout(layout);
+    }
+    show();
+}
+
+void ElementWidget::releaseColumns() {
+    if (!hasColumns() || isHeld())
+        return;
+    hide();
+    delete layout();
+    // Destroyed once control is back in the event loop, as one of them may be sending a signal.
+    for (QWidget* column : std::initializer_list<QWidget*>{label_number, label_name, entry1, entry2})
+        column->deleteLater();
+    label_number = nullptr;
+    label_name = nullptr;
+    entry1 = nullptr;
+    entry2 = nullptr;
+}
+
+void ElementWidget::hold() {
+    held = true;
+}
+
+bool ElementWidget::isHeld() const {
+    return held || pressedAt || isAncestorOf(QApplication::focusWidget());
+}
+
+void ElementWidget::focusEntry(const std::string& key, Qt::FocusReason reason) {
+    buildColumns();
+    // Focused first, so that the row keeps its columns while the list scrolls to it.
+    entry(key)->setFocus(reason);
+    mainWindow.scrollArea_elements->ensureWidgetVisible(this);
 }
 
 QLineEdit* ElementWidget::entry(const std::string& key) const {
@@ -107,22 +157,38 @@ QLineEdit* ElementWidget::entry(const std::string& key) const {
     return nullptr;
 }
 
+const QString& ElementWidget::text(const std::string& key) const {
+    return texts[indexOf(key)];
+}
+
 EntryValue ElementWidget::readEntry(const std::string& key) {
-    QLineEdit* field = entry(key);
-    if (!field)
+    if (key != "entry1" && key != "entry2")
         return std::nullopt;
-    return readNumericEntry(*field);
+    const int index = indexOf(key);
+    const EntryReading reading = readEntryText(texts[index]);
+    backgrounds[index] = reading.background;
+    if (QLineEdit* field = entry(key))
+        showBackground(*field, reading.background);
+    return reading.value;
 }
 
 EntryValue ElementWidget::peekEntry(const std::string& key) const {
-    const QLineEdit* field = entry(key);
-    if (!field)
+    if (key != "entry1" && key != "entry2")
         return std::nullopt;
-    return peekNumericEntry(*field);
+    return readEntryText(text(key)).value;
+}
+
+void ElementWidget::markInvalid(const std::string& key) {
+    const int index = indexOf(key);
+    backgrounds[index] = QString::fromLatin1(invalidColour);
+    if (QLineEdit* field = entry(key))
+        showBackground(*field, backgrounds[index]);
 }
 
 void ElementWidget::setNumberLabel(const std::string& text) {
-    label_number->setNumber(QString::fromStdString(text));
+    numberText = QString::fromStdString(text);
+    if (label_number)
+        label_number->setNumber(numberText);
 }
 
 void ElementWidget::setSelected(bool selected) {
@@ -135,16 +201,24 @@ bool ElementWidget::isSelected() const {
 }
 
 RowState ElementWidget::state() const {
-    return {id, type, entry1->text(), entry2->text(), keptMembers, std::nullopt};
+    return {id, type, texts[0], texts[1], keptMembers, std::nullopt};
 }
 
 const QString& ElementWidget::recordedText(const std::string& key) const {
-    return recordedTexts[key == "entry1" ? 0 : 1];
+    return recordedTexts[indexOf(key)];
 }
 
 void ElementWidget::setEntryText(const std::string& key, const QString& text) {
-    recordedTexts[key == "entry1" ? 0 : 1] = text;
+    const int index = indexOf(key);
+    recordedTexts[index] = text;
     QLineEdit* field = entry(key);
+    if (!field) {
+        if (texts[index] != text) {
+            texts[index] = text;
+            mainWindow.cavityEdited();
+        }
+        return;
+    }
     // Setting the text it already shows would move the cursor of the user typing in it.
     if (field->text() == text)
         return;
@@ -177,11 +251,37 @@ void ElementWidget::entry_onReturn() {
             continue;
         for (const std::string key : {"entry1", "entry2"}) {
             if (!row->readEntry(key)) {
-                row->entry(key)->setFocus();
+                row->focusEntry(key, Qt::OtherFocusReason);
                 return;
             }
         }
     }
+}
+
+bool ElementWidget::focusNextPrevChild(bool next) {
+    const QWidget* focused = QApplication::focusWidget();
+    const int index = focused && focused == entry1 ? 0 : focused && focused == entry2 ? 1 : -1;
+    if (index >= 0 && focusNeighbour(index, next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+bool ElementWidget::focusNeighbour(int index, bool next) {
+    const std::vector<ElementRecord>& list = mainWindow.cavity.elementList;
+    const ElementRecord* record = mainWindow.cavity.findElement(id);
+    if (!record)
+        return false;
+    const int step = next ? 1 : -1;
+    const int places = 2 * static_cast<int>(list.size());
+    for (int slot = 2 * record->Order + index + step; slot >= 0 && slot < places; slot += step) {
+        auto* row = dynamic_cast<ElementWidget*>(list[static_cast<std::size_t>(slot / 2)].Widget);
+        const InitialEntries initial = initialEntries(row->type);
+        if ((slot % 2 == 0 ? initial.entry1 : initial.entry2).enabled) {
+            row->focusEntry(keyOf(slot % 2), next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ElementWidget::openMenu(const QPoint& position) {

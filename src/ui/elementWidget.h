@@ -45,23 +45,30 @@ struct RowState {
 // initial text of its entry.
 RowState newRowState(const std::string& type, const EntryValue& value1, const EntryValue& value2);
 
+// The row of one element. The row always holds what it shows (texts, colours, number,
+// selection); its columns, the widgets that show them, exist only while the row is on screen or
+// something holds it (see isHeld). A row without columns keeps its place in the list, hidden.
 class ElementWidget : public QWidget, public ElementRow {
     Q_OBJECT
 public:
-    // The row `state` for the element at `position`.
+    // The row `state` for the element at `position`, without its columns.
     ElementWidget(MyApp& mainWindow, int position, const RowState& state);
 
     int elementID() const override { return id; }
     std::string elementType() const override { return type; }
     int originalOrder() const override { return order; }
-    // Reads "entry1" or "entry2" by the numeric-entry rule.
+    // Reads "entry1" or "entry2" by the numeric-entry rule, which colours the entry.
     EntryValue readEntry(const std::string& key) override;
     // The value readEntry would give, leaving the entry as it is.
     EntryValue peekEntry(const std::string& key) const;
+    // Colours the entry as one without a valid number.
+    void markInvalid(const std::string& key);
     void setNumberLabel(const std::string& text) override;
 
-    // The entry under "entry1" or "entry2".
+    // The entry under "entry1" or "entry2"; none while the row has no columns.
     QLineEdit* entry(const std::string& key) const;
+    // The text of the entry under "entry1" or "entry2", with or without columns.
+    const QString& text(const std::string& key) const;
     void setSelected(bool selected);
     bool isSelected() const;
 
@@ -71,6 +78,19 @@ public:
     const QString& recordedText(const std::string& key) const;
     // Shows `text` in the entry and records it.
     void setEntryText(const std::string& key, const QString& text);
+
+    // Makes the columns (unless the row has them) and shows the row.
+    void buildColumns();
+    // Deletes the columns and hides the row, unless it is held.
+    void releaseColumns();
+    bool hasColumns() const { return entry1 != nullptr; }
+    // Keeps the columns until the row is deleted (a command or a test asked for them).
+    void hold();
+    // Whether the columns stay although the row may be off screen: asked for, holding the
+    // keyboard focus, or pressed for a drag.
+    bool isHeld() const;
+    // Makes the columns, scrolls the row into view and puts the keyboard focus on the entry.
+    void focusEntry(const std::string& key, Qt::FocusReason reason);
 
     // Moves the element one place up or down, as one edit. Up from the first place and down from
     // the last do nothing.
@@ -89,30 +109,41 @@ public:
     // saving writes them back with the element.
     SavedElement keptMembers;
 
-    // The row's columns, left to right.
-    NumberLabel* label_number;
-    QLabel* label_name;
-    QLineEdit* entry1;
-    QLineEdit* entry2;
+    // The row's columns, left to right; none while the row has no columns.
+    NumberLabel* label_number = nullptr;
+    QLabel* label_name = nullptr;
+    QLineEdit* entry1 = nullptr;
+    QLineEdit* entry2 = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tab and Shift+Tab go through the entries in cavity order, onto rows off screen too.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     // A key typed, a paste or a cut in an entry: handed to the window as an edit.
     void entryEdited(const std::string& key, const QString& text);
+    QLineEdit* makeEntry(int index);
+    // The next (or previous) enabled entry after this row's entry `index` in cavity order;
+    // false at the end of the list.
+    bool focusNeighbour(int index, bool next);
 
     // Where a left press started a possible drag, and whether the row is being dragged.
     std::optional<QPoint> pressedAt;
     bool dragging = false;
+    bool held = false;
 
     MyApp& mainWindow;
-    std::array<QString, 2> recordedTexts;
     const int id;
     const std::string type;
     const int order;
+    // What the columns show, kept while there are none.
+    QString numberText;
+    std::array<QString, 2> texts;
+    std::array<QString, 2> recordedTexts;
+    std::array<QString, 2> backgrounds;
 };
 
 } // namespace orlenz

@@ -11,6 +11,7 @@
 #include "ui/plotCanvas.h"
 #include "ui/plotToolbar.h"
 #include "ui/resourcePath.h"
+#include "ui/viewChangeFilter.h"
 #include "ui/windowState.h"
 
 #include <QApplication>
@@ -214,6 +215,7 @@ void MyApp::element_list_setup() {
     dropMarker = new QFrame(element_list_scroll);
     dropMarker->setStyleSheet(QStringLiteral("background-color: #1a5fd0;"));
     dropMarker->hide();
+    new ViewChangeFilter(*scrollArea_elements, [this] { showRowsInView(); });
 }
 
 void MyApp::cavity_scheme_setup() {

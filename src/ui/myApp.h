@@ -97,6 +97,7 @@ public:
     void handle_button_moveUp();
     void handle_button_moveDown();
     void handle_button_delete();
+    // The row at `order` with its columns, which it then keeps; none past the end.
     ElementWidget* elementRow(int order);
     // Adds an element of `typeName` at `position` (0 to the number of elements), as one edit.
     void insertElement(const std::string& typeName, int position);
@@ -305,6 +306,12 @@ private:
     // Adds an element's row, icon and record at the end without refreshing what depends on the
     // element list; elementListChanged does that once for many rows (opening a file).
     ElementWidget* appendElement(const RowState& state);
+    // The height of every element row: that of a row with its columns, found once.
+    int elementRowHeight();
+    std::optional<int> rowHeight;
+    // Gives the rows on screen, and those within a screen's height of it, their columns, and
+    // takes them from the other rows that nothing holds.
+    void showRowsInView();
     // The element lists of the sweeps, the designer tab and the window title, after rows were added.
     void elementListChanged();
     void plotCavity();

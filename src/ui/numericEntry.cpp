@@ -6,18 +6,14 @@
 
 namespace orlenz {
 
-namespace {
-
 // The normal background is no style sheet of the field's own. A style sheet is costly to apply,
 // and every calculation reads every entry: an unchanged one is left alone.
-void setBackground(QLineEdit& field, const QString& colour) {
+void showBackground(QLineEdit& field, const QString& colour) {
     const QString sheet =
         colour.isEmpty() ? QString() : QStringLiteral("QLineEdit { background-color: %1 }").arg(colour);
     if (field.styleSheet() != sheet)
         field.setStyleSheet(sheet);
 }
-
-} // namespace
 
 QValidator::State NumericEntryValidator::validate(QString& text, int&) const {
     switch (readNumericText(text.toStdString()).judgement) {
@@ -32,25 +28,28 @@ QValidator::State NumericEntryValidator::validate(QString& text, int&) const {
     return Invalid;
 }
 
-EntryValue readNumericEntry(QLineEdit& field) {
-    const NumericReading reading = readNumericText(field.text().toStdString());
+EntryReading readEntryText(const QString& text) {
+    const NumericReading reading = readNumericText(text.toStdString());
     switch (reading.judgement) {
     case EntryJudgement::acceptable:
-        setBackground(field, QString());
-        break;
+        return {reading.value, QString()};
     case EntryJudgement::intermediate:
-        setBackground(field, QString::fromLatin1(intermediateColour));
-        break;
+        return {reading.value, QString::fromLatin1(intermediateColour)};
     case EntryJudgement::outOfRange:
     case EntryJudgement::invalid:
-        markInvalid(field);
         break;
     }
+    return {reading.value, QString::fromLatin1(invalidColour)};
+}
+
+EntryValue readNumericEntry(QLineEdit& field) {
+    const EntryReading reading = readEntryText(field.text());
+    showBackground(field, reading.background);
     return reading.value;
 }
 
 void markInvalid(QLineEdit& field) {
-    setBackground(field, QString::fromLatin1(invalidColour));
+    showBackground(field, QString::fromLatin1(invalidColour));
 }
 
 EntryValue peekNumericEntry(const QLineEdit& field) {

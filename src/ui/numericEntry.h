@@ -4,6 +4,7 @@
 
 #include "optics/elementRow.h"
 
+#include <QString>
 #include <QValidator>
 
 class QLineEdit;
@@ -23,6 +24,18 @@ public:
     using QValidator::QValidator;
     State validate(QString& text, int& position) const override;
 };
+
+// A text read by the numeric-entry rule: its value, and the background of a field that shows it
+// (empty for the normal background, intermediateColour for the beginning of a number,
+// invalidColour for anything else).
+struct EntryReading {
+    EntryValue value;
+    QString background;
+};
+EntryReading readEntryText(const QString& text);
+
+// Shows `colour` behind the field's text; empty gives the normal background.
+void showBackground(QLineEdit& field, const QString& colour);
 
 // Reads `field` by the numeric-entry rule, leaving its text as it is. The field's background
 // shows the outcome until it is read again: normal for a number, "#fff79a" for the beginning
