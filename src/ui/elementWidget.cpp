@@ -261,9 +261,26 @@ void ElementWidget::entry_onReturn() {
 bool ElementWidget::focusNextPrevChild(bool next) {
     const QWidget* focused = QApplication::focusWidget();
     const int index = focused && focused == entry1 ? 0 : focused && focused == entry2 ? 1 : -1;
-    if (index >= 0 && focusNeighbour(index, next))
-        return true;
-    return QWidget::focusNextPrevChild(next);
+    if (index < 0)
+        return QWidget::focusNextPrevChild(next);
+    return focusNeighbour(index, next) || leaveList(next);
+}
+
+// The rows' entries stand in the window's focus chain in the order their columns were made: the
+// focus leaves the list for the nearest widget outside it in that chain that takes Tab focus.
+bool ElementWidget::leaveList(bool next) {
+    QWidget* focused = QApplication::focusWidget();
+    const QWidget* list = parentWidget();
+    for (QWidget* candidate = focused;;) {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (candidate == focused)
+            return false;
+        if (!list->isAncestorOf(candidate) && candidate->isVisible() && candidate->isEnabled() &&
+            (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
 }
 
 bool ElementWidget::focusNeighbour(int index, bool next) {

@@ -129,6 +129,8 @@ private:
     // The next (or previous) enabled entry after this row's entry `index` in cavity order;
     // false at the end of the list.
     bool focusNeighbour(int index, bool next);
+    // Past either end of the list: puts the focus on the next (or previous) widget outside it.
+    bool leaveList(bool next);
 
     // Where a left press started a possible drag, and whether the row is being dragged.
     std::optional<QPoint> pressedAt;

@@ -1,0 +1,221 @@
+// The element list of a cavity much longer than the list's screen: only the rows on screen (and
+// those something holds) have their columns, and every row behaves as a row on screen does.
+
+#include "cavityBuilding.h"
+#include "document/cavityDocument.h"
+#include "ui/elementWidget.h"
+#include "ui/myApp.h"
+#include "ui/numericEntry.h"
+#include "widgetTestHelpers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QUndoStack>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+namespace orlenz {
+namespace {
+
+constexpr int elements = 300;
+
+// The first entry's value of the element at `order` in the long cavity: a flat mirror at each
+// end, distances of `order` mm at odd places, lenses of 1000 + `order` mm at even places.
+double firstValueAt(int order) {
+    if (order == 0 || order == elements - 1)
+        return 0.0;
+    return order % 2 ? order : 1000.0 + order;
+}
+
+class LongCavityTest : public ShownWindowTest {
+protected:
+    // Opens the long cavity; the distance at `emptyAt`, if any, has no length.
+    void openLongCavity(std::optional<int> emptyAt = std::nullopt) {
+        CavitySnapshot snapshot;
+        for (int order = 0; order < elements; ++order) {
+            const char* type = order == 0 || order == elements - 1 ? "Flat Mirror"
+                               : order % 2                         ? "Distance"
+                                                                   : "Thin Lens";
+            const double entry1 = order == emptyAt ? 0.0 : firstValueAt(order);
+            snapshot.push_back(makeSavedElement(type, entry1, order % 2 ? 1.0 : 0.0, 0.001));
+        }
+        const QString file = path(QStringLiteral("long.oz"));
+        ASSERT_TRUE(saveCavityDocument(snapshot, file));
+        window->openCavityFile(file);
+        QApplication::processEvents();
+        ASSERT_EQ(window->cavity.numberOfElements, elements);
+    }
+
+    // The row at `order`, as the list has it: not asked for, so not held.
+    ElementWidget* rowAt(int order) const {
+        return dynamic_cast<ElementWidget*>(
+            window->cavity.elementList[static_cast<std::size_t>(order)].Widget);
+    }
+    QScrollBar* bar() const { return window->scrollArea_elements->verticalScrollBar(); }
+    void scrollTo(int value) {
+        bar()->setValue(value);
+        QApplication::processEvents();
+    }
+    // Scrolls so that the row at `order` is at the top of the list's screen.
+    void scrollToRow(int order) { scrollTo(rowAt(order)->geometry().top()); }
+    // Whether any part of `row` is within the list's screen.
+    bool onScreen(const QWidget* row) const {
+        const QWidget* viewport = window->scrollArea_elements->viewport();
+        return QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()).intersects(viewport->rect());
+    }
+    // How many list screens lie between `row` and the list's screen.
+    double screensAway(const QWidget* row) const {
+        const QWidget* viewport = window->scrollArea_elements->viewport();
+        const int top = row->mapTo(viewport, QPoint(0, 0)).y();
+        const int distance = top < 0 ? -(top + row->height()) : top - viewport->height();
+        return static_cast<double>(distance) / viewport->height();
+    }
+
+    // Drags the row `from` onto the lower half of the row `to`, both on screen.
+    void dragRow(int from, int to) {
+        QWidget* grip = rowAt(from)->label_name;
+        QWidget* target = rowAt(to);
+        const QPoint start(5, grip->height() / 2);
+        const QPoint end = grip->mapFromGlobal(target->mapToGlobal(QPoint(5, target->height() / 2 + 5)));
+        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = start + (end - start) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, at, grip->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(grip, &move);
+        }
+        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, end);
+    }
+};
+
+// Wherever the list is scrolled, each row on screen has its columns and shows its own element at
+// its own place; rows screens away have none.
+TEST_F(LongCavityTest, RowsOnScreenShowTheirOwnElements) {
+    openLongCavity();
+    for (const double fraction : {0.0, 0.37, 1.0}) {
+        SCOPED_TRACE(fraction);
+        scrollTo(static_cast<int>(bar()->maximum() * fraction));
+        int shown = 0;
+        for (int order = 0; order < elements; ++order) {
+            const ElementWidget* row = rowAt(order);
+            if (screensAway(row) > 2.0) {
+                EXPECT_FALSE(row->hasColumns()) << "row " << order;
+            }
+            if (!onScreen(row))
+                continue;
+            ++shown;
+            ASSERT_TRUE(row->hasColumns()) << "row " << order;
+            EXPECT_TRUE(row->isVisible());
+            EXPECT_EQ(row->geometry().top(), order * row->height());
+            EXPECT_EQ(row->label_number->text(), QString::number(order));
+            EXPECT_EQ(row->label_name->text(), QString::fromStdString(row->elementType()));
+            EXPECT_EQ(row->entry1->text().toDouble(), firstValueAt(order)) << "row " << order;
+            EXPECT_TRUE(row->entry1->isVisible());
+        }
+        EXPECT_GT(shown, 3);
+    }
+}
+
+// A row far down the list keeps what was typed into it while it is off screen, moves where it
+// is dragged, and comes back as it was with Undo, also while off screen.
+TEST_F(LongCavityTest, FarRowEditedDraggedAndUndone) {
+    openLongCavity();
+    scrollToRow(199);
+    ElementWidget* row = rowAt(201);
+    const int id = row->elementID();
+    ASSERT_TRUE(row->hasColumns());
+    typeInto(row->entry1, QStringLiteral("55"));
+    EXPECT_EQ(window->undoStack->undoText(), "Edit 201 Distance");
+    window->wlBox->setFocus();
+
+    scrollTo(0);
+    EXPECT_FALSE(row->hasColumns());
+    scrollToRow(199);
+    ASSERT_TRUE(row->hasColumns());
+    EXPECT_EQ(row->entry1->text(), "55");
+
+    dragRow(201, 203);
+    EXPECT_EQ(window->elementOrder()[203], id);
+    EXPECT_EQ(row->label_number->text(), "203");
+    EXPECT_EQ(rowAt(201)->label_number->text(), "201");
+    EXPECT_EQ(rowAt(201)->entry1->text().toDouble(), firstValueAt(202));
+
+    window->wlBox->setFocus();
+    scrollTo(0);
+    ASSERT_FALSE(row->hasColumns());
+    window->actionUndo->trigger();
+    window->actionUndo->trigger();
+    EXPECT_EQ(window->elementOrder()[201], id);
+    EXPECT_EQ(window->cavity.findElement(id)->Order, 201);
+    scrollToRow(199);
+    ASSERT_TRUE(row->hasColumns());
+    EXPECT_EQ(row->label_number->text(), "201");
+    EXPECT_EQ(row->entry1->text().toDouble(), firstValueAt(201));
+    EXPECT_EQ(rowAt(203)->entry1->text().toDouble(), firstValueAt(203));
+}
+
+// Return calculates and puts the focus on the first empty entry, also on a row below the list's
+// screen: the list scrolls to it, and the entry shows the colour of its reading.
+TEST_F(LongCavityTest, ReturnReachesAnEmptyEntryBelowTheScreen) {
+    openLongCavity(251);
+    scrollTo(0);
+    ASSERT_FALSE(rowAt(251)->hasColumns());
+    QTest::keyClick(window->elementRow(1)->entry1, Qt::Key_Return);
+    ElementWidget* empty = rowAt(251);
+    ASSERT_TRUE(empty->hasColumns());
+    EXPECT_EQ(QApplication::focusWidget(), empty->entry1);
+    QApplication::processEvents();
+    EXPECT_TRUE(onScreen(empty));
+    EXPECT_EQ(empty->entry1->styleSheet(),
+              QStringLiteral("QLineEdit { background-color: %1 }").arg(intermediateColour));
+}
+
+// Tab and Shift+Tab go through the enabled entries in cavity order, onto rows off screen and
+// past the flat mirror's disabled entries out of the list; after a move, in the new order.
+TEST_F(LongCavityTest, TabFollowsCavityOrder) {
+    openLongCavity();
+    // Its entries stand before those of the rows made later in the window's focus chain.
+    QLineEdit* lastEntry = window->elementRow(elements - 2)->entry2;
+    scrollTo(0);
+    const auto focusedEntry = []() -> std::pair<int, std::string> {
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        auto* row = field ? qobject_cast<ElementWidget*>(field->parentWidget()) : nullptr;
+        if (!row)
+            return {-1, ""};
+        return {row->label_number->text().toInt(), field == row->entry1 ? "entry1" : "entry2"};
+    };
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key == Qt::Key_Backtab ? Qt::Key_Tab : key,
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    };
+    window->elementRow(150)->entry1->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedEntry(), std::make_pair(150, std::string("entry2")));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedEntry(), std::make_pair(151, std::string("entry1")));
+    QApplication::processEvents();
+    EXPECT_TRUE(onScreen(rowAt(151)));
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focusedEntry(), std::make_pair(150, std::string("entry1")));
+
+    window->moveElement(rowAt(290)->elementID(), 151);
+    window->elementRow(150)->entry2->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusedEntry(), std::make_pair(151, std::string("entry1")));
+    EXPECT_EQ(rowAt(151)->entry1->text().toDouble(), firstValueAt(290));
+
+    lastEntry->setFocus();
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(window->element_list_scroll->isAncestorOf(QApplication::focusWidget()));
+}
+
+} // namespace
+} // namespace orlenz
