@@ -126,8 +126,11 @@ void ElementWidget::releaseColumns() {
     hide();
     delete layout();
     // Destroyed once control is back in the event loop, as one of them may be sending a signal.
-    for (QWidget* column : std::initializer_list<QWidget*>{label_number, label_name, entry1, entry2})
+    for (QWidget* column : std::initializer_list<QWidget*>{label_number, label_name, entry1, entry2}) {
+        // Hidden, or they would show again, out of place, if the row were shown before they go.
+        column->hide();
         column->deleteLater();
+    }
     label_number = nullptr;
     label_name = nullptr;
     entry1 = nullptr;
@@ -139,7 +142,8 @@ void ElementWidget::hold() {
 }
 
 bool ElementWidget::isHeld() const {
-    return held || pressedAt || isAncestorOf(QApplication::focusWidget());
+    // The window's focus widget, which keeps the focus while another window is active.
+    return held || pressedAt || isAncestorOf(window()->focusWidget());
 }
 
 void ElementWidget::focusEntry(const std::string& key, Qt::FocusReason reason) {
