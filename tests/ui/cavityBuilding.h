@@ -6,6 +6,7 @@
 #include "widgetTestHelpers.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +60,21 @@ inline ElementWidget* addElement(MyApp& window, ElementButton button, const char
     if (entry2)
         typeInto(row->entry2, QString::fromUtf8(entry2));
     return row;
+}
+
+// Drags a row by `grip` (a column of it) and drops it `offset` pixels below the middle of `target`,
+// with the moves of a held button as the window system delivers them.
+inline void dragOnto(QWidget* grip, QWidget* target, int offset) {
+    const QPoint start(5, grip->height() / 2);
+    const QPoint end = grip->mapFromGlobal(target->mapToGlobal(QPoint(5, target->height() / 2 + offset)));
+    QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = start + (end - start) * step / 4;
+        QMouseEvent move(QEvent::MouseMove, at, grip->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(grip, &move);
+    }
+    QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, end);
 }
 
 // Flat Mirror, Distance L, Curved Mirror R at normal incidence.

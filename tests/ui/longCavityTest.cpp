@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -77,22 +76,6 @@ protected:
         const int distance = top < 0 ? -(top + row->height()) : top - viewport->height();
         return static_cast<double>(distance) / viewport->height();
     }
-
-    // Drags the row `from` onto the lower half of the row `to`, both on screen.
-    void dragRow(int from, int to) {
-        QWidget* grip = rowAt(from)->label_name;
-        QWidget* target = rowAt(to);
-        const QPoint start(5, grip->height() / 2);
-        const QPoint end = grip->mapFromGlobal(target->mapToGlobal(QPoint(5, target->height() / 2 + 5)));
-        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint at = start + (end - start) * step / 4;
-            QMouseEvent move(QEvent::MouseMove, at, grip->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(grip, &move);
-        }
-        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, end);
-    }
 };
 
 // Wherever the list is scrolled, each row on screen has its columns and shows its own element at
@@ -141,7 +124,7 @@ TEST_F(LongCavityTest, FarRowEditedDraggedAndUndone) {
     ASSERT_TRUE(row->hasColumns());
     EXPECT_EQ(row->entry1->text(), "55");
 
-    dragRow(201, 203);
+    dragOnto(rowAt(201)->label_name, rowAt(203), 5);
     EXPECT_EQ(window->elementOrder()[203], id);
     EXPECT_EQ(row->label_number->text(), "203");
     EXPECT_EQ(rowAt(201)->label_number->text(), "201");

@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -750,19 +749,7 @@ TEST_F(ElementListTest, TheRowMenuInsertsAnElementBelowTheRow) {
 // Dragging a row moves its element, in one move, to where it is dropped.
 TEST_F(ElementListTest, DraggingARowMovesItsElement) {
     const auto drag = [this](int from, int to, int offset) {
-        QWidget* grip = window->elementRow(from)->label_name;
-        QWidget* target = window->elementRow(to);
-        const QPoint start(5, grip->height() / 2);
-        const QPoint end = grip->mapFromGlobal(target->mapToGlobal(QPoint(5, target->height() / 2 + offset)));
-        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, start);
-        // The moves of a held button, as the window system delivers them.
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint at = start + (end - start) * step / 4;
-            QMouseEvent move(QEvent::MouseMove, at, grip->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                             Qt::NoModifier);
-            QApplication::sendEvent(grip, &move);
-        }
-        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, end);
+        dragOnto(window->elementRow(from)->label_name, window->elementRow(to), offset);
     };
     // Z dropped on the upper half of X goes before X.
     drag(3, 1, -5);
