@@ -118,11 +118,13 @@ char* writeShortest(char* out, double magnitude) {
         writeSeventeenDigits(out + 1 - point, number.digits);
         return out + 1 - point + number.count;
     }
-    // The whole part, then the point and the fraction over the digits that follow it.
+    // The digits, then those after the whole part moved on by one for the point.
     const int whole = point + 1;
     writeSeventeenDigits(out, number.digits);
+    char fraction[16];
+    std::memcpy(fraction, out + whole, 16);
     out[whole] = '.';
-    writeSeventeenDigits(out + whole + 1, number.digits % powersOfTen[17 - whole] * powersOfTen[whole]);
+    std::memcpy(out + whole + 1, fraction, 16);
     return out + number.count + 1;
 }
 
