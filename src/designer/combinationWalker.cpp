@@ -499,9 +499,7 @@ bool CombinationWalker::beamHeldAlongCavity() {
         const ElementOptics& optics = state_[static_cast<std::size_t>(k)]->optics;
         for (int p = 0; p < 2; ++p)
             if (plan_.beamPlanes[p] &&
-                !holdsBeamAlong(
-                    PathBeam{start[p], optics.pathLength, optics.refr_index, 0.0, optics.radiusDivisor[p]},
-                    plan_.wl))
+                !holdsBeamAlong(pathOf(optics, static_cast<Plane>(p), start[p], 0.0), plan_.wl))
                 return false;
     }
     return true;

@@ -62,8 +62,7 @@ std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_li
         if (optics.kind != PassageKind::Thin) {
             Complex qStart;
             q = passElement(optics, proy, q, &qStart);
-            passage.path =
-                PathBeam{qStart, optics.pathLength, optics.refr_index, z, optics.radiusDivisor[proy]};
+            passage.path = pathOf(optics, proy, qStart, z);
             passage.gouyPhase = gouyPhase(Matrix2{1.0, optics.pathLength, 0.0, 1.0}, qStart);
             // A negative length runs backwards from where it starts and leaves the position.
             if (optics.pathLength > 0.0)

@@ -96,6 +96,12 @@ struct PathBeam {
     Complex at(double s) const { return qStart + s; }
 };
 
+// The beam along the path of a length-bearing element in plane p, from qStart just inside its
+// entry face (passElement's path start), the path starting at zStart along the cavity.
+inline PathBeam pathOf(const ElementOptics& optics, Plane p, Complex qStart, double zStart) {
+    return PathBeam{qStart, optics.pathLength, optics.refr_index, zStart, optics.radiusDivisor[p]};
+}
+
 // The beam at one element, on the way from element 0 to the last element.
 struct ElementPassage {
     std::size_t element = 0;      // position in the list

@@ -349,6 +349,12 @@ bool holdsBeamAlong(const std::vector<ElementPassage>& passages, double wl) {
     });
 }
 
+bool holdsBeamAlong(const BeamTrace& sampled) {
+    return std::all_of(sampled.w.begin(), sampled.w.end(), [](const Segment& radii) {
+        return std::all_of(radii.begin(), radii.end(), isBeamRadius);
+    });
+}
+
 BeamTrace sampledBeam(const std::vector<ElementRecord>& E_list, const std::vector<ElementPassage>& passages,
                       double wl) {
     BeamTrace trace;
@@ -407,17 +413,16 @@ bool cavity::traceBeam(const std::array<Complex, 2>& q0Pair) {
     std::array<std::vector<ElementPassage>, 2> traces{
         traceElements(elementList, q0Pair[Tangential], Tangential),
         traceElements(elementList, q0Pair[Sagittal], Sagittal)};
+    BeamTrace tangential = sampledBeam(elementList, traces[Tangential], wl_mm);
+    BeamTrace sagittal = sampledBeam(elementList, traces[Sagittal], wl_mm);
     // An element that turns the beam into no beam (a custom matrix that flips the sign of Im q)
     // puts the cavity at the edge too: none of its numbers may be shown.
-    const BeamFault edge{
-        BeamFault::EdgeOfStability,
-        {!holdsBeamAlong(traces[Tangential], wl_mm), !holdsBeamAlong(traces[Sagittal], wl_mm)}};
+    const BeamFault edge{BeamFault::EdgeOfStability,
+                         {!holdsBeamAlong(tangential), !holdsBeamAlong(sagittal)}};
     if (edge.planes[Tangential] || edge.planes[Sagittal]) {
         beamFault_ = edge;
         return false;
     }
-    BeamTrace tangential = sampledBeam(elementList, traces[Tangential], wl_mm);
-    BeamTrace sagittal = sampledBeam(elementList, traces[Sagittal], wl_mm);
     q0 = q0Pair;
     z_tan = std::move(tangential.z);
     wz_tan = std::move(tangential.w);

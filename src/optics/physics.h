@@ -128,6 +128,8 @@ inline double sampledRadius(const PathBeam& path, int i, double wl) {
 // element) can turn it into no beam, and then the cavity is at the edge of stability.
 bool holdsBeamAlong(const PathBeam& path, double wl);
 bool holdsBeamAlong(const std::vector<ElementPassage>& passages, double wl);
+// The same of a beam already sampled (sampledBeam), from its radii.
+bool holdsBeamAlong(const BeamTrace& sampled);
 
 // Traces the beam q0, leaving element 0 toward element 1, through every element in one plane.
 BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, double wl, Plane proy);

@@ -739,9 +739,17 @@ void PlotCanvas::plotVerticals(const std::vector<double>& xpoints, const QString
 
 void PlotCanvas::fitAxes(const Limits& limits) {
     Bounds bounds;
-    for (const PlotCurveInfo& curve : curves())
-        for (std::size_t k = 0; k < curve.x.size(); ++k)
-            bounds.include(curve.x[k], curve.y[k]);
+    const auto includeData = [&bounds](const auto& data) {
+        for (auto point = data->constBegin(); point != data->constEnd(); ++point)
+            bounds.include(point->key, point->value);
+    };
+    // A graph's points that part its segments have no value, which bounds leave out.
+    for (int i = 0; i < m_plot->plottableCount(); ++i) {
+        if (const auto* graph = qobject_cast<QCPGraph*>(m_plot->plottable(i)))
+            includeData(graph->data());
+        else if (const auto* curve = qobject_cast<QCPCurve*>(m_plot->plottable(i)))
+            includeData(curve->data());
+    }
     for (int i = 0; i < m_plot->itemCount(); ++i) {
         if (const auto* ellipse = qobject_cast<QCPItemEllipse*>(m_plot->item(i))) {
             bounds.include(ellipse->topLeft->coords().x(), ellipse->topLeft->coords().y());
