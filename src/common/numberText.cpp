@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -47,23 +49,33 @@ int digitCount(std::uint64_t v) {
     return t + (v >= powersOfTen[t] ? 1 : 0);
 }
 
-// The decimal digits of v < 10^8 as ASCII, the first in the lowest byte: the four-digit halves in
-// 32-bit lanes, split into two-digit quarters in 16-bit lanes, split into digits in bytes.
-std::uint64_t eightDigits(std::uint32_t v) {
-    std::uint64_t x = v / 10000 | std::uint64_t{v % 10000} << 32;
-    const std::uint64_t hundreds = (x * 10486 >> 20) & 0x0000007F0000007F; // x / 100 below 10^4
-    x = hundreds | (x - hundreds * 100) << 16;
-    const std::uint64_t tens = (x * 103 >> 10) & 0x000F000F000F000F; // x / 10 below 100
-    x = tens | (x - tens * 10) << 8;
-    return x + 0x3030303030303030;
+// The sixteen decimal digits of v < 10^16 as ASCII, with leading zeros, the first in the lowest
+// byte: the eight-digit halves in 64-bit lanes, split into four-digit quarters in 32-bit lanes,
+// into two-digit parts in 16-bit lanes and into digits in bytes, each split a multiply-high.
+__m128i sixteenDigits(std::uint64_t v) {
+    const std::uint64_t high = v / powersOfTen[8];
+    const __m128i halves =
+        _mm_set_epi64x(static_cast<std::int64_t>(v - high * powersOfTen[8]), static_cast<std::int64_t>(high));
+    // x / 10^4 = x * ceil(2^44 / 10^4) >> 44 for x < 10^8.
+    const __m128i upperQuarters = _mm_srli_epi64(_mm_mul_epu32(halves, _mm_set1_epi32(0x68DB8BAD)), 44);
+    const __m128i quarters = _mm_or_si128(
+        upperQuarters,
+        _mm_slli_epi64(_mm_sub_epi32(halves, _mm_mul_epu32(upperQuarters, _mm_set1_epi32(10000))), 32));
+    // x / 100 = x * 5243 >> 19 for x < 10^4.
+    const __m128i upperParts = _mm_srli_epi16(_mm_mulhi_epu16(quarters, _mm_set1_epi16(5243)), 3);
+    const __m128i parts = _mm_or_si128(
+        upperParts,
+        _mm_slli_epi32(_mm_sub_epi16(quarters, _mm_mullo_epi16(upperParts, _mm_set1_epi16(100))), 16));
+    // x / 10 = x * 6554 >> 16 for x < 100.
+    const __m128i tens = _mm_mulhi_epu16(parts, _mm_set1_epi16(6554));
+    const __m128i digits = _mm_or_si128(
+        tens, _mm_slli_epi16(_mm_sub_epi16(parts, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+    return _mm_add_epi8(digits, _mm_set1_epi8('0'));
 }
 
 // The sixteen decimal digits of v < 10^16, with leading zeros, at `out`.
 void writeSixteenDigits(char* out, std::uint64_t v) {
-    const std::uint64_t high = eightDigits(static_cast<std::uint32_t>(v / powersOfTen[8]));
-    const std::uint64_t low = eightDigits(static_cast<std::uint32_t>(v % powersOfTen[8]));
-    std::memcpy(out, &high, 8);
-    std::memcpy(out + 8, &low, 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteenDigits(v));
 }
 
 // The seventeen decimal digits of v < 10^17, with leading zeros, at `out`.
