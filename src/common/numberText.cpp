@@ -49,10 +49,10 @@ int digitCount(std::uint64_t v) {
     return t + (v >= powersOfTen[t] ? 1 : 0);
 }
 
-// The sixteen decimal digits of v < 10^16 as ASCII, with leading zeros, the first in the lowest
-// byte: the eight-digit halves in 64-bit lanes, split into four-digit quarters in 32-bit lanes,
-// into two-digit parts in 16-bit lanes and into digits in bytes, each split a multiply-high.
-__m128i sixteenDigits(std::uint64_t v) {
+// The sixteen decimal digits of v < 10^16, with leading zeros, at `out`: the eight-digit halves
+// in 64-bit lanes, split into four-digit quarters in 32-bit lanes, into two-digit parts in 16-bit
+// lanes and into digits in bytes, each split a multiply-high.
+void writeSixteenDigits(char* out, std::uint64_t v) {
     const std::uint64_t high = v / powersOfTen[8];
     const __m128i halves =
         _mm_set_epi64x(static_cast<std::int64_t>(v - high * powersOfTen[8]), static_cast<std::int64_t>(high));
@@ -70,12 +70,7 @@ __m128i sixteenDigits(std::uint64_t v) {
     const __m128i tens = _mm_mulhi_epu16(parts, _mm_set1_epi16(6554));
     const __m128i digits = _mm_or_si128(
         tens, _mm_slli_epi16(_mm_sub_epi16(parts, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
-    return _mm_add_epi8(digits, _mm_set1_epi8('0'));
-}
-
-// The sixteen decimal digits of v < 10^16, with leading zeros, at `out`.
-void writeSixteenDigits(char* out, std::uint64_t v) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), sixteenDigits(v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
 }
 
 // The seventeen decimal digits of v < 10^17, with leading zeros, at `out`.
