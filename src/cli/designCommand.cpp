@@ -204,7 +204,7 @@ public:
     void prepare(RowBlock& block) override { csv_->appendRows(block.text, block); }
     bool take(RowBlock& block) override {
         rows_ += block.size();
-        written_ = written_ && writeOut(block.text);
+        written_ = written_ && writeOut(block.text.view());
         return written_;
     }
     bool written() const { return written_; }

@@ -6,6 +6,7 @@
 // through the combinations would.
 // Units: lengths and radii in mm, the wavelength in mm; answers as in designer/conditions.h.
 
+#include "common/textBuffer.h"
 #include "designer/conditions.h"
 #include "designer/recordArray.h"
 #include "optics/physics.h"
@@ -116,7 +117,7 @@ struct RowBlock {
     // For each condition, the stable combinations examined whose evaluation reached the condition
     // and found no answer.
     std::vector<std::uint64_t> unanswered;
-    std::string text; // the rows as a sink writes them out, where it does
+    TextBuffer text; // the rows as a sink writes them out, where it does
 
     std::size_t size() const { return offsets.size(); }
     std::uint64_t combination(std::size_t row) const { return firstCombination + offsets[row]; }

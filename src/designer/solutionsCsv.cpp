@@ -84,25 +84,17 @@ char* SolutionsCsv::writeRow(char* out, std::uint64_t combination, const double*
     return out;
 }
 
-void SolutionsCsv::appendRows(std::string& text, const RowBlock& block) const {
-    // The text grows a few lines ahead of the lines written, so that the room it zeroes is still
-    // in the cache when lines are written over it.
-    constexpr std::size_t linesAhead = 64;
-    text.reserve(text.size() + (block.size() + linesAhead) * lineRoom_);
-    std::size_t end = text.size();
+void SolutionsCsv::appendRows(TextBuffer& text, const RowBlock& block) const {
+    char* end = text.room(block.size() * lineRoom_);
     ValueRuns runs;
     for (std::size_t row = 0; row < block.size(); ++row) {
         bool complete = true;
         for (std::size_t c = 0; c < block.conditions && complete; ++c)
             complete = block.answeredCondition(row, c);
-        if (!complete)
-            continue;
-        if (text.size() - end < lineRoom_)
-            text.resize(end + linesAhead * lineRoom_);
-        end = static_cast<std::size_t>(
-            writeRow(&text[end], block.combination(row), block.rowValues(row), runs) - text.data());
+        if (complete)
+            end = writeRow(end, block.combination(row), block.rowValues(row), runs);
     }
-    text.resize(end);
+    text.setEnd(end);
 }
 
 } // namespace orlenz

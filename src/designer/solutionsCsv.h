@@ -6,6 +6,7 @@
 // written as fast as a search finds them, block by block on several threads.
 
 #include "common/numberText.h"
+#include "common/textBuffer.h"
 #include "designer/solutionsTable.h"
 
 #include <cstdint>
@@ -40,7 +41,7 @@ public:
     // kept for the lines written after it.
     char* writeRow(char* out, std::uint64_t combination, const double* rowValues, ValueRuns& runs) const;
     // Appends the lines of the block's rows that answered every condition.
-    void appendRows(std::string& text, const RowBlock& block) const;
+    void appendRows(TextBuffer& text, const RowBlock& block) const;
 
 private:
     struct Column {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -419,10 +420,14 @@ TEST(CalcSolutions, ReportsProgressAndStopsWhenCancelled) {
 class RecordingSink : public RowSink {
 public:
     explicit RecordingSink(std::size_t accepted) : accepted_(accepted) {}
-    void prepare(RowBlock& block) override { block.text = std::to_string(block.size()); }
+    void prepare(RowBlock& block) override {
+        const std::string mark = std::to_string(block.size());
+        char* end = block.text.room(mark.size());
+        block.text.setEnd(std::copy(mark.begin(), mark.end(), end));
+    }
     bool take(RowBlock& block) override {
         firstCombinations.push_back(block.firstCombination);
-        EXPECT_EQ(block.text, std::to_string(block.size())); // prepared before it was handed over
+        EXPECT_EQ(block.text.view(), std::to_string(block.size())); // prepared before it was handed over
         for (std::size_t row = 0; row < block.size(); ++row)
             combinations.push_back(block.combination(row));
         return firstCombinations.size() < accepted_;

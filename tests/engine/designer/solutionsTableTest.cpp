@@ -196,13 +196,13 @@ TEST(SolutionsCsv, WritesTheCompleteRowsOfABlockAsTheTableDoes) {
     const SolutionsTable table(
         solutionsOf({{0}, {100, 110}, {200}, {50, 60}, {0}}, {"1 Distance", "3 Distance"}, conditions, rows));
     const SolutionsCsv csv(table);
-    std::string text;
+    TextBuffer text;
     csv.appendRows(text, blockOf(conditions, rows));
-    EXPECT_EQ(text, "110.0,60.0,0.5,0.25,40.125,41.375\n"
-                    "100.0,50.0,1e-05,1.0,40.125,41.375\n");
+    EXPECT_EQ(text.view(), "110.0,60.0,0.5,0.25,40.125,41.375\n"
+                           "100.0,50.0,1e-05,1.0,40.125,41.375\n");
     std::ostringstream written;
     table.writeCsv(written);
-    EXPECT_EQ(csv.header() + text, written.str());
+    EXPECT_EQ(csv.header() + std::string(text.view()), written.str());
 }
 
 TEST(SolutionsCsv, FollowsTheElementValuesAcrossRunsOfCombinations) {
@@ -215,13 +215,13 @@ TEST(SolutionsCsv, FollowsTheElementValuesAcrossRunsOfCombinations) {
         rows.push_back({combination, {0.5, 0.25}, {std::array<double, 2>{0.5, 0.25}}});
     const SolutionsTable table(solutionsOf({{0}, {100, 110}, {200}, {50, 60, 70}, {0}},
                                            {"1 Distance", "3 Distance"}, conditions, rows));
-    std::string text;
+    TextBuffer text;
     SolutionsCsv(table).appendRows(text, blockOf(conditions, rows));
-    EXPECT_EQ(text, "100.0,50.0,0.5,0.25\n"
-                    "100.0,60.0,0.5,0.25\n"
-                    "100.0,70.0,0.5,0.25\n"
-                    "110.0,50.0,0.5,0.25\n"
-                    "110.0,70.0,0.5,0.25\n");
+    EXPECT_EQ(text.view(), "100.0,50.0,0.5,0.25\n"
+                           "100.0,60.0,0.5,0.25\n"
+                           "100.0,70.0,0.5,0.25\n"
+                           "110.0,50.0,0.5,0.25\n"
+                           "110.0,70.0,0.5,0.25\n");
 }
 
 TEST(SolutionsTable, QuotesNamesThatNeedIt) {
