@@ -167,9 +167,9 @@ void BM_solutionsCsv(benchmark::State& state) {
     for (auto _ : state) {
         bytes = 0;
         char* end = chunk.data();
-        SolutionsCsv::ValueRuns runs;
+        SolutionsCsv::LinePrefix prefix;
         for (std::size_t row = 0; row < solutions.size(); ++row) {
-            end = csv.writeRow(end, solutions.rows.combination(row), solutions.rows.values(row), runs);
+            end = csv.writeRow(end, solutions.rows.combination(row), solutions.rows.values(row), prefix);
             if (end - chunk.data() >= chunkSize) {
                 bytes += static_cast<std::size_t>(end - chunk.data());
                 end = chunk.data();

@@ -6,9 +6,13 @@
 
 namespace orlenz {
 
+namespace {
+// Prefixes are copied in blocks of this length.
+constexpr std::size_t copyBlock = 16;
+} // namespace
+
 SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeader() + "\n") {
     const DesignSolutions& solutions = table.solutions();
-    valueTexts_.resize(solutions.elementValues.size());
 
     // Where each condition's pair sits among the row's values: after the stability pair, in the
     // order of the conditions that store one.
@@ -22,63 +26,71 @@ SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeade
         switch (column.kind) {
         case TableColumn::Kind::Element: {
             // The element's value changes every `stride` combinations: the last element's fastest.
-            std::uint64_t stride = 1;
+            ElementColumn& shown = elementColumns_.emplace_back();
             for (std::size_t k = column.index + 1; k < solutions.elementValues.size(); ++k)
-                stride *= solutions.elementValues[k].size();
-            columns_.push_back({static_cast<int>(column.index), stride, 0});
+                shown.stride *= solutions.elementValues[k].size();
             for (const double value : solutions.elementValues[column.index]) {
                 char number[numberRoom];
-                const auto length = static_cast<std::uint8_t>(writeNumber(number, value) - number);
-                ValueText& text = valueTexts_[column.index].emplace_back();
+                ValueText& text = shown.texts.emplace_back();
+                text.length = static_cast<std::uint8_t>(writeNumber(number, value) - number);
                 std::memcpy(text.text, number, maxNumberLength);
-                text.length = length;
             }
             break;
         }
         case TableColumn::Kind::Stability:
-            columns_.push_back({-1, 1, static_cast<std::size_t>(column.plane)});
+            valueColumns_.push_back(static_cast<std::size_t>(column.plane));
             break;
         case TableColumn::Kind::Answer:
             if (column.span != 0)
-                columns_.push_back({-1, 1, 2 * pairs[column.index] + static_cast<std::size_t>(column.plane)});
+                valueColumns_.push_back(2 * pairs[column.index] + static_cast<std::size_t>(column.plane));
             break;
         }
     }
-    // Every value's text and its comma or line end, and the room the last value is written in.
-    lineRoom_ = columns_.size() * (maxNumberLength + 1) + numberRoom;
+    // Every value's text and its comma or line end, what the prefix's last block of copying may
+    // write past it, and the room the last value is written in.
+    lineRoom_ =
+        (elementColumns_.size() + valueColumns_.size()) * (maxNumberLength + 1) + copyBlock + numberRoom;
 }
 
-std::size_t SolutionsCsv::valueIndex(const Column& column, ValueRuns::Run& run,
-                                     std::uint64_t combination) const {
-    const std::size_t values = valueTexts_[static_cast<std::size_t>(column.element)].size();
-    // Unsigned differences: a combination before the run is as far from it as can be.
-    if (run.known && combination - run.first < column.stride)
-        return run.index;
-    if (run.known && combination - run.first - column.stride < column.stride) {
-        run.first += column.stride;
-        run.index = run.index + 1 == values ? 0 : run.index + 1;
-        return run.index;
+void SolutionsCsv::makePrefix(LinePrefix& prefix, std::uint64_t combination) const {
+    const std::size_t columns = elementColumns_.size() - 1;
+    prefix.text.resize(columns * (maxNumberLength + 1) + copyBlock);
+    char* const begin = prefix.text.data();
+    char* end = begin;
+    for (std::size_t c = 0; c < columns; ++c) {
+        const ElementColumn& column = elementColumns_[c];
+        const ValueText& text = column.texts[combination / column.stride % column.texts.size()];
+        std::memcpy(end, text.text, maxNumberLength);
+        end += text.length;
+        *end++ = ',';
     }
-    const std::uint64_t quotient = combination / column.stride;
-    run = {true, quotient * column.stride, static_cast<std::size_t>(quotient % values)};
-    return run.index;
+    prefix.length = static_cast<std::size_t>(end - begin);
+    const std::size_t shared = elementColumns_.back().texts.size();
+    prefix.first = combination - combination % shared;
+    prefix.known = true;
 }
 
+// Every element's values but the last column's are shared by the combinations of a prefix. The
+// last column's value changes with every combination: each element after it has one value (an
+// element with more is shown, and one with none leaves no combination and no row).
 char* SolutionsCsv::writeRow(char* out, std::uint64_t combination, const double* rowValues,
-                             ValueRuns& runs) const {
-    runs.runs_.resize(columns_.size());
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (c > 0)
-            *out++ = ',';
-        const Column& column = columns_[c];
-        if (column.element < 0) {
-            out = writeNumber(out, rowValues[column.value]);
-            continue;
-        }
-        const ValueText& text = valueTexts_[static_cast<std::size_t>(column.element)]
-                                           [valueIndex(column, runs.runs_[c], combination)];
-        std::memcpy(out, text.text, maxNumberLength);
-        out += text.length;
+                             LinePrefix& prefix) const {
+    const std::vector<ValueText>& lastTexts = elementColumns_.back().texts;
+    // Unsigned difference: a combination before the prefix's is as far from it as can be.
+    std::uint64_t offset = combination - prefix.first;
+    if (!prefix.known || offset >= lastTexts.size()) {
+        makePrefix(prefix, combination);
+        offset = combination - prefix.first;
+    }
+    for (std::size_t i = 0; i < prefix.length; i += copyBlock)
+        std::memcpy(out + i, prefix.text.data() + i, copyBlock);
+    out += prefix.length;
+    const ValueText& last = lastTexts[static_cast<std::size_t>(offset)];
+    std::memcpy(out, last.text, maxNumberLength);
+    out += last.length;
+    for (const std::size_t value : valueColumns_) {
+        *out++ = ',';
+        out = writeNumber(out, rowValues[value]);
     }
     *out++ = '\n';
     return out;
@@ -86,13 +98,13 @@ char* SolutionsCsv::writeRow(char* out, std::uint64_t combination, const double*
 
 void SolutionsCsv::appendRows(TextBuffer& text, const RowBlock& block) const {
     char* end = text.room(block.size() * lineRoom_);
-    ValueRuns runs;
+    LinePrefix prefix;
     for (std::size_t row = 0; row < block.size(); ++row) {
         bool complete = true;
         for (std::size_t c = 0; c < block.conditions && complete; ++c)
             complete = block.answeredCondition(row, c);
         if (complete)
-            end = writeRow(end, block.combination(row), block.rowValues(row), runs);
+            end = writeRow(end, block.combination(row), block.rowValues(row), prefix);
     }
     text.setEnd(end);
 }

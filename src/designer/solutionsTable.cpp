@@ -167,10 +167,10 @@ void SolutionsTable::writeCsv(std::ostream& out) const {
     std::string chunk(csvChunk + csv.lineRoom(), '\0');
     char* const begin = chunk.data();
     char* end = begin;
-    SolutionsCsv::ValueRuns runs;
+    SolutionsCsv::LinePrefix prefix;
     for (std::size_t row = 0; row < rowCount(); ++row) {
         const std::size_t found = order_[row];
-        end = csv.writeRow(end, solutions_.rows.combination(found), solutions_.rows.values(found), runs);
+        end = csv.writeRow(end, solutions_.rows.combination(found), solutions_.rows.values(found), prefix);
         if (end - begin >= static_cast<std::ptrdiff_t>(csvChunk)) {
             out.write(begin, end - begin);
             end = begin;
