@@ -206,22 +206,25 @@ TEST(SolutionsCsv, WritesTheCompleteRowsOfABlockAsTheTableDoes) {
 }
 
 TEST(SolutionsCsv, FollowsTheElementValuesAcrossRunsOfCombinations) {
-    // Two values of element 1 and three of element 3: combination c holds value c / 3 of the one
-    // and c % 3 of the other. The rows step within a run, into the next run (the last value of
-    // element 3 wrapping to its first) and over a combination.
+    // Two values of elements 1 and 2 and three of element 3: combination c holds value c / 6 of
+    // element 1, c / 3 % 2 of element 2 and c % 3 of element 3. The rows step within a run of
+    // element 3, into the next value of element 2 (element 3 wrapping to its first), over a
+    // combination, and into the next value of element 1.
     const std::vector<std::string> conditions{"Stability"};
     std::vector<Row> rows;
-    for (const std::uint64_t combination : {0, 1, 2, 3, 5})
+    for (const std::uint64_t combination : {0, 1, 2, 3, 5, 6, 11})
         rows.push_back({combination, {0.5, 0.25}, {std::array<double, 2>{0.5, 0.25}}});
-    const SolutionsTable table(solutionsOf({{0}, {100, 110}, {200}, {50, 60, 70}, {0}},
-                                           {"1 Distance", "3 Distance"}, conditions, rows));
+    const SolutionsTable table(solutionsOf({{0}, {100, 110}, {200, 210}, {50, 60, 70}, {0}},
+                                           {"1 Distance", "2 Distance", "3 Distance"}, conditions, rows));
     TextBuffer text;
     SolutionsCsv(table).appendRows(text, blockOf(conditions, rows));
-    EXPECT_EQ(text.view(), "100.0,50.0,0.5,0.25\n"
-                           "100.0,60.0,0.5,0.25\n"
-                           "100.0,70.0,0.5,0.25\n"
-                           "110.0,50.0,0.5,0.25\n"
-                           "110.0,70.0,0.5,0.25\n");
+    EXPECT_EQ(text.view(), "100.0,200.0,50.0,0.5,0.25\n"
+                           "100.0,200.0,60.0,0.5,0.25\n"
+                           "100.0,200.0,70.0,0.5,0.25\n"
+                           "100.0,210.0,50.0,0.5,0.25\n"
+                           "100.0,210.0,70.0,0.5,0.25\n"
+                           "110.0,200.0,50.0,0.5,0.25\n"
+                           "110.0,210.0,70.0,0.5,0.25\n");
 }
 
 TEST(SolutionsTable, QuotesNamesThatNeedIt) {
