@@ -6,11 +6,22 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace orlenz {
 
 class TextBuffer {
 public:
+    TextBuffer() = default;
+    // A buffer moved from is empty and has no room.
+    TextBuffer(TextBuffer&& other) noexcept { *this = std::move(other); }
+    TextBuffer& operator=(TextBuffer&& other) noexcept {
+        data_ = std::move(other.data_);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        return *this;
+    }
+
     std::size_t size() const { return size_; }
     std::string_view view() const { return {data_.get(), size_}; }
     // The end of the text, with room for `length` characters after it, whatever they hold; valid

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace orlenz {
 namespace {
@@ -26,6 +27,17 @@ TEST(TextBuffer, KeepsItsTextWhenItsRoomGrowsAndAfterClearing) {
     buffer.clear();
     append(buffer, "g", 1);
     EXPECT_EQ(buffer.view(), "g");
+}
+
+TEST(TextBuffer, MovedFromIsEmptyAndUsable) {
+    TextBuffer buffer;
+    append(buffer, "g", 1);
+    TextBuffer taker(std::move(buffer));
+    EXPECT_EQ(taker.view(), "g");
+    EXPECT_EQ(buffer.view(), ""); // NOLINT(bugprone-use-after-move): a buffer moved from is empty
+    append(buffer, "hi", 2);      // and makes room of its own
+    taker = std::move(buffer);
+    EXPECT_EQ(taker.view(), "hi");
 }
 
 } // namespace
