@@ -8,7 +8,7 @@ namespace orlenz {
 
 namespace {
 // Prefixes are copied in blocks of this length.
-constexpr std::size_t copyBlock = 16;
+constexpr std::size_t copyBlock = 32;
 } // namespace
 
 SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeader() + "\n") {
