@@ -1,3 +1,7 @@
+// Values of four doubles (LanePair) pass between the functions of this file only, all compiled
+// together: how a processor without AVX would pass them to code built for one does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "designer/combinationWalker.h"
 
 #include "designer/segmentWaist.h"
@@ -8,31 +12,12 @@
 namespace orlenz {
 
 namespace {
+// optics' rules for one value or lane by lane, beside those for whole matrices below.
+using orlenz::larger;
+using orlenz::magnitude;
+
 // Values of the fast element whose parts are made at once.
 constexpr int runFactorStretch = 1024;
-
-// Two combinations' matrix pairs side by side, entry by entry: (tangential, sagittal) of the
-// first, then of the second, in one register of four doubles where the processor has one.
-using LanePair = double __attribute__((vector_size(4 * sizeof(double))));
-
-struct LaneMatrix {
-    LanePair A, B, C, D;
-
-    static LaneMatrix of(const PairedMatrix& first, const PairedMatrix& second) {
-        return {__builtin_shufflevector(first.A, second.A, 0, 1, 2, 3),
-                __builtin_shufflevector(first.B, second.B, 0, 1, 2, 3),
-                __builtin_shufflevector(first.C, second.C, 0, 1, 2, 3),
-                __builtin_shufflevector(first.D, second.D, 0, 1, 2, 3)};
-    }
-    PairedMatrix first() const {
-        return {__builtin_shufflevector(A, A, 0, 1), __builtin_shufflevector(B, B, 0, 1),
-                __builtin_shufflevector(C, C, 0, 1), __builtin_shufflevector(D, D, 0, 1)};
-    }
-    PairedMatrix second() const {
-        return {__builtin_shufflevector(A, A, 2, 3), __builtin_shufflevector(B, B, 2, 3),
-                __builtin_shufflevector(C, C, 2, 3), __builtin_shufflevector(D, D, 2, 3)};
-    }
-};
 
 // The product of optics' operator*, term for term, in every plane of the matrices at once.
 template <class M> inline M times(const M& l, const M& r) {
@@ -59,61 +44,80 @@ inline PairedMatrix operator*(const Factor& factor, const PairedMatrix& r) {
     return factor.unitDiagonal ? timesUnitDiagonal(*factor.matrix, r) : times(*factor.matrix, r);
 }
 
+using LaneFactor = CombinationWalker::LaneFactor;
+using JudgedLanes = CombinationWalker::JudgedLanes;
+
 // The running products of two combinations from `start` on: each lane's own factors of the run,
 // then the fixed factors both share, into products[lane][i], or only the last ones where `every`
-// is false. Built for processors with and without AVX; the numbers are the same on both.
+// is false; and what the entries of the last ones say (JudgedLanes). Built for processors with
+// and without AVX; the numbers are the same on both.
 __attribute__((target_clones("avx", "default"))) void
 multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, 2>& run, std::size_t runLength,
-              const Factor* fixed, std::size_t fixedLength, const std::array<PairedMatrix*, 2>& products,
-              bool every) {
-    const std::size_t length = runLength + fixedLength;
+              const LaneFactor* fixed, std::size_t fixedLength, const std::array<PairedMatrix*, 2>& products,
+              bool every, JudgedLanes& judged) {
     LaneMatrix product = LaneMatrix::of(start, start);
-    std::size_t i = 0;
-    const auto multiply = [&](const PairedMatrix& first, const PairedMatrix& second, bool unitDiagonal) {
-        const LaneMatrix factor = LaneMatrix::of(first, second);
+    const auto store = [&](std::size_t i) {
+        products[0][i] = product.first();
+        products[1][i] = product.second();
+    };
+    const auto multiply = [&](const LaneMatrix& factor, bool unitDiagonal, std::size_t i) {
         product = unitDiagonal ? timesUnitDiagonal(factor, product) : times(factor, product);
-        if (every || i + 1 == length) {
-            products[0][i] = product.first();
-            products[1][i] = product.second();
-        }
-        ++i;
+        if (every)
+            store(i);
     };
     const Factor* const firstRun = run[0];
     const Factor* const secondRun = run[1];
     for (std::size_t k = 0; k < runLength; ++k)
-        multiply(*firstRun[k].matrix, *secondRun[k].matrix,
-                 firstRun[k].unitDiagonal && secondRun[k].unitDiagonal);
+        multiply(LaneMatrix::of(*firstRun[k].matrix, *secondRun[k].matrix),
+                 firstRun[k].unitDiagonal && secondRun[k].unitDiagonal, k);
     for (std::size_t k = 0; k < fixedLength; ++k)
-        multiply(*fixed[k].matrix, *fixed[k].matrix, fixed[k].unitDiagonal);
-}
-
-inline PlanePair magnitude(PlanePair x) {
-    return PlanePair{std::fabs(x[0]), std::fabs(x[1])};
+        multiply(fixed[k].matrix, fixed[k].unitDiagonal, runLength + k);
+    if (!every)
+        store(runLength + fixedLength - 1);
+    judged.stability = normalisedStability(product.A, product.D);
+    judged.inside = insideStableRange(product.A, product.D);
+    judged.surelyBeam = surelyHoldsBeam(product.A, product.B, product.C, product.D);
 }
 
 inline PairedMatrix magnitude(const PairedMatrix& m) {
     return {magnitude(m.A), magnitude(m.B), magnitude(m.C), magnitude(m.D)};
 }
 
-// trace(l r)
-inline PlanePair traceOfProduct(const PairedMatrix& l, const PairedMatrix& r) {
+// trace(l r), in every plane of the matrices at once.
+template <class M> inline auto traceOfProduct(const M& l, const M& r) {
     return l.A * r.A + l.B * r.C + l.C * r.B + l.D * r.D;
 }
 
 const PairedMatrix identity = PairedMatrix::of(Matrix2{}, Matrix2{});
 
-// Whether the half trace of part * closing lies outside (-1, 1) in either plane whatever the
-// rounding: both computations of it (this one and the round trip's own) carry errors of at most
-// errorScale / 2 times the trace of the magnitudes' product, which `bound` holds (or exceeds),
-// plus a trace of underflow far below any half trace that matters. A plane whose bound is
-// infinite is never found unstable.
-inline bool surelyUnstable(const PairedMatrix& part, const PairedMatrix& closing, PlanePair bound) {
-    const PlanePair beyond = magnitude(traceOfProduct(part, closing) * 0.5) - bound;
-    return beyond[0] >= 1.0 || beyond[1] >= 1.0;
-}
-
-inline PlanePair larger(PlanePair x, PlanePair y) {
-    return PlanePair{std::max(x[0], y[0]), std::max(x[1], y[1])};
+// Writes to `candidates` the values firstValue .. endValue - 1 of the fast element (parts[i]
+// holding the parts of values stretchFirst + 2i and + 2i + 1) for which the half trace of
+// part * closing may lie inside (-1, 1) in both planes, and returns how many there are. A value
+// is left out where the half trace lies outside in either plane whatever the rounding: both
+// computations of it (this one and the round trip's own) carry errors of at most errorScale / 2
+// times the trace of the magnitudes' product, which `bound` holds (or exceeds), plus a trace of
+// underflow far below any half trace that matters. A plane whose bound is infinite is never
+// found unstable. Two values at a time, in one register of four doubles where the processor has
+// one; the numbers are the same either way.
+__attribute__((target_clones("avx", "default"))) std::size_t
+collectMaybeStable(const LaneMatrix* parts, int stretchFirst, int firstValue, int endValue,
+                   const PairedMatrix& closing, PlanePair bound, int* candidates) {
+    const LaneMatrix closingTwice = LaneMatrix::of(closing, closing);
+    const LanePair boundTwice = __builtin_shufflevector(bound, bound, 0, 1, 0, 1);
+    std::size_t count = 0;
+    const int firstPair = (firstValue - stretchFirst) / 2;
+    const int endPair = (endValue - stretchFirst + 1) / 2;
+    for (int pair = firstPair; pair < endPair; ++pair) {
+        const LanePair beyond = magnitude(traceOfProduct(parts[pair], closingTwice) * 0.5) - boundTwice;
+        const auto unstable = beyond >= 1.0;
+        const bool keep[2] = {!(unstable[0] || unstable[1]), !(unstable[2] || unstable[3])};
+        for (int j = 0; j < 2; ++j) {
+            const int value = stretchFirst + 2 * pair + j;
+            candidates[count] = value;
+            count += keep[j] && value >= firstValue && value < endValue ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 // The entry by entry maximum.
@@ -272,10 +276,12 @@ void CombinationWalker::multiplyPrefixFrom(int first) {
 void CombinationWalker::prepareRun() {
     PairedMatrix after = identity;
     PairedMatrix afterMagnitude = identity;
+    closingFactors_.clear();
     for (int t = runLast_ + 1; t <= lastFactor_; ++t) {
         const Factor& factor = factor_[static_cast<std::size_t>(t)];
         after = factor * after;
         afterMagnitude = magnitude(*factor.matrix) * afterMagnitude;
+        closingFactors_.push_back({LaneMatrix::of(*factor.matrix, *factor.matrix), factor.unitDiagonal});
     }
     // trace(after * run * before) = trace(run * (before * after))
     closing_ = {product_[static_cast<std::size_t>(runFirst_ - 1)] * after,
@@ -298,18 +304,15 @@ void CombinationWalker::collectCandidates(int firstValue, int endValue) {
     // is monotonic, and every term is a product of non-negative numbers.
     const PlanePair bound =
         traceOfProduct(stretchMagnitude_, closing_.magnitude) * errorScale_ + 0x1p-900 + ignoredPlanes_;
-    const PairedMatrix closing = closing_.product;
-    const PairedMatrix* part = &runParts_[static_cast<std::size_t>(firstValue - runFactorsFirst_)];
-    candidates_.clear();
-    for (int value = firstValue; value < endValue; ++value, ++part)
-        if (!surelyUnstable(*part, closing, bound))
-            candidates_.push_back(value);
+    candidates_.resize(static_cast<std::size_t>(endValue - firstValue + 1));
+    candidates_.resize(collectMaybeStable(stretchParts_.data(), runFactorsFirst_, firstValue, endValue,
+                                          closing_.product, bound, candidates_.data()));
 }
 
 void CombinationWalker::fillRunFactors(int firstValue) {
     const int end =
         std::min(plan_.elements[static_cast<std::size_t>(fast_)].count(), firstValue + runFactorStretch);
-    runParts_.clear();
+    stretchParts_.resize(static_cast<std::size_t>(end - firstValue + 1) / 2);
     runFactorList_.clear();
     runStates_.clear();
     stretchMagnitude_ = PairedMatrix{};
@@ -328,7 +331,9 @@ void CombinationWalker::fillRunFactors(int firstValue) {
             part.magnitude = magnitude(*factor.matrix) * part.magnitude;
             runFactorList_.push_back(factor);
         }
-        runParts_.push_back(part.product);
+        LaneMatrix& parts = stretchParts_[static_cast<std::size_t>(value - firstValue) / 2];
+        (value - firstValue) % 2 == 0 ? parts = LaneMatrix::of(part.product, part.product)
+                                      : parts = LaneMatrix::of(parts.first(), part.product);
         stretchMagnitude_ = larger(stretchMagnitude_, part.magnitude);
     }
     runFactorsFirst_ = firstValue;
@@ -339,10 +344,20 @@ void CombinationWalker::formRoundTrips(const std::array<int, 2>& fastValues) {
     const auto laneRun = [&](int fastValue) {
         return &runFactorList_[static_cast<std::size_t>(fastValue - runFactorsFirst_) * runLength];
     };
+    JudgedLanes judged;
     multiplyLanes(product_[static_cast<std::size_t>(runFirst_ - 1)],
-                  {laneRun(fastValues[0]), laneRun(fastValues[1])}, runLength, factor_.data() + runLast_ + 1,
-                  static_cast<std::size_t>(lastFactor_ - runLast_),
-                  {laneProducts_[0].data(), laneProducts_[1].data()}, everyProduct_);
+                  {laneRun(fastValues[0]), laneRun(fastValues[1])}, runLength, closingFactors_.data(),
+                  closingFactors_.size(), {laneProducts_[0].data(), laneProducts_[1].data()}, everyProduct_,
+                  judged);
+    for (std::size_t lane = 0; lane < 2; ++lane) {
+        const auto holds = [&](const auto& mask) {
+            return (mask[2 * lane] || !plan_.beamPlanes[0]) && (mask[2 * lane + 1] || !plan_.beamPlanes[1]);
+        };
+        laneStability_[lane] = {judged.stability[2 * lane], judged.stability[2 * lane + 1]};
+        laneVerdict_[lane] = !holds(judged.inside)      ? BeamVerdict::None
+                             : holds(judged.surelyBeam) ? BeamVerdict::Sure
+                                                        : BeamVerdict::Ask;
+    }
 }
 
 const PairedMatrix& CombinationWalker::pairedProduct(int factor) const {
@@ -368,19 +383,17 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
         for (const ElementState* state : state_)
             if (!state->calculable)
                 return;
-    const PairedMatrix& last = laneProducts_[lane].back();
-    const MatrixPair roundTrip{last.plane(Tangential), last.plane(Sagittal)};
-    const double n = referenceIndex();
-    for (int p = 0; p < 2; ++p)
-        if (plan_.beamPlanes[p] && !isConfined(roundTrip[p], plan_.wl, n))
-            return;
+    const BeamVerdict verdict = laneVerdict_[lane];
+    if (verdict == BeamVerdict::None ||
+        (!(verdict == BeamVerdict::Sure && ordinaryMedium(plan_.wl, referenceIndex())) &&
+         !confinedByRule(lane)))
+        return;
     q0_.reset();
     traced_ = 0;
     if (plan_.traceAlongCavity && !beamHeldAlongCavity())
         return;
     ++rows.stableCombinations;
-    const std::array<double, 2> stability{normalisedStability(roundTrip[Tangential]),
-                                          normalisedStability(roundTrip[Sagittal])};
+    const std::array<double, 2>& stability = laneStability_[lane];
     rowValues_[0] = stability[Tangential];
     rowValues_[1] = stability[Sagittal];
     if (plan_.keep == KeepRule::EveryBeam) {
@@ -396,43 +409,58 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
     bool anyAnswer = false;
     for (std::size_t c = 0; c < plan_.conditions.size(); ++c) {
         const PlannedCondition& condition = plan_.conditions[c];
-        const std::optional<ConditionAnswer> answer = evaluate(condition, roundTrip, stability);
-        if (!answer) {
+        double* values =
+            condition.slot < 0 ? nullptr : &rowValues_[2 + 2 * static_cast<std::size_t>(condition.slot)];
+        const bool answered = condition.kind == ConditionKind::Stability
+                                  ? inRange(stability[Tangential], condition.start, condition.end) &&
+                                        inRange(stability[Sagittal], condition.start, condition.end)
+                                  : evaluate(condition, values);
+        if (!answered) {
             ++rows.unanswered[c];
             if (plan_.keep == KeepRule::EveryAnswer)
                 return;
         }
-        answered_[c] = answer.has_value();
-        anyAnswer = anyAnswer || answer;
-        if (condition.slot < 0)
-            continue;
-        double* values = &rowValues_[2 + 2 * static_cast<std::size_t>(condition.slot)];
-        values[0] = answer ? answer->values[0] : 0.0;
-        values[1] = answer ? answer->values[1] : 0.0;
+        answered_[c] = answered;
+        anyAnswer = anyAnswer || answered;
     }
     if (anyAnswer)
         rows.addRow(combination, rowValues_.data(), answered_.data());
 }
 
-// A "Stability" condition's value is the normalised stability of the round trip.
-std::optional<ConditionAnswer> CombinationWalker::evaluate(const PlannedCondition& condition,
-                                                           const MatrixPair& roundTrip,
-                                                           const std::array<double, 2>& stability) {
+// isConfined of each plane asked for.
+bool CombinationWalker::confinedByRule(std::size_t lane) const {
+    const PairedMatrix& roundTrip = laneProducts_[lane].back();
+    for (int p = 0; p < 2; ++p)
+        if (plan_.beamPlanes[p] && !isConfined(roundTrip.plane(p), plan_.wl, referenceIndex()))
+            return false;
+    return true;
+}
+
+// Where the condition does not answer, its values are 0.
+bool CombinationWalker::evaluate(const PlannedCondition& condition, double* values) {
+    std::optional<ConditionAnswer> answer;
     switch (condition.kind) {
-    case ConditionKind::Stability:
-        return pairInRange(stability, condition.start, condition.end);
+    case ConditionKind::Stability: // examine finds it from the stability
     case ConditionKind::W0:
-        return cond_w0_size(roundTrip, condition.start, condition.end, plan_.wl);
+        answer = cond_w0_size(product(lastFactor_), condition.start, condition.end, plan_.wl);
+        break;
     case ConditionKind::WElement:
-        return beamAtElement(condition);
+        answer = beamAtElement(condition);
+        break;
     case ConditionKind::Waist:
-        return waistAlong(condition);
+        answer = waistAlong(condition);
+        break;
     case ConditionKind::CavLength:
-        return cavityLength(condition);
+        answer = cavityLength(condition);
+        break;
     case ConditionKind::Never:
         break;
     }
-    return std::nullopt;
+    if (condition.kind == ConditionKind::Stability)
+        return false;
+    values[0] = answer ? answer->values[0] : 0.0;
+    values[1] = answer ? answer->values[1] : 0.0;
+    return answer.has_value();
 }
 
 std::optional<ConditionAnswer> CombinationWalker::beamAtElement(const PlannedCondition& condition) {
@@ -447,11 +475,6 @@ std::array<double, 2> CombinationWalker::radiiAt(int element) {
     const double n = indexInFrontOf(element);
     return {radiusMicrometres(q_propagation(before[Tangential], q0[Tangential]), plan_.wl, n),
             radiusMicrometres(q_propagation(before[Sagittal], q0[Sagittal]), plan_.wl, n)};
-}
-
-double CombinationWalker::referenceIndex() const {
-    const ElementOptics& first = state_[0]->optics;
-    return indexBehind(first.kind, first.refr_index, 1.0);
 }
 
 double CombinationWalker::indexInFrontOf(int element) const {

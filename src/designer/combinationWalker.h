@@ -45,6 +45,22 @@ public:
         bool unitDiagonal;
     };
 
+    // A factor in both lanes of a LaneMatrix.
+    struct LaneFactor {
+        LaneMatrix matrix;
+        bool unitDiagonal;
+    };
+
+    // What the entries of two round trips side by side (LaneMatrix lanes) say, lane by lane: the
+    // normalised stability, whether the half trace lies inside the stable range, and whether the
+    // test on the entries alone finds a beam (isConfined); a mask of -1 where it does.
+    using LaneMask = decltype(LanePair{} < LanePair{});
+    struct JudgedLanes {
+        LanePair stability;
+        LaneMask inside;
+        LaneMask surelyBeam;
+    };
+
 private:
     void moveTo(std::uint64_t combination);
     // Steps to the next combination; returns the slowest element whose value changed.
@@ -62,15 +78,19 @@ private:
     // values whose parts are made, whose combination may be stable, into candidates_.
     void collectCandidates(int firstValue, int endValue);
     void fillRunFactors(int firstValue);
-    // The exact round trips at two values of the fast element, into laneProducts_.
+    // The exact round trips at two values of the fast element, into laneProducts_, and what
+    // their entries say of each one's stability and beam, into laneJudged_.
     void formRoundTrips(const std::array<int, 2>& fastValues);
     // The product of the factors 1 .. factor of the combination being examined.
     const PairedMatrix& pairedProduct(int factor) const;
 
     // Examines the combination whose round trip is in laneProducts_[lane].
     void examine(std::size_t lane, int fastValue, std::uint64_t combination, RowBlock& rows);
-    std::optional<ConditionAnswer> evaluate(const PlannedCondition& condition, const MatrixPair& roundTrip,
-                                            const std::array<double, 2>& stability);
+    // Whether the combination in laneProducts_[lane] holds a beam in the planes asked for, found
+    // by isConfined itself (examine asks where laneVerdict_ leaves it open).
+    bool confinedByRule(std::size_t lane) const;
+    // Whether a condition other than "Stability" answers; its values into `values`.
+    bool evaluate(const PlannedCondition& condition, double* values);
     MatrixPair product(int factor) const;
     std::optional<ConditionAnswer> beamAtElement(const PlannedCondition& condition);
     // The radii (µm) of the beam arriving at the element, tangential first.
@@ -78,7 +98,10 @@ private:
     // The refractive index of the medium in front of the element in the current combination.
     double indexInFrontOf(int element) const;
     // The index at the reference plane, behind element 0 (indexInFrontOf(1)).
-    double referenceIndex() const;
+    double referenceIndex() const {
+        const ElementOptics& first = state_[0]->optics;
+        return indexBehind(first.kind, first.refr_index, 1.0);
+    }
     std::optional<ConditionAnswer> waistAlong(const PlannedCondition& condition);
     std::optional<ConditionAnswer> cavityLength(const PlannedCondition& condition) const;
     // The eigenmodes of the combination being examined.
@@ -104,6 +127,8 @@ private:
     std::vector<Factor> factor_;
     std::vector<PairedMatrix> product_;
     std::vector<PairedMatrix> magnitude_;
+    // The factors after the run's, for the run's round trips.
+    std::vector<LaneFactor> closingFactors_;
     // For two combinations of a run: the products from runFirst_ on.
     std::array<std::vector<PairedMatrix>, 2> laneProducts_;
     bool everyProduct_; // whether the conditions read products before the last (radiiAt)
@@ -112,8 +137,8 @@ private:
     RunFactor closing_;
     // The fast element's parts for a stretch of its values, and the states they were made from;
     // for each value, the run's factors in order and the states of the run's elements.
-    std::vector<PairedMatrix> runParts_;
-    PairedMatrix stretchMagnitude_{}; // no entry smaller than any of the parts' magnitudes
+    std::vector<LaneMatrix> stretchParts_; // two values' parts side by side (collectMaybeStable)
+    PairedMatrix stretchMagnitude_{};      // no entry smaller than any of the parts' magnitudes
     std::vector<Factor> runFactorList_;
     std::vector<const ElementState*> runStates_;
     int runFactorsFirst_ = -1;
@@ -124,6 +149,13 @@ private:
     int traced_ = 0; // elements the beam has been traced through
     std::array<Complex, 2> tracedBeam_{};
     std::vector<std::array<Complex, 2>> segmentStart_;
+
+    // What the entries of the two round trips in laneProducts_ say of the planes asked for:
+    // some plane lies outside the stable range (no beam), every one is inside and the test on
+    // its entries finds a beam there (a beam in an ordinary medium), or isConfined must decide.
+    enum class BeamVerdict : std::uint8_t { None, Sure, Ask };
+    std::array<BeamVerdict, 2> laneVerdict_{};
+    std::array<std::array<double, 2>, 2> laneStability_{}; // normalised, tangential first
 
     std::vector<double> rowValues_; // the row being examined, as a RowBlock stores it
     std::vector<std::uint8_t> answered_;

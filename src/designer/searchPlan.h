@@ -23,6 +23,30 @@ struct PairedMatrix {
     Matrix2 plane(int p) const { return {A[p], B[p], C[p], D[p]}; }
 };
 
+// Two matrix pairs side by side (those of two combinations), entry by entry: (tangential,
+// sagittal) of the first, then of the second, in one register of four doubles where the
+// processor has one.
+using LanePair = double __attribute__((vector_size(4 * sizeof(double))));
+
+struct LaneMatrix {
+    LanePair A, B, C, D;
+
+    static LaneMatrix of(const PairedMatrix& first, const PairedMatrix& second) {
+        return {__builtin_shufflevector(first.A, second.A, 0, 1, 2, 3),
+                __builtin_shufflevector(first.B, second.B, 0, 1, 2, 3),
+                __builtin_shufflevector(first.C, second.C, 0, 1, 2, 3),
+                __builtin_shufflevector(first.D, second.D, 0, 1, 2, 3)};
+    }
+    PairedMatrix first() const {
+        return {__builtin_shufflevector(A, A, 0, 1), __builtin_shufflevector(B, B, 0, 1),
+                __builtin_shufflevector(C, C, 0, 1), __builtin_shufflevector(D, D, 0, 1)};
+    }
+    PairedMatrix second() const {
+        return {__builtin_shufflevector(A, A, 2, 3), __builtin_shufflevector(B, B, 2, 3),
+                __builtin_shufflevector(C, C, 2, 3), __builtin_shufflevector(D, D, 2, 3)};
+    }
+};
+
 // One element at one of its values.
 struct ElementState {
     ElementOptics optics;   // what the beam meets, as the beam trace passes it

@@ -62,11 +62,37 @@ Complex complexQuotient(Complex n, Complex d);
 // The principal square root of a real number, as std::sqrt of that number as a complex one gives it.
 Complex principalRoot(double x);
 
+// The rules below that judge a round trip from its entries are written once for entries of any
+// type T: double for one round trip, or a GCC vector type of doubles holding several round trips
+// side by side, one per lane, where a comparison gives a mask (-1 in the lanes where it holds, 0
+// elsewhere). Every lane gets exactly the arithmetic of the double case, so a search that judges
+// several round trips at once gets the same numbers and the same answers.
+
+// |x|, for one value or lane by lane.
+inline double magnitude(double x) {
+    return std::fabs(x);
+}
+template <class V> inline V magnitude(V x) {
+    using Bits = decltype(x < x);   // integers of the lanes' width
+    const Bits sign = (Bits)(-V{}); // -0 in every lane: the sign bit alone
+    return (V)((Bits)x & ~sign);
+}
+// The larger of x and y, x where they are equal or unordered, as std::max chooses.
+inline double larger(double x, double y) {
+    return std::max(x, y);
+}
+template <class V> inline V larger(V x, V y) {
+    return x < y ? y : x;
+}
+
 // (D - A)^2 + 4 B C as q_resonator forms it: the discriminant of the eigen beam's equation,
 // 4 (m^2 - det M). A stable round trip (|m| < 1, det M = 1) has a negative one.
+template <class T> inline T resonatorDiscriminant(T A, T B, T C, T D) {
+    const T b = D - A;
+    return b * b + 4.0 * B * C;
+}
 inline double resonatorDiscriminant(const Matrix2& M) {
-    const double b = M.D - M.A;
-    return b * b + 4 * M.B * M.C;
+    return resonatorDiscriminant(M.A, M.B, M.C, M.D);
 }
 
 // The eigen beam parameter of a round trip M: the root of C q^2 + (D - A) q - B = 0 with
@@ -149,8 +175,20 @@ double gouyPhase(const Matrix2& M, Complex q);
 bool isBeamRadius(double w);
 
 // The half trace m = (A + D) / 2 of one plane's round trip.
+template <class T> inline T halfTrace(T A, T D) {
+    return (A + D) / 2.0;
+}
 inline double halfTrace(const Matrix2& roundTrip) {
-    return (roundTrip.A + roundTrip.D) / 2.0;
+    return halfTrace(roundTrip.A, roundTrip.D);
+}
+
+// The normalised stability 1 - m^2 of a plane inside the stable range.
+template <class T> inline T normalisedStability(T A, T D) {
+    const T m = halfTrace(A, D);
+    return 1.0 - m * m;
+}
+inline double normalisedStability(const Matrix2& roundTrip) {
+    return normalisedStability(roundTrip.A, roundTrip.D);
 }
 
 // Where the half trace m of one plane's round trip lies. Rounding in the
@@ -194,19 +232,32 @@ constexpr double edgeBand = 1e-10;
 
 // Magnitudes from 2^-100 to 2^100: a few products and quotients of them stay far from overflow
 // and from the subnormal numbers.
-inline bool ordinaryPositive(double x) {
-    return x >= 0x1p-100 && x <= 0x1p100;
+template <class T> inline auto ordinaryPositive(T x) {
+    return (x >= 0x1p-100) & (x <= 0x1p100);
+}
+
+// How far |m| lies below 1, and the half-width of the edge band around that.
+template <class T> inline T stabilityMargin(T A, T D) {
+    return 1.0 - magnitude(halfTrace(A, D));
+}
+template <class T> inline T edgeHalfWidth(T A, T D) {
+    return edgeBand * larger(larger(T{} + 1.0, magnitude(A)), magnitude(D));
 }
 } // namespace detail
 
 inline StabilityRange stabilityRange(const Matrix2& M) {
-    const double margin = 1.0 - std::fabs(halfTrace(M));
-    const double band = detail::edgeBand * std::max({1.0, std::fabs(M.A), std::fabs(M.D)});
+    const double margin = detail::stabilityMargin(M.A, M.D);
+    const double band = detail::edgeHalfWidth(M.A, M.D);
     if (margin > band)
         return StabilityRange::Inside;
     if (margin >= -band)
         return StabilityRange::Edge;
     return StabilityRange::Outside; // also when m is not a number
+}
+
+// Whether stabilityRange is Inside.
+template <class T> inline auto insideStableRange(T A, T D) {
+    return detail::stabilityMargin(A, D) > detail::edgeHalfWidth(A, D);
 }
 
 // Inside the stable range, let s = -resonatorDiscriminant(M) (as q_resonator forms it) and
@@ -222,12 +273,20 @@ inline StabilityRange stabilityRange(const Matrix2& M) {
 // - pi n |Im(1/q0)| lies in [2^-650, 2^254], so wl over it lies in [2^-354, 2^750]: the radius
 //   is the root of a positive normal number, finite and greater than 0.
 // Outside that range (and for NaN, whose comparisons all fail) eigenmode itself decides.
-inline bool isConfined(const Matrix2& M, double wl, double n) {
+// The test on the round trip's entries: s, |C| and |b| in that range.
+template <class T> inline auto surelyHoldsBeam(T A, T B, T C, T D) {
     using detail::ordinaryPositive;
+    return ordinaryPositive(-resonatorDiscriminant(A, B, C, D)) & ordinaryPositive(magnitude(C)) &
+           (magnitude(D - A) <= 0x1p100);
+}
+// The test on the medium: wl and n in that range.
+inline bool ordinaryMedium(double wl, double n) {
+    return detail::ordinaryPositive(wl) && detail::ordinaryPositive(n);
+}
+inline bool isConfined(const Matrix2& M, double wl, double n) {
     if (stabilityRange(M) != StabilityRange::Inside)
         return false;
-    if (ordinaryPositive(-resonatorDiscriminant(M)) && ordinaryPositive(std::fabs(M.C)) &&
-        std::fabs(M.D - M.A) <= 0x1p100 && ordinaryPositive(wl) && ordinaryPositive(n))
+    if (surelyHoldsBeam(M.A, M.B, M.C, M.D) && ordinaryMedium(wl, n))
         return true;
     return eigenmode(M, wl, n).kind == Eigenmode::Confined;
 }

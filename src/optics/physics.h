@@ -159,12 +159,6 @@ struct BeamsizeSweep {
 // 1e308 and -1e308 overflow the step. The sweeps refuse other ranges.
 bool isSweepRange(double xstart, double xend);
 
-// The normalised stability 1 - m^2 of a plane inside the stable range.
-inline double normalisedStability(const Matrix2& roundTrip) {
-    const double m = halfTrace(roundTrip);
-    return 1.0 - m * m;
-}
-
 class cavity {
 public:
     std::vector<ElementRecord> elementList;
