@@ -47,36 +47,50 @@ inline PairedMatrix operator*(const Factor& factor, const PairedMatrix& r) {
 using LaneFactor = CombinationWalker::LaneFactor;
 using JudgedLanes = CombinationWalker::JudgedLanes;
 
+// factor * product.
+inline LaneMatrix multiplied(const LaneMatrix& factor, bool unitDiagonal, const LaneMatrix& product) {
+    if (unitDiagonal)
+        return timesUnitDiagonal(factor, product);
+    return times(factor, product);
+}
+
 // The running products of two combinations from `start` on: each lane's own factors of the run,
-// then the fixed factors both share, into products[lane][i], or only the last ones where `every`
-// is false; and what the entries of the last ones say (JudgedLanes). Built for processors with
-// and without AVX; the numbers are the same on both.
+// then the fixed factors both share, into products[lane][i], or only the last ones unless
+// `every`; and what the entries of the last ones say (JudgedLanes). Always in line, so that it is
+// built for the processor of its caller.
+template <bool every>
+__attribute__((always_inline)) inline void
+multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, 2>& run, std::size_t runLength,
+              const LaneFactor* fixed, std::size_t fixedLength, const std::array<PairedMatrix*, 2>& products,
+              JudgedLanes& judged) {
+    LaneMatrix product = LaneMatrix::of(start, start);
+    const Factor* const firstRun = run[0];
+    const Factor* const secondRun = run[1];
+    for (std::size_t k = 0; k < runLength + fixedLength; ++k) {
+        if (k < runLength)
+            product = multiplied(LaneMatrix::of(*firstRun[k].matrix, *secondRun[k].matrix),
+                                 firstRun[k].unitDiagonal && secondRun[k].unitDiagonal, product);
+        else
+            product = multiplied(fixed[k - runLength].matrix, fixed[k - runLength].unitDiagonal, product);
+        if (every || k + 1 == runLength + fixedLength) {
+            products[0][k] = product.first();
+            products[1][k] = product.second();
+        }
+    }
+    judged.stability = normalisedStability(product.A, product.D);
+    judged.inside = insideStableRange(product.A, product.D);
+    judged.surelyBeam = surelyHoldsBeam(product.A, product.B, product.C, product.D);
+}
+
+// Built for processors with and without AVX; the numbers are the same on both.
 __attribute__((target_clones("avx", "default"))) void
 multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, 2>& run, std::size_t runLength,
               const LaneFactor* fixed, std::size_t fixedLength, const std::array<PairedMatrix*, 2>& products,
               bool every, JudgedLanes& judged) {
-    LaneMatrix product = LaneMatrix::of(start, start);
-    const auto store = [&](std::size_t i) {
-        products[0][i] = product.first();
-        products[1][i] = product.second();
-    };
-    const auto multiply = [&](const LaneMatrix& factor, bool unitDiagonal, std::size_t i) {
-        product = unitDiagonal ? timesUnitDiagonal(factor, product) : times(factor, product);
-        if (every)
-            store(i);
-    };
-    const Factor* const firstRun = run[0];
-    const Factor* const secondRun = run[1];
-    for (std::size_t k = 0; k < runLength; ++k)
-        multiply(LaneMatrix::of(*firstRun[k].matrix, *secondRun[k].matrix),
-                 firstRun[k].unitDiagonal && secondRun[k].unitDiagonal, k);
-    for (std::size_t k = 0; k < fixedLength; ++k)
-        multiply(fixed[k].matrix, fixed[k].unitDiagonal, runLength + k);
-    if (!every)
-        store(runLength + fixedLength - 1);
-    judged.stability = normalisedStability(product.A, product.D);
-    judged.inside = insideStableRange(product.A, product.D);
-    judged.surelyBeam = surelyHoldsBeam(product.A, product.B, product.C, product.D);
+    if (every)
+        multiplyLanes<true>(start, run, runLength, fixed, fixedLength, products, judged);
+    else
+        multiplyLanes<false>(start, run, runLength, fixed, fixedLength, products, judged);
 }
 
 inline PairedMatrix magnitude(const PairedMatrix& m) {
@@ -163,6 +177,7 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
     everyProduct_ = plan.radiusAt >= 0 ||
                     std::any_of(plan.conditions.begin(), plan.conditions.end(),
                                 [](const PlannedCondition& c) { return c.kind == ConditionKind::WElement; });
+    closingFactors_.resize(static_cast<std::size_t>(lastFactor_ - runLast_));
     for (std::vector<PairedMatrix>& products : laneProducts_)
         products.resize(static_cast<std::size_t>(lastFactor_ - runFirst_ + 1));
 }
@@ -276,12 +291,12 @@ void CombinationWalker::multiplyPrefixFrom(int first) {
 void CombinationWalker::prepareRun() {
     PairedMatrix after = identity;
     PairedMatrix afterMagnitude = identity;
-    closingFactors_.clear();
     for (int t = runLast_ + 1; t <= lastFactor_; ++t) {
         const Factor& factor = factor_[static_cast<std::size_t>(t)];
         after = factor * after;
         afterMagnitude = magnitude(*factor.matrix) * afterMagnitude;
-        closingFactors_.push_back({LaneMatrix::of(*factor.matrix, *factor.matrix), factor.unitDiagonal});
+        closingFactors_[static_cast<std::size_t>(t - runLast_ - 1)] = {
+            LaneMatrix::of(*factor.matrix, *factor.matrix), factor.unitDiagonal};
     }
     // trace(after * run * before) = trace(run * (before * after))
     closing_ = {product_[static_cast<std::size_t>(runFirst_ - 1)] * after,
