@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -254,6 +255,47 @@ TEST(ConfinementCheck, AgreesWithTheEigenmodeAcrossMagnitudes) {
         for (const double wl : {0.001, 0x1p-120, 0x1p120})
             for (const double n : {1.0, 1.76, 0x1p-120})
                 expectConfinementAsEigenmode(M, wl, n);
+    }
+}
+
+// The tests of a round trip written for several round trips side by side (one per lane of a
+// vector of doubles) give each lane what they give that round trip alone, to the bit: round trips
+// across magnitudes and on the edge, and entries that are infinite, not a number or -0.
+TEST(ConfinementCheck, RoundTripsSideBySideAnswerAsEachAlone) {
+    using Lanes = double __attribute__((vector_size(2 * sizeof(double))));
+    const double nan = std::nan("");
+    std::vector<Matrix2> roundTrips{{1, 0, 0.04, 1},           {-1, 0, 0, -1},
+                                    {0, 100, -0.01, 0},        {-0.0, 100, -0.01, -0.0},
+                                    {0, inf, -0.01, 0},        {nan, 1, -1, 0.5},
+                                    {0.5, 1, -0.75, nan},      {inf, 0, 0, -inf},
+                                    {1 + 1e-11, 1, -1e-11, 1}, {0.3, 1e300, -1e-300, 0.3},
+                                    {0.3, 1e-300, -1e300, 0.3}};
+    std::mt19937_64 random(20261216);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-1000, 1000);
+    for (int i = 0; i < 4000; ++i) {
+        const double m = 1.2 * unit(random);
+        const double t = std::ldexp(unit(random), exponent(random) / 2);
+        const double B = std::ldexp(unit(random), exponent(random));
+        roundTrips.push_back({m + t, B, (m * m - t * t - 1.0) / B, m - t});
+    }
+    const auto sameBits = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    for (std::size_t first = 0; first + 2 <= roundTrips.size(); ++first) {
+        Lanes A{}, B{}, C{}, D{};
+        for (int k = 0; k < 2; ++k) {
+            const Matrix2& M = roundTrips[first + static_cast<std::size_t>(k)];
+            A[k] = M.A, B[k] = M.B, C[k] = M.C, D[k] = M.D;
+        }
+        const auto inside = insideStableRange(A, D);
+        const auto surely = surelyHoldsBeam(A, B, C, D);
+        const Lanes stability = normalisedStability(A, D);
+        for (int k = 0; k < 2; ++k) {
+            const Matrix2& M = roundTrips[first + static_cast<std::size_t>(k)];
+            SCOPED_TRACE(::testing::Message() << M.A << " " << M.B << " " << M.C << " " << M.D);
+            EXPECT_EQ(inside[k] != 0, stabilityRange(M) == StabilityRange::Inside);
+            EXPECT_EQ(surely[k] != 0, static_cast<bool>(surelyHoldsBeam(M.A, M.B, M.C, M.D)));
+            EXPECT_TRUE(sameBits(stability[k], normalisedStability(M)));
+        }
     }
 }
 
