@@ -39,6 +39,22 @@ inline Matrix2 operator*(const Matrix2& l, const Matrix2& r) {
 // Tangential matrix first, then sagittal.
 using MatrixPair = std::array<Matrix2, 2>;
 
+// The tangential and the sagittal value of one quantity, side by side in one register (a GCC and
+// Clang vector type; arithmetic on it is that of each double).
+using PlanePair = double __attribute__((vector_size(2 * sizeof(double))));
+
+// A matrix pair stored entry by entry, so that both planes are multiplied at once.
+struct PairedMatrix {
+    PlanePair A, B, C, D;
+
+    static PairedMatrix of(const Matrix2& tangential, const Matrix2& sagittal) {
+        return {PlanePair{tangential.A, sagittal.A}, PlanePair{tangential.B, sagittal.B},
+                PlanePair{tangential.C, sagittal.C}, PlanePair{tangential.D, sagittal.D}};
+    }
+    static PairedMatrix of(const MatrixPair& pair) { return of(pair[0], pair[1]); }
+    Matrix2 plane(int p) const { return {A[p], B[p], C[p], D[p]}; }
+};
+
 MatrixPair flat_mirror(double entry1, double entry2);
 MatrixPair tilted_curved_mirror(double R, double theta);
 MatrixPair thin_lens(double f, double theta);
@@ -66,13 +82,15 @@ Complex principalRoot(double x);
 // type T: double for one round trip, or a GCC vector type of doubles holding several round trips
 // side by side, one per lane, where a comparison gives a mask (-1 in the lanes where it holds, 0
 // elsewhere). Every lane gets exactly the arithmetic of the double case, so a search that judges
-// several round trips at once gets the same numbers and the same answers.
+// several round trips at once gets the same numbers and the same answers. They are always built
+// in line, into code built for a processor of its own (a search's AVX path) too: a vector of four
+// doubles passes differently between functions built with and without AVX.
 
 // |x|, for one value or lane by lane.
 inline double magnitude(double x) {
     return std::fabs(x);
 }
-template <class V> inline V magnitude(V x) {
+template <class V> [[gnu::always_inline]] inline V magnitude(V x) {
     using Bits = decltype(x < x);   // integers of the lanes' width
     const Bits sign = (Bits)(-V{}); // -0 in every lane: the sign bit alone
     return (V)((Bits)x & ~sign);
@@ -81,13 +99,13 @@ template <class V> inline V magnitude(V x) {
 inline double larger(double x, double y) {
     return std::max(x, y);
 }
-template <class V> inline V larger(V x, V y) {
+template <class V> [[gnu::always_inline]] inline V larger(V x, V y) {
     return x < y ? y : x;
 }
 
 // (D - A)^2 + 4 B C as q_resonator forms it: the discriminant of the eigen beam's equation,
 // 4 (m^2 - det M). A stable round trip (|m| < 1, det M = 1) has a negative one.
-template <class T> inline T resonatorDiscriminant(T A, T B, T C, T D) {
+template <class T> [[gnu::always_inline]] inline T resonatorDiscriminant(T A, T B, T C, T D) {
     const T b = D - A;
     return b * b + 4.0 * B * C;
 }
@@ -110,28 +128,70 @@ struct CurvatureAndRadius {
 };
 CurvatureAndRadius r_w(Complex q, double wl, double n);
 
-namespace detail {
-inline bool ordinaryMagnitude(double x) {
-    const double m = std::fabs(x);
-    return m == 0.0 || (m >= 0x1p-300 && m <= 0x1p300);
+// The beam parameters of both planes side by side, tangential first.
+struct PlaneBeams {
+    PlanePair re, im;
+
+    static PlaneBeams of(Complex tangential, Complex sagittal) {
+        return {PlanePair{tangential.real(), sagittal.real()}, PlanePair{tangential.imag(), sagittal.imag()}};
+    }
+    Complex plane(int p) const { return {re[p], im[p]}; }
+};
+// q + s in both planes, as std::complex adds a real number.
+inline PlaneBeams operator+(const PlaneBeams& q, double s) {
+    return {q.re + s, q.im};
 }
+
+// q_propagation of each plane's matrix and beam, both planes at once, bit for bit.
+inline PlaneBeams q_propagation(const PairedMatrix& M, const PlaneBeams& q);
+
+namespace detail {
+// x where `mask` holds, else y: for one value or lane by lane.
+inline double select(bool mask, double x, double y) {
+    return mask ? x : y;
+}
+template <class V, class Mask> [[gnu::always_inline]] inline V select(Mask mask, V x, V y) {
+    return mask ? x : y;
+}
+
+template <class T> [[gnu::always_inline]] inline auto ordinaryMagnitude(T x) {
+    const T m = magnitude(x);
+    return (m == 0.0) | ((m >= 0x1p-300) & (m <= 0x1p300));
+}
+
+// Smith's quotient (a + i b) / (c + i e), for one quotient or several side by side: the part of
+// the divisor smaller in magnitude over the larger one.
+template <class T> struct ComplexParts { T re, im; };
+template <class T> [[gnu::always_inline]] inline ComplexParts<T> smithQuotient(T a, T b, T c, T e) {
+    const auto cSmaller = magnitude(c) < magnitude(e);
+    const T smaller = select(cSmaller, c, e);
+    const T larger = select(cSmaller, e, c);
+    const T ratio = smaller / larger;
+    const T denominator = smaller * ratio + larger;
+    // |c| < |e|: ((a ratio + b) + i (b ratio - a)) / denominator,
+    // else:      ((b ratio + a) + i (b - a ratio)) / denominator.
+    const T scaledRe = select(cSmaller, a, b) * ratio;
+    const T scaledIm = select(cSmaller, b, a) * ratio;
+    return {(scaledRe + select(cSmaller, b, a)) / denominator,
+            (select(cSmaller, scaledIm, b) - select(cSmaller, a, scaledIm)) / denominator};
+}
+
+// Whether every part is zero or of ordinary magnitude (no overflow, underflow or subnormal number
+// can arise) and the divisor is not 0: where Smith's quotient is the library's.
+template <class T> [[gnu::always_inline]] inline auto smithApplies(T a, T b, T c, T e) {
+    return ordinaryMagnitude(a) & ordinaryMagnitude(b) & ordinaryMagnitude(c) & ordinaryMagnitude(e) &
+           !((c == 0.0) & (e == 0.0));
+}
+
 Complex libraryQuotient(Complex n, Complex d);
 } // namespace detail
 
 inline Complex complexQuotient(Complex n, Complex d) {
     const double a = n.real(), b = n.imag(), c = d.real(), e = d.imag();
-    const bool ordinary = detail::ordinaryMagnitude(a) && detail::ordinaryMagnitude(b) &&
-                          detail::ordinaryMagnitude(c) && detail::ordinaryMagnitude(e);
-    if (!ordinary || (c == 0.0 && e == 0.0))
+    if (!detail::smithApplies(a, b, c, e))
         return detail::libraryQuotient(n, d);
-    if (std::fabs(c) < std::fabs(e)) {
-        const double ratio = c / e;
-        const double denominator = c * ratio + e;
-        return {(a * ratio + b) / denominator, (b * ratio - a) / denominator};
-    }
-    const double ratio = e / c;
-    const double denominator = e * ratio + c;
-    return {(b * ratio + a) / denominator, (b - a * ratio) / denominator};
+    const detail::ComplexParts<double> quotient = detail::smithQuotient(a, b, c, e);
+    return {quotient.re, quotient.im};
 }
 
 inline Complex principalRoot(double x) {
@@ -142,6 +202,18 @@ inline Complex principalRoot(double x) {
 
 inline Complex q_propagation(const Matrix2& M, Complex q) {
     return complexQuotient(M.A * q + M.B, M.C * q + M.D);
+}
+
+inline PlaneBeams q_propagation(const PairedMatrix& M, const PlaneBeams& q) {
+    // A q + B and C q + D as std::complex forms them: each part of q times the real number, which
+    // is then added to the real part.
+    const PlanePair a = q.re * M.A + M.B, b = q.im * M.A;
+    const PlanePair c = q.re * M.C + M.D, e = q.im * M.C;
+    const auto smith = detail::smithApplies(a, b, c, e);
+    if (!(smith[0] && smith[1]))
+        return PlaneBeams::of(q_propagation(M.plane(0), q.plane(0)), q_propagation(M.plane(1), q.plane(1)));
+    const detail::ComplexParts<PlanePair> quotient = detail::smithQuotient(a, b, c, e);
+    return {quotient.re, quotient.im};
 }
 
 // Beam radius alone (the w of r_w).
@@ -175,7 +247,7 @@ double gouyPhase(const Matrix2& M, Complex q);
 bool isBeamRadius(double w);
 
 // The half trace m = (A + D) / 2 of one plane's round trip.
-template <class T> inline T halfTrace(T A, T D) {
+template <class T> [[gnu::always_inline]] inline T halfTrace(T A, T D) {
     return (A + D) / 2.0;
 }
 inline double halfTrace(const Matrix2& roundTrip) {
@@ -183,7 +255,7 @@ inline double halfTrace(const Matrix2& roundTrip) {
 }
 
 // The normalised stability 1 - m^2 of a plane inside the stable range.
-template <class T> inline T normalisedStability(T A, T D) {
+template <class T> [[gnu::always_inline]] inline T normalisedStability(T A, T D) {
     const T m = halfTrace(A, D);
     return 1.0 - m * m;
 }
@@ -232,15 +304,15 @@ constexpr double edgeBand = 1e-10;
 
 // Magnitudes from 2^-100 to 2^100: a few products and quotients of them stay far from overflow
 // and from the subnormal numbers.
-template <class T> inline auto ordinaryPositive(T x) {
+template <class T> [[gnu::always_inline]] inline auto ordinaryPositive(T x) {
     return (x >= 0x1p-100) & (x <= 0x1p100);
 }
 
 // How far |m| lies below 1, and the half-width of the edge band around that.
-template <class T> inline T stabilityMargin(T A, T D) {
+template <class T> [[gnu::always_inline]] inline T stabilityMargin(T A, T D) {
     return 1.0 - magnitude(halfTrace(A, D));
 }
-template <class T> inline T edgeHalfWidth(T A, T D) {
+template <class T> [[gnu::always_inline]] inline T edgeHalfWidth(T A, T D) {
     return edgeBand * larger(larger(T{} + 1.0, magnitude(A)), magnitude(D));
 }
 } // namespace detail
@@ -256,7 +328,7 @@ inline StabilityRange stabilityRange(const Matrix2& M) {
 }
 
 // Whether stabilityRange is Inside.
-template <class T> inline auto insideStableRange(T A, T D) {
+template <class T> [[gnu::always_inline]] inline auto insideStableRange(T A, T D) {
     return detail::stabilityMargin(A, D) > detail::edgeHalfWidth(A, D);
 }
 
@@ -274,7 +346,7 @@ template <class T> inline auto insideStableRange(T A, T D) {
 //   is the root of a positive normal number, finite and greater than 0.
 // Outside that range (and for NaN, whose comparisons all fail) eigenmode itself decides.
 // The test on the round trip's entries: s, |C| and |b| in that range.
-template <class T> inline auto surelyHoldsBeam(T A, T B, T C, T D) {
+template <class T> [[gnu::always_inline]] inline auto surelyHoldsBeam(T A, T B, T C, T D) {
     using detail::ordinaryPositive;
     return ordinaryPositive(-resonatorDiscriminant(A, B, C, D)) & ordinaryPositive(magnitude(C)) &
            (magnitude(D - A) <= 0x1p100);

@@ -72,7 +72,8 @@ std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_li
             passage.qFront = reversedBeam(q0);
         } else {
             passage.gouyPhase = gouyPhase(optics.matrix[proy], q);
-            q = passElement(optics, proy, q, nullptr);
+            Complex noPath;
+            q = passElement(optics, proy, q, &noPath);
         }
         outside = indexBehind(optics.kind, optics.refr_index, outside);
         passage.qBehind = q;
