@@ -47,51 +47,36 @@ inline PairedMatrix operator*(const Factor& factor, const PairedMatrix& r) {
 using LaneFactor = CombinationWalker::LaneFactor;
 using JudgedLanes = CombinationWalker::JudgedLanes;
 
-// factor * product.
-[[gnu::always_inline]] inline LaneMatrix multiplied(const LaneMatrix& factor, bool unitDiagonal,
-                                                    const LaneMatrix& product) {
-    if (unitDiagonal)
-        return timesUnitDiagonal(factor, product);
-    return times(factor, product);
-}
-
 // The running products of two combinations from `start` on: each lane's own factors of the run,
-// then the fixed factors both share, into products[lane][i] where read[i] is set (always the
-// last), or only the last ones unless `readBeforeLast`; and what the entries of the last ones say
-// (JudgedLanes). Always in line, so that it is built for the processor of its caller.
-template <bool readBeforeLast>
-[[gnu::always_inline]] inline void
+// then the fixed factors both share, into products[lane][i], or only the last ones where `every`
+// is false; and what the entries of the last ones say (JudgedLanes). Built for processors with
+// and without AVX; the numbers are the same on both.
+__attribute__((target_clones("avx", "default"))) void
 multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, 2>& run, std::size_t runLength,
-              const LaneFactor* fixed, std::size_t fixedLength, const std::uint8_t* read,
-              const std::array<PairedMatrix*, 2>& products, JudgedLanes& judged) {
+              const LaneFactor* fixed, std::size_t fixedLength, const std::array<PairedMatrix*, 2>& products,
+              bool every, JudgedLanes& judged) {
     LaneMatrix product = LaneMatrix::of(start, start);
+    const auto store = [&](std::size_t i) {
+        products[0][i] = product.first();
+        products[1][i] = product.second();
+    };
+    const auto multiply = [&](const LaneMatrix& factor, bool unitDiagonal, std::size_t i) {
+        product = unitDiagonal ? timesUnitDiagonal(factor, product) : times(factor, product);
+        if (every)
+            store(i);
+    };
     const Factor* const firstRun = run[0];
     const Factor* const secondRun = run[1];
-    for (std::size_t k = 0; k < runLength + fixedLength; ++k) {
-        if (k < runLength)
-            product = multiplied(LaneMatrix::of(*firstRun[k].matrix, *secondRun[k].matrix),
-                                 firstRun[k].unitDiagonal && secondRun[k].unitDiagonal, product);
-        else
-            product = multiplied(fixed[k - runLength].matrix, fixed[k - runLength].unitDiagonal, product);
-        if (readBeforeLast ? read[k] != 0 : k + 1 == runLength + fixedLength) {
-            products[0][k] = product.first();
-            products[1][k] = product.second();
-        }
-    }
+    for (std::size_t k = 0; k < runLength; ++k)
+        multiply(LaneMatrix::of(*firstRun[k].matrix, *secondRun[k].matrix),
+                 firstRun[k].unitDiagonal && secondRun[k].unitDiagonal, k);
+    for (std::size_t k = 0; k < fixedLength; ++k)
+        multiply(fixed[k].matrix, fixed[k].unitDiagonal, runLength + k);
+    if (!every)
+        store(runLength + fixedLength - 1);
     judged.stability = normalisedStability(product.A, product.D);
     judged.inside = insideStableRange(product.A, product.D);
     judged.surelyBeam = surelyHoldsBeam(product.A, product.B, product.C, product.D);
-}
-
-// Built for processors with and without AVX; the numbers are the same on both.
-__attribute__((target_clones("avx", "default"))) void
-multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, 2>& run, std::size_t runLength,
-              const LaneFactor* fixed, std::size_t fixedLength, const std::vector<std::uint8_t>& read,
-              bool readBeforeLast, const std::array<PairedMatrix*, 2>& products, JudgedLanes& judged) {
-    if (readBeforeLast)
-        multiplyLanes<true>(start, run, runLength, fixed, fixedLength, read.data(), products, judged);
-    else
-        multiplyLanes<false>(start, run, runLength, fixed, fixedLength, read.data(), products, judged);
 }
 
 inline PairedMatrix magnitude(const PairedMatrix& m) {
@@ -175,24 +160,11 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
     magnitude_.resize(static_cast<std::size_t>(runFirst_));
     product_[0] = identity;
     magnitude_[0] = identity;
-    closingFactors_.resize(static_cast<std::size_t>(lastFactor_ - runLast_));
-    const auto runProducts = static_cast<std::size_t>(lastFactor_ - runFirst_ + 1);
+    everyProduct_ = plan.radiusAt >= 0 ||
+                    std::any_of(plan.conditions.begin(), plan.conditions.end(),
+                                [](const PlannedCondition& c) { return c.kind == ConditionKind::WElement; });
     for (std::vector<PairedMatrix>& products : laneProducts_)
-        products.resize(runProducts);
-    // The round trip, and the products radiiAt reads.
-    readProduct_.assign(runProducts, 0);
-    readProduct_.back() = 1;
-    const auto readBefore = [&](int element) {
-        const int factor = std::max(element - 1, 0);
-        if (factor >= runFirst_)
-            readProduct_[static_cast<std::size_t>(factor - runFirst_)] = 1;
-    };
-    if (plan.radiusAt >= 0)
-        readBefore(plan.radiusAt);
-    for (const PlannedCondition& condition : plan.conditions)
-        if (condition.kind == ConditionKind::WElement)
-            readBefore(condition.element);
-    readBeforeLast_ = std::count(readProduct_.begin(), readProduct_.end(), 1) > 1;
+        products.resize(static_cast<std::size_t>(lastFactor_ - runFirst_ + 1));
 }
 
 void CombinationWalker::run(std::uint64_t first, std::uint64_t last, RowBlock& rows) {
@@ -304,12 +276,12 @@ void CombinationWalker::multiplyPrefixFrom(int first) {
 void CombinationWalker::prepareRun() {
     PairedMatrix after = identity;
     PairedMatrix afterMagnitude = identity;
+    closingFactors_.clear();
     for (int t = runLast_ + 1; t <= lastFactor_; ++t) {
         const Factor& factor = factor_[static_cast<std::size_t>(t)];
         after = factor * after;
         afterMagnitude = magnitude(*factor.matrix) * afterMagnitude;
-        closingFactors_[static_cast<std::size_t>(t - runLast_ - 1)] = {
-            LaneMatrix::of(*factor.matrix, *factor.matrix), factor.unitDiagonal};
+        closingFactors_.push_back({LaneMatrix::of(*factor.matrix, *factor.matrix), factor.unitDiagonal});
     }
     // trace(after * run * before) = trace(run * (before * after))
     closing_ = {product_[static_cast<std::size_t>(runFirst_ - 1)] * after,
@@ -375,8 +347,8 @@ void CombinationWalker::formRoundTrips(const std::array<int, 2>& fastValues) {
     JudgedLanes judged;
     multiplyLanes(product_[static_cast<std::size_t>(runFirst_ - 1)],
                   {laneRun(fastValues[0]), laneRun(fastValues[1])}, runLength, closingFactors_.data(),
-                  closingFactors_.size(), readProduct_, readBeforeLast_,
-                  {laneProducts_[0].data(), laneProducts_[1].data()}, judged);
+                  closingFactors_.size(), {laneProducts_[0].data(), laneProducts_[1].data()}, everyProduct_,
+                  judged);
     for (std::size_t lane = 0; lane < 2; ++lane) {
         const auto holds = [&](const auto& mask) {
             return (mask[2 * lane] || !plan_.beamPlanes[0]) && (mask[2 * lane + 1] || !plan_.beamPlanes[1]);
@@ -498,10 +470,11 @@ std::optional<ConditionAnswer> CombinationWalker::beamAtElement(const PlannedCon
 // The beam arriving at the element: q0 through the round trip's first factors, elements 1 to
 // element - 1; measured in the medium in front of the element, as indexInFrontOf finds it.
 std::array<double, 2> CombinationWalker::radiiAt(int element) {
-    const PlaneBeams q = q_propagation(pairedProduct(std::max(element - 1, 0)), eigenBeams());
+    const std::array<Complex, 2>& q0 = eigenBeams();
+    const MatrixPair before = product(std::max(element - 1, 0));
     const double n = indexInFrontOf(element);
-    return {radiusMicrometres(q.plane(Tangential), plan_.wl, n),
-            radiusMicrometres(q.plane(Sagittal), plan_.wl, n)};
+    return {radiusMicrometres(q_propagation(before[Tangential], q0[Tangential]), plan_.wl, n),
+            radiusMicrometres(q_propagation(before[Sagittal], q0[Sagittal]), plan_.wl, n)};
 }
 
 double CombinationWalker::indexInFrontOf(int element) const {
@@ -514,13 +487,13 @@ double CombinationWalker::indexInFrontOf(int element) const {
 }
 
 std::optional<ConditionAnswer> CombinationWalker::waistAlong(const PlannedCondition& condition) {
-    const PlaneBeams& start = segmentStart(condition.element);
+    const std::array<Complex, 2>& start = segmentStart(condition.element);
     const ElementOptics& optics = state_[static_cast<std::size_t>(condition.element)]->optics;
     std::array<double, 2> waists{};
     for (int p = 0; p < 2; ++p)
-        waists[p] = sampledWaist(start.plane(p), optics.pathLength, optics.refr_index, plan_.wl,
-                                 optics.radiusDivisor[p]) *
-                    1000.0;
+        waists[p] =
+            sampledWaist(start[p], optics.pathLength, optics.refr_index, plan_.wl, optics.radiusDivisor[p]) *
+            1000.0;
     return pairInRange(waists, condition.start, condition.end);
 }
 
@@ -533,44 +506,49 @@ std::optional<ConditionAnswer> CombinationWalker::cavityLength(const PlannedCond
 
 // Solved only for a combination whose conditions ask for its beam; eigenmode's q0, and no beam in
 // a plane not asked for.
-const PlaneBeams& CombinationWalker::eigenBeams() {
+const std::array<Complex, 2>& CombinationWalker::eigenBeams() {
     if (!q0_) {
         const MatrixPair roundTrip = product(lastFactor_);
-        const auto solved = [&](int p) {
-            return plan_.beamPlanes[p] ? q_resonator(roundTrip[p]) : Complex(0.0, NAN);
-        };
-        q0_ = PlaneBeams::of(solved(Tangential), solved(Sagittal));
+        q0_.emplace();
+        for (int p = 0; p < 2; ++p)
+            (*q0_)[p] = plan_.beamPlanes[p] ? q_resonator(roundTrip[p]) : Complex(0.0, NAN);
     }
     return *q0_;
 }
 
 bool CombinationWalker::beamHeldAlongCavity() {
     for (const int k : plan_.lengthBearing) {
-        const PlaneBeams& start = segmentStart(k);
+        const std::array<Complex, 2>& start = segmentStart(k);
         const ElementOptics& optics = state_[static_cast<std::size_t>(k)]->optics;
         for (int p = 0; p < 2; ++p)
             if (plan_.beamPlanes[p] &&
-                !holdsBeamAlong(pathOf(optics, static_cast<Plane>(p), start.plane(p), 0.0), plan_.wl))
+                !holdsBeamAlong(pathOf(optics, static_cast<Plane>(p), start[p], 0.0), plan_.wl))
                 return false;
     }
     return true;
 }
 
-// Traces the beam of both planes as far as the element, element by element as the beam trace does
-// (passElement): q0 leaves element 0 toward element 1.
-const PlaneBeams& CombinationWalker::segmentStart(int element) {
+// Traces the beam as far as the element, element by element as the beam trace does (passElement):
+// q0 leaves element 0 toward element 1.
+const std::array<Complex, 2>& CombinationWalker::segmentStart(int element) {
     if (traced_ == 0) {
         tracedBeam_ = eigenBeams();
         traced_ = 1;
     }
-    for (; traced_ < element; ++traced_)
-        tracedBeam_ = passElement(state_[static_cast<std::size_t>(traced_)]->optics, Tangential, tracedBeam_,
-                                  &segmentStart_[static_cast<std::size_t>(traced_)]);
+    std::array<Complex, 2>& start = segmentStart_[static_cast<std::size_t>(element)];
+    for (; traced_ < element; ++traced_) {
+        const ElementOptics& optics = state_[static_cast<std::size_t>(traced_)]->optics;
+        for (int p = 0; p < 2; ++p)
+            tracedBeam_[p] = passElement(optics, static_cast<Plane>(p), tracedBeam_[p],
+                                         &segmentStart_[static_cast<std::size_t>(traced_)][p]);
+    }
     // The element itself only as far as the start of its path (passElement gives the same start
     // when a condition on an element further on passes it).
-    PlaneBeams& start = segmentStart_[static_cast<std::size_t>(element)];
-    if (traced_ == element)
-        start = pathStartOf(state_[static_cast<std::size_t>(element)]->optics, Tangential, tracedBeam_);
+    if (traced_ == element) {
+        const ElementOptics& optics = state_[static_cast<std::size_t>(element)]->optics;
+        for (int p = 0; p < 2; ++p)
+            start[p] = pathStartOf(optics, static_cast<Plane>(p), tracedBeam_[p]);
+    }
     return start;
 }
 

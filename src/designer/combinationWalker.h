@@ -105,8 +105,8 @@ private:
     std::optional<ConditionAnswer> waistAlong(const PlannedCondition& condition);
     std::optional<ConditionAnswer> cavityLength(const PlannedCondition& condition) const;
     // The eigenmodes of the combination being examined.
-    const PlaneBeams& eigenBeams();
-    const PlaneBeams& segmentStart(int element);
+    const std::array<Complex, 2>& eigenBeams();
+    const std::array<Complex, 2>& segmentStart(int element);
     // Whether the eigenmodes of the combination examined stay beams along every path of the
     // cavity, in the planes asked for.
     bool beamHeldAlongCavity();
@@ -131,10 +131,7 @@ private:
     std::vector<LaneFactor> closingFactors_;
     // For two combinations of a run: the products from runFirst_ on.
     std::array<std::vector<PairedMatrix>, 2> laneProducts_;
-    // Which of the products from runFirst_ on the conditions read (radiiAt, the round trip), and
-    // whether any but the last.
-    std::vector<std::uint8_t> readProduct_;
-    bool readBeforeLast_ = false;
+    bool everyProduct_; // whether the conditions read products before the last (radiiAt)
     const std::vector<PairedMatrix>* examined_ = nullptr; // the products of the combination examined
     // The product of the factors after the run's and before them, and its magnitude.
     RunFactor closing_;
@@ -148,10 +145,10 @@ private:
     std::vector<const ElementState*> runFactorsKey_;
     std::vector<int> candidates_;
 
-    std::optional<PlaneBeams> q0_;
+    std::optional<std::array<Complex, 2>> q0_;
     int traced_ = 0; // elements the beam has been traced through
-    PlaneBeams tracedBeam_{};
-    std::vector<PlaneBeams> segmentStart_;
+    std::array<Complex, 2> tracedBeam_{};
+    std::vector<std::array<Complex, 2>> segmentStart_;
 
     // What the entries of the two round trips in laneProducts_ say of the planes asked for:
     // some plane lies outside the stable range (no beam), every one is inside and the test on

@@ -176,6 +176,11 @@ bool planStates(const std::vector<DesignerElement>& elements, SearchPlan& plan) 
 }
 } // namespace
 
+PairedMatrix PairedMatrix::of(const Matrix2& tangential, const Matrix2& sagittal) {
+    return {PlanePair{tangential.A, sagittal.A}, PlanePair{tangential.B, sagittal.B},
+            PlanePair{tangential.C, sagittal.C}, PlanePair{tangential.D, sagittal.D}};
+}
+
 SweptParameter sweptParameter(const std::string& type) {
     return type == ElementType::FlatInterface ? SweptParameter::entry2 : SweptParameter::entry1;
 }

@@ -11,6 +11,18 @@
 
 namespace orlenz {
 
+// The tangential and the sagittal value of one matrix entry, side by side in one register
+// (a GCC and Clang vector type; arithmetic on it is that of each double).
+using PlanePair = double __attribute__((vector_size(2 * sizeof(double))));
+
+// A matrix pair stored entry by entry, so that both planes are multiplied at once.
+struct PairedMatrix {
+    PlanePair A, B, C, D;
+
+    static PairedMatrix of(const Matrix2& tangential, const Matrix2& sagittal);
+    Matrix2 plane(int p) const { return {A[p], B[p], C[p], D[p]}; }
+};
+
 // Two matrix pairs side by side (those of two combinations), entry by entry: (tangential,
 // sagittal) of the first, then of the second, in one register of four doubles where the
 // processor has one.

@@ -39,22 +39,6 @@ inline Matrix2 operator*(const Matrix2& l, const Matrix2& r) {
 // Tangential matrix first, then sagittal.
 using MatrixPair = std::array<Matrix2, 2>;
 
-// The tangential and the sagittal value of one quantity, side by side in one register (a GCC and
-// Clang vector type; arithmetic on it is that of each double).
-using PlanePair = double __attribute__((vector_size(2 * sizeof(double))));
-
-// A matrix pair stored entry by entry, so that both planes are multiplied at once.
-struct PairedMatrix {
-    PlanePair A, B, C, D;
-
-    static PairedMatrix of(const Matrix2& tangential, const Matrix2& sagittal) {
-        return {PlanePair{tangential.A, sagittal.A}, PlanePair{tangential.B, sagittal.B},
-                PlanePair{tangential.C, sagittal.C}, PlanePair{tangential.D, sagittal.D}};
-    }
-    static PairedMatrix of(const MatrixPair& pair) { return of(pair[0], pair[1]); }
-    Matrix2 plane(int p) const { return {A[p], B[p], C[p], D[p]}; }
-};
-
 MatrixPair flat_mirror(double entry1, double entry2);
 MatrixPair tilted_curved_mirror(double R, double theta);
 MatrixPair thin_lens(double f, double theta);
@@ -128,70 +112,28 @@ struct CurvatureAndRadius {
 };
 CurvatureAndRadius r_w(Complex q, double wl, double n);
 
-// The beam parameters of both planes side by side, tangential first.
-struct PlaneBeams {
-    PlanePair re, im;
-
-    static PlaneBeams of(Complex tangential, Complex sagittal) {
-        return {PlanePair{tangential.real(), sagittal.real()}, PlanePair{tangential.imag(), sagittal.imag()}};
-    }
-    Complex plane(int p) const { return {re[p], im[p]}; }
-};
-// q + s in both planes, as std::complex adds a real number.
-inline PlaneBeams operator+(const PlaneBeams& q, double s) {
-    return {q.re + s, q.im};
-}
-
-// q_propagation of each plane's matrix and beam, both planes at once, bit for bit.
-inline PlaneBeams q_propagation(const PairedMatrix& M, const PlaneBeams& q);
-
 namespace detail {
-// x where `mask` holds, else y: for one value or lane by lane.
-inline double select(bool mask, double x, double y) {
-    return mask ? x : y;
+inline bool ordinaryMagnitude(double x) {
+    const double m = std::fabs(x);
+    return m == 0.0 || (m >= 0x1p-300 && m <= 0x1p300);
 }
-template <class V, class Mask> [[gnu::always_inline]] inline V select(Mask mask, V x, V y) {
-    return mask ? x : y;
-}
-
-template <class T> [[gnu::always_inline]] inline auto ordinaryMagnitude(T x) {
-    const T m = magnitude(x);
-    return (m == 0.0) | ((m >= 0x1p-300) & (m <= 0x1p300));
-}
-
-// Smith's quotient (a + i b) / (c + i e), for one quotient or several side by side: the part of
-// the divisor smaller in magnitude over the larger one.
-template <class T> struct ComplexParts { T re, im; };
-template <class T> [[gnu::always_inline]] inline ComplexParts<T> smithQuotient(T a, T b, T c, T e) {
-    const auto cSmaller = magnitude(c) < magnitude(e);
-    const T smaller = select(cSmaller, c, e);
-    const T larger = select(cSmaller, e, c);
-    const T ratio = smaller / larger;
-    const T denominator = smaller * ratio + larger;
-    // |c| < |e|: ((a ratio + b) + i (b ratio - a)) / denominator,
-    // else:      ((b ratio + a) + i (b - a ratio)) / denominator.
-    const T scaledRe = select(cSmaller, a, b) * ratio;
-    const T scaledIm = select(cSmaller, b, a) * ratio;
-    return {(scaledRe + select(cSmaller, b, a)) / denominator,
-            (select(cSmaller, scaledIm, b) - select(cSmaller, a, scaledIm)) / denominator};
-}
-
-// Whether every part is zero or of ordinary magnitude (no overflow, underflow or subnormal number
-// can arise) and the divisor is not 0: where Smith's quotient is the library's.
-template <class T> [[gnu::always_inline]] inline auto smithApplies(T a, T b, T c, T e) {
-    return ordinaryMagnitude(a) & ordinaryMagnitude(b) & ordinaryMagnitude(c) & ordinaryMagnitude(e) &
-           !((c == 0.0) & (e == 0.0));
-}
-
 Complex libraryQuotient(Complex n, Complex d);
 } // namespace detail
 
 inline Complex complexQuotient(Complex n, Complex d) {
     const double a = n.real(), b = n.imag(), c = d.real(), e = d.imag();
-    if (!detail::smithApplies(a, b, c, e))
+    const bool ordinary = detail::ordinaryMagnitude(a) && detail::ordinaryMagnitude(b) &&
+                          detail::ordinaryMagnitude(c) && detail::ordinaryMagnitude(e);
+    if (!ordinary || (c == 0.0 && e == 0.0))
         return detail::libraryQuotient(n, d);
-    const detail::ComplexParts<double> quotient = detail::smithQuotient(a, b, c, e);
-    return {quotient.re, quotient.im};
+    if (std::fabs(c) < std::fabs(e)) {
+        const double ratio = c / e;
+        const double denominator = c * ratio + e;
+        return {(a * ratio + b) / denominator, (b * ratio - a) / denominator};
+    }
+    const double ratio = e / c;
+    const double denominator = e * ratio + c;
+    return {(b * ratio + a) / denominator, (b - a * ratio) / denominator};
 }
 
 inline Complex principalRoot(double x) {
@@ -202,18 +144,6 @@ inline Complex principalRoot(double x) {
 
 inline Complex q_propagation(const Matrix2& M, Complex q) {
     return complexQuotient(M.A * q + M.B, M.C * q + M.D);
-}
-
-inline PlaneBeams q_propagation(const PairedMatrix& M, const PlaneBeams& q) {
-    // A q + B and C q + D as std::complex forms them: each part of q times the real number, which
-    // is then added to the real part.
-    const PlanePair a = q.re * M.A + M.B, b = q.im * M.A;
-    const PlanePair c = q.re * M.C + M.D, e = q.im * M.C;
-    const auto smith = detail::smithApplies(a, b, c, e);
-    if (!(smith[0] && smith[1]))
-        return PlaneBeams::of(q_propagation(M.plane(0), q.plane(0)), q_propagation(M.plane(1), q.plane(1)));
-    const detail::ComplexParts<PlanePair> quotient = detail::smithQuotient(a, b, c, e);
-    return {quotient.re, quotient.im};
 }
 
 // Beam radius alone (the w of r_w).

@@ -72,8 +72,7 @@ std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_li
             passage.qFront = reversedBeam(q0);
         } else {
             passage.gouyPhase = gouyPhase(optics.matrix[proy], q);
-            Complex noPath;
-            q = passElement(optics, proy, q, &noPath);
+            q = passElement(optics, proy, q, nullptr);
         }
         outside = indexBehind(optics.kind, optics.refr_index, outside);
         passage.qBehind = q;

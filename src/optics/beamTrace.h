@@ -45,32 +45,21 @@ struct ElementOptics {
 ElementOptics elementOptics(const std::string& type, const MatrixPair& matrix, double refr_index,
                             double distance, double outside);
 
-// The rules below take the beam q of one plane p (a Complex), or the beams of both planes side by
-// side (PlaneBeams, p unused), with the same numbers in each plane.
-
-// The matrices that act on the beam q.
-inline const Matrix2& actingMatrix(const MatrixPair& matrices, Plane p, Complex) {
-    return matrices[p];
-}
-inline PairedMatrix actingMatrix(const MatrixPair& matrices, Plane, const PlaneBeams&) {
-    return PairedMatrix::of(matrices);
+// The beam q arriving at a length-bearing element, in plane p, at the start of its path inside.
+inline Complex pathStartOf(const ElementOptics& optics, Plane p, Complex q) {
+    return optics.kind == PassageKind::Faced ? q_propagation(optics.entryFace[p], q) : q;
 }
 
-// The beam q arriving at a length-bearing element, at the start of its path inside.
-template <class Beam> inline Beam pathStartOf(const ElementOptics& optics, Plane p, const Beam& q) {
-    return optics.kind == PassageKind::Faced ? q_propagation(actingMatrix(optics.entryFace, p, q), q) : q;
-}
-
-// The beam q arriving at the element taken through it: the beam leaving it. For a length-bearing
-// element *pathStart becomes the beam at the start of its path inside.
-template <class Beam> inline Beam passElement(const ElementOptics& optics, Plane p, Beam q, Beam* pathStart) {
+// The beam q arriving at the element, in plane p, taken through it: the beam leaving it. For a
+// length-bearing element *pathStart becomes the beam at the start of its path inside.
+inline Complex passElement(const ElementOptics& optics, Plane p, Complex q, Complex* pathStart) {
     if (optics.kind == PassageKind::Thin)
-        return q_propagation(actingMatrix(optics.matrix, p, q), q);
+        return q_propagation(optics.matrix[p], q);
     q = pathStartOf(optics, p, q);
     *pathStart = q;
     q = q + optics.pathLength;
     if (optics.kind == PassageKind::Faced)
-        q = q_propagation(actingMatrix(optics.exitFace, p, q), q);
+        q = q_propagation(optics.exitFace[p], q);
     return q;
 }
 

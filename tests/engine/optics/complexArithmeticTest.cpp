@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -70,25 +69,6 @@ TEST(ComplexQuotient, IsTheLibrarysQuotientBitForBit) {
         const Complex found = complexQuotient(n, d);
         ASSERT_TRUE(identical(found.real(), expected.real()) && identical(found.imag(), expected.imag()))
             << std::hexfloat << n << " / " << d << " gives " << found << ", the library " << expected;
-    }
-}
-
-// Both planes' beams carried through both planes' matrices at once: each plane's (A q + B) /
-// (C q + D) as std::complex gives it, whatever the other plane holds.
-TEST(QPropagation, BothPlanesAtOnceAreTheLibrarysBitForBit) {
-    Operands operands;
-    for (int i = 0; i < 300000; ++i) {
-        const MatrixPair M{Matrix2{operands.next(), operands.next(), operands.next(), operands.next()},
-                           Matrix2{operands.next(), operands.next(), operands.next(), operands.next()}};
-        const std::array<Complex, 2> q{Complex(operands.next(), operands.next()),
-                                       Complex(operands.next(), operands.next())};
-        const PlaneBeams found = q_propagation(PairedMatrix::of(M), PlaneBeams::of(q[0], q[1]));
-        for (int p = 0; p < 2; ++p) {
-            const Complex expected = (M[p].A * q[p] + M[p].B) / (M[p].C * q[p] + M[p].D);
-            ASSERT_TRUE(identical(found.re[p], expected.real()) && identical(found.im[p], expected.imag()))
-                << std::hexfloat << "plane " << p << ": " << M[p].A << " " << M[p].B << " " << M[p].C << " "
-                << M[p].D << " on " << q[p] << " gives " << found.plane(p) << ", the library " << expected;
-        }
     }
 }
 
