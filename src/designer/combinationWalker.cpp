@@ -440,7 +440,8 @@ bool CombinationWalker::confinedByRule(std::size_t lane) const {
 bool CombinationWalker::evaluate(const PlannedCondition& condition, double* values) {
     std::optional<ConditionAnswer> answer;
     switch (condition.kind) {
-    case ConditionKind::Stability: // examine finds it from the stability
+    case ConditionKind::Stability: // examine decides it from the stability; it has no values
+        return false;
     case ConditionKind::W0:
         answer = cond_w0_size(product(lastFactor_), condition.start, condition.end, plan_.wl);
         break;
@@ -456,8 +457,6 @@ bool CombinationWalker::evaluate(const PlannedCondition& condition, double* valu
     case ConditionKind::Never:
         break;
     }
-    if (condition.kind == ConditionKind::Stability)
-        return false;
     values[0] = answer ? answer->values[0] : 0.0;
     values[1] = answer ? answer->values[1] : 0.0;
     return answer.has_value();
