@@ -383,10 +383,7 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
         for (const ElementState* state : state_)
             if (!state->calculable)
                 return;
-    const BeamVerdict verdict = laneVerdict_[lane];
-    if (verdict == BeamVerdict::None ||
-        (!(verdict == BeamVerdict::Sure && ordinaryMedium(plan_.wl, referenceIndex())) &&
-         !confinedByRule(lane)))
+    if (!holdsBeam(lane))
         return;
     q0_.reset();
     traced_ = 0;
@@ -412,8 +409,7 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
         double* values =
             condition.slot < 0 ? nullptr : &rowValues_[2 + 2 * static_cast<std::size_t>(condition.slot)];
         const bool answered = condition.kind == ConditionKind::Stability
-                                  ? inRange(stability[Tangential], condition.start, condition.end) &&
-                                        inRange(stability[Sagittal], condition.start, condition.end)
+                                  ? pairInRange(stability, condition.start, condition.end).has_value()
                                   : evaluate(condition, values);
         if (!answered) {
             ++rows.unanswered[c];
@@ -427,8 +423,17 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
         rows.addRow(combination, rowValues_.data(), answered_.data());
 }
 
-// isConfined of each plane asked for.
-bool CombinationWalker::confinedByRule(std::size_t lane) const {
+bool CombinationWalker::holdsBeam(std::size_t lane) const {
+    switch (laneVerdict_[lane]) {
+    case BeamVerdict::None:
+        return false;
+    case BeamVerdict::Sure:
+        if (ordinaryMedium(plan_.wl, referenceIndex()))
+            return true;
+        break;
+    case BeamVerdict::Ask:
+        break;
+    }
     const PairedMatrix& roundTrip = laneProducts_[lane].back();
     for (int p = 0; p < 2; ++p)
         if (plan_.beamPlanes[p] && !isConfined(roundTrip.plane(p), plan_.wl, referenceIndex()))

@@ -86,9 +86,9 @@ private:
 
     // Examines the combination whose round trip is in laneProducts_[lane].
     void examine(std::size_t lane, int fastValue, std::uint64_t combination, RowBlock& rows);
-    // Whether the combination in laneProducts_[lane] holds a beam in the planes asked for, found
-    // by isConfined itself (examine asks where laneVerdict_ leaves it open).
-    bool confinedByRule(std::size_t lane) const;
+    // Whether the combination in laneProducts_[lane] holds a beam in the planes asked for: isConfined
+    // of each, decided from laneVerdict_ where that suffices.
+    bool holdsBeam(std::size_t lane) const;
     // Whether a condition other than "Stability" answers; its values into `values`.
     bool evaluate(const PlannedCondition& condition, double* values);
     MatrixPair product(int factor) const;
