@@ -49,6 +49,14 @@ int digitCount(std::uint64_t v) {
     return t + (v >= powersOfTen[t] ? 1 : 0);
 }
 
+// x * factor in 16-bit lanes, one instruction: spelled with the factor known, the compiler
+// makes five shifts and adds of it.
+__m128i multiply16(__m128i x, short factor) {
+    __m128i factors = _mm_set1_epi16(factor);
+    asm("" : "+x"(factors)); // the factor no longer known to the compiler
+    return _mm_mullo_epi16(x, factors);
+}
+
 // The sixteen decimal digits of v < 10^16, with leading zeros, at `out`: the eight-digit halves
 // in 64-bit lanes, split into four-digit quarters in 32-bit lanes, into two-digit parts in 16-bit
 // lanes and into digits in bytes, each split a multiply-high.
@@ -63,13 +71,11 @@ void writeSixteenDigits(char* out, std::uint64_t v) {
         _mm_slli_epi64(_mm_sub_epi32(halves, _mm_mul_epu32(upperQuarters, _mm_set1_epi32(10000))), 32));
     // x / 100 = x * 5243 >> 19 for x < 10^4.
     const __m128i upperParts = _mm_srli_epi16(_mm_mulhi_epu16(quarters, _mm_set1_epi16(5243)), 3);
-    const __m128i parts = _mm_or_si128(
-        upperParts,
-        _mm_slli_epi32(_mm_sub_epi16(quarters, _mm_mullo_epi16(upperParts, _mm_set1_epi16(100))), 16));
+    const __m128i parts =
+        _mm_or_si128(upperParts, _mm_slli_epi32(_mm_sub_epi16(quarters, multiply16(upperParts, 100)), 16));
     // x / 10 = x * 6554 >> 16 for x < 100.
     const __m128i tens = _mm_mulhi_epu16(parts, _mm_set1_epi16(6554));
-    const __m128i digits = _mm_or_si128(
-        tens, _mm_slli_epi16(_mm_sub_epi16(parts, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+    const __m128i digits = _mm_or_si128(tens, _mm_slli_epi16(_mm_sub_epi16(parts, multiply16(tens, 10)), 8));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
 }
 
@@ -110,7 +116,9 @@ char* writeWholeNumber(char* out, double magnitude) {
 // A finite, nonzero magnitude that is not a whole number below 10^16, from the shortest digits
 // that read back to it, nearest the magnitude where several are as short (Dragonbox, as {fmt}
 // implements it for its own shortest output).
-char* writeShortest(char* out, double magnitude) {
+// Dragonbox is built in line (flatten): its call and saved registers were a tenth of a number's
+// instructions.
+__attribute__((flatten)) char* writeShortest(char* out, double magnitude) {
     const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
     const LeadingDigits number(decimal.significand);
     const int point = decimal.exponent + number.count - 1; // the power of ten of the first digit
@@ -145,15 +153,18 @@ char* writeShortest(char* out, double magnitude) {
 char* writeNumber(char* out, double value) {
     if (std::isnan(value))
         return copyText(out, "nan", 3);
-    if (std::signbit(value))
-        *out++ = '-';
+    *out = '-';
+    out += std::signbit(value) ? 1 : 0;
     const double magnitude = std::fabs(value);
-    if (std::isinf(magnitude))
-        return copyText(out, "inf", 3);
-    if (magnitude == 0.0)
-        return copyText(out, "0.0", 3);
-    if (magnitude < 1e16 && static_cast<double>(static_cast<std::int64_t>(magnitude)) == magnitude)
-        return writeWholeNumber(out, magnitude);
+    // Fractions, the most common values (stabilities), go straight to their digits.
+    if (magnitude >= 1.0 || magnitude == 0.0) {
+        if (std::isinf(magnitude))
+            return copyText(out, "inf", 3);
+        if (magnitude == 0.0)
+            return copyText(out, "0.0", 3);
+        if (magnitude < 1e16 && static_cast<double>(static_cast<std::int64_t>(magnitude)) == magnitude)
+            return writeWholeNumber(out, magnitude);
+    }
     return writeShortest(out, magnitude);
 }
 

@@ -129,9 +129,11 @@ struct RowBlock {
     // Appends a row: valuesPerRow values, and `conditions` answered flags.
     void addRow(std::uint64_t combination, const double* rowValues, const std::uint8_t* rowAnswered) {
         offsets.push_back(static_cast<std::uint32_t>(combination - firstCombination));
-        values.insert(values.end(), rowValues, rowValues + valuesPerRow);
-        if (conditions > 0)
-            answered.insert(answered.end(), rowAnswered, rowAnswered + conditions);
+        // One value at a time: a row holds a handful, which a ranged insert copies through a call.
+        for (std::size_t i = 0; i < valuesPerRow; ++i)
+            values.push_back(rowValues[i]);
+        for (std::size_t i = 0; i < conditions; ++i)
+            answered.push_back(rowAnswered[i]);
     }
     // Keeps the first `rows` rows.
     void keepFirst(std::size_t rows);
