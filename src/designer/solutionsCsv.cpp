@@ -82,26 +82,36 @@ char* SolutionsCsv::writeRow(char* out, std::uint64_t combination, const double*
         makePrefix(prefix, combination);
         offset = combination - prefix.first;
     }
-    for (std::size_t i = 0; i < prefix.length; i += copyBlock)
-        std::memcpy(out + i, prefix.text.data() + i, copyBlock);
-    out += prefix.length;
+    // What the line is made of, read once: as far as the compiler knows, each character written
+    // might change any of it.
+    const char* const prefixText = prefix.text.data();
+    const std::size_t prefixLength = prefix.length;
     const ValueText& last = lastTexts[static_cast<std::size_t>(offset)];
+    const std::size_t lastLength = last.length;
+    const std::size_t* column = valueColumns_.data();
+    const std::size_t* const columnsEnd = column + valueColumns_.size();
+
+    for (std::size_t i = 0; i < prefixLength; i += copyBlock)
+        std::memcpy(out + i, prefixText + i, copyBlock);
+    out += prefixLength;
     std::memcpy(out, last.text, maxNumberLength);
-    out += last.length;
-    for (const std::size_t value : valueColumns_) {
+    out += lastLength;
+    for (; column != columnsEnd; ++column) {
         *out++ = ',';
-        out = writeNumber(out, rowValues[value]);
+        out = writeNumber(out, rowValues[*column]);
     }
     *out++ = '\n';
     return out;
 }
 
 void SolutionsCsv::appendRows(TextBuffer& text, const RowBlock& block) const {
-    char* end = text.room(block.size() * lineRoom_);
+    const std::size_t rows = block.size();
+    const std::size_t conditions = block.conditions;
+    char* end = text.room(rows * lineRoom_);
     LinePrefix prefix;
-    for (std::size_t row = 0; row < block.size(); ++row) {
+    for (std::size_t row = 0; row < rows; ++row) {
         bool complete = true;
-        for (std::size_t c = 0; c < block.conditions && complete; ++c)
+        for (std::size_t c = 0; c < conditions && complete; ++c)
             complete = block.answeredCondition(row, c);
         if (complete)
             end = writeRow(end, block.combination(row), block.rowValues(row), prefix);
