@@ -44,39 +44,62 @@ inline PairedMatrix operator*(const Factor& factor, const PairedMatrix& r) {
     return factor.unitDiagonal ? timesUnitDiagonal(*factor.matrix, r) : times(*factor.matrix, r);
 }
 
-using LaneFactor = CombinationWalker::LaneFactor;
 using JudgedLanes = CombinationWalker::JudgedLanes;
+constexpr std::size_t roundTripsAtOnce = CombinationWalker::roundTripsAtOnce;
 
-// The running products of two combinations from `start` on: each lane's own factors of the run,
-// then the fixed factors both share, into products[lane][i], or only the last ones where `every`
-// is false; and what the entries of the last ones say (JudgedLanes). Built for processors with
-// and without AVX; the numbers are the same on both.
+// factor * product.
+[[gnu::always_inline]] inline void multiplyInto(LaneMatrix& product, const LaneMatrix& factor,
+                                                bool unitDiagonal) {
+    product = unitDiagonal ? timesUnitDiagonal(factor, product) : times(factor, product);
+}
+
+[[gnu::always_inline]] inline void judge(const LaneMatrix& roundTrips, JudgedLanes& judged) {
+    judged.stability = normalisedStability(roundTrips.A, roundTrips.D);
+    judged.inside = insideStableRange(roundTrips.A, roundTrips.D);
+    judged.surelyBeam = surelyHoldsBeam(roundTrips.A, roundTrips.B, roundTrips.C, roundTrips.D);
+}
+
+// The running products of four combinations from `start` on, in two chains of two: each
+// combination's own factors of the run, then the fixed factors all share, into products[c][i], or
+// only the last ones where `every` is false; and what the entries of the last ones say
+// (JudgedLanes, one for each chain). Built for processors with and without AVX; the numbers are
+// the same on both.
 __attribute__((target_clones("avx", "default"))) void
-multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, 2>& run, std::size_t runLength,
-              const LaneFactor* fixed, std::size_t fixedLength, const std::array<PairedMatrix*, 2>& products,
-              bool every, JudgedLanes& judged) {
-    LaneMatrix product = LaneMatrix::of(start, start);
+multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, roundTripsAtOnce>& run,
+              std::size_t runLength, const Factor* fixed, std::size_t fixedLength,
+              const std::array<PairedMatrix*, roundTripsAtOnce>& products, bool every,
+              std::array<JudgedLanes, 2>& judged) {
+    LaneMatrix first = LaneMatrix::of(start, start);
+    LaneMatrix second = first;
     const auto store = [&](std::size_t i) {
-        products[0][i] = product.first();
-        products[1][i] = product.second();
+        products[0][i] = first.first();
+        products[1][i] = first.second();
+        products[2][i] = second.first();
+        products[3][i] = second.second();
     };
-    const auto multiply = [&](const LaneMatrix& factor, bool unitDiagonal, std::size_t i) {
-        product = unitDiagonal ? timesUnitDiagonal(factor, product) : times(factor, product);
+    const Factor* const run0 = run[0];
+    const Factor* const run1 = run[1];
+    const Factor* const run2 = run[2];
+    const Factor* const run3 = run[3];
+    for (std::size_t k = 0; k < runLength; ++k) {
+        multiplyInto(first, LaneMatrix::of(*run0[k].matrix, *run1[k].matrix),
+                     run0[k].unitDiagonal && run1[k].unitDiagonal);
+        multiplyInto(second, LaneMatrix::of(*run2[k].matrix, *run3[k].matrix),
+                     run2[k].unitDiagonal && run3[k].unitDiagonal);
         if (every)
-            store(i);
-    };
-    const Factor* const firstRun = run[0];
-    const Factor* const secondRun = run[1];
-    for (std::size_t k = 0; k < runLength; ++k)
-        multiply(LaneMatrix::of(*firstRun[k].matrix, *secondRun[k].matrix),
-                 firstRun[k].unitDiagonal && secondRun[k].unitDiagonal, k);
-    for (std::size_t k = 0; k < fixedLength; ++k)
-        multiply(fixed[k].matrix, fixed[k].unitDiagonal, runLength + k);
+            store(k);
+    }
+    for (std::size_t k = 0; k < fixedLength; ++k) {
+        const LaneMatrix factor = LaneMatrix::of(*fixed[k].matrix, *fixed[k].matrix);
+        multiplyInto(first, factor, fixed[k].unitDiagonal);
+        multiplyInto(second, factor, fixed[k].unitDiagonal);
+        if (every)
+            store(runLength + k);
+    }
     if (!every)
         store(runLength + fixedLength - 1);
-    judged.stability = normalisedStability(product.A, product.D);
-    judged.inside = insideStableRange(product.A, product.D);
-    judged.surelyBeam = surelyHoldsBeam(product.A, product.B, product.C, product.D);
+    judge(first, judged[0]);
+    judge(second, judged[1]);
 }
 
 inline PairedMatrix magnitude(const PairedMatrix& m) {
@@ -185,14 +208,14 @@ void CombinationWalker::run(std::uint64_t first, std::uint64_t last, RowBlock& r
                 fillRunFactors(stretch);
             const int stretchEnd = std::min(endValue, stretch + runFactorStretch);
             collectCandidates(value, stretchEnd);
-            // Two round trips at a time: their chains of products run side by side.
-            for (std::size_t i = 0; i < candidates_.size(); i += 2) {
-                const std::array<int, 2> pair{candidates_[i],
-                                              candidates_[std::min(i + 1, candidates_.size() - 1)]};
-                formRoundTrips(pair);
-                for (std::size_t lane = 0; lane < 2 && i + lane < candidates_.size(); ++lane)
-                    examine(lane, pair[lane],
-                            combination + static_cast<std::uint64_t>(pair[lane] - firstValue), rows);
+            for (std::size_t i = 0; i < candidates_.size(); i += roundTripsAtOnce) {
+                std::array<int, roundTripsAtOnce> values{};
+                for (std::size_t lane = 0; lane < roundTripsAtOnce; ++lane)
+                    values[lane] = candidates_[std::min(i + lane, candidates_.size() - 1)];
+                formRoundTrips(values);
+                for (std::size_t lane = 0; lane < roundTripsAtOnce && i + lane < candidates_.size(); ++lane)
+                    examine(lane, values[lane],
+                            combination + static_cast<std::uint64_t>(values[lane] - firstValue), rows);
             }
             value = stretchEnd;
         }
@@ -276,12 +299,10 @@ void CombinationWalker::multiplyPrefixFrom(int first) {
 void CombinationWalker::prepareRun() {
     PairedMatrix after = identity;
     PairedMatrix afterMagnitude = identity;
-    closingFactors_.clear();
     for (int t = runLast_ + 1; t <= lastFactor_; ++t) {
         const Factor& factor = factor_[static_cast<std::size_t>(t)];
         after = factor * after;
         afterMagnitude = magnitude(*factor.matrix) * afterMagnitude;
-        closingFactors_.push_back({LaneMatrix::of(*factor.matrix, *factor.matrix), factor.unitDiagonal});
     }
     // trace(after * run * before) = trace(run * (before * after))
     closing_ = {product_[static_cast<std::size_t>(runFirst_ - 1)] * after,
@@ -339,24 +360,29 @@ void CombinationWalker::fillRunFactors(int firstValue) {
     runFactorsFirst_ = firstValue;
 }
 
-void CombinationWalker::formRoundTrips(const std::array<int, 2>& fastValues) {
+void CombinationWalker::formRoundTrips(const std::array<int, roundTripsAtOnce>& fastValues) {
     const auto runLength = static_cast<std::size_t>(runLast_ - runFirst_ + 1);
-    const auto laneRun = [&](int fastValue) {
-        return &runFactorList_[static_cast<std::size_t>(fastValue - runFactorsFirst_) * runLength];
+    const auto laneRun = [&](std::size_t lane) {
+        return &runFactorList_[static_cast<std::size_t>(fastValues[lane] - runFactorsFirst_) * runLength];
     };
-    JudgedLanes judged;
-    multiplyLanes(product_[static_cast<std::size_t>(runFirst_ - 1)],
-                  {laneRun(fastValues[0]), laneRun(fastValues[1])}, runLength, closingFactors_.data(),
-                  closingFactors_.size(), {laneProducts_[0].data(), laneProducts_[1].data()}, everyProduct_,
-                  judged);
-    for (std::size_t lane = 0; lane < 2; ++lane) {
+    std::array<JudgedLanes, 2> judged;
+    multiplyLanes(
+        product_[static_cast<std::size_t>(runFirst_ - 1)], {laneRun(0), laneRun(1), laneRun(2), laneRun(3)},
+        runLength, &factor_[static_cast<std::size_t>(runLast_ + 1)],
+        static_cast<std::size_t>(lastFactor_ - runLast_),
+        {laneProducts_[0].data(), laneProducts_[1].data(), laneProducts_[2].data(), laneProducts_[3].data()},
+        everyProduct_, judged);
+    for (std::size_t lane = 0; lane < roundTripsAtOnce; ++lane) {
+        const JudgedLanes& chain = judged[lane / 2];
+        const std::size_t tangential = 2 * (lane % 2);
         const auto holds = [&](const auto& mask) {
-            return (mask[2 * lane] || !plan_.beamPlanes[0]) && (mask[2 * lane + 1] || !plan_.beamPlanes[1]);
+            return (mask[tangential] || !plan_.beamPlanes[0]) &&
+                   (mask[tangential + 1] || !plan_.beamPlanes[1]);
         };
-        laneStability_[lane] = {judged.stability[2 * lane], judged.stability[2 * lane + 1]};
-        laneVerdict_[lane] = !holds(judged.inside)      ? BeamVerdict::None
-                             : holds(judged.surelyBeam) ? BeamVerdict::Sure
-                                                        : BeamVerdict::Ask;
+        laneStability_[lane] = {chain.stability[tangential], chain.stability[tangential + 1]};
+        laneVerdict_[lane] = !holds(chain.inside)      ? BeamVerdict::None
+                             : holds(chain.surelyBeam) ? BeamVerdict::Sure
+                                                       : BeamVerdict::Ask;
     }
 }
 

@@ -27,6 +27,10 @@ namespace orlenz {
 
 class CombinationWalker {
 public:
+    // Round trips formed together: two chains of products, each in the lanes of a LaneMatrix, so
+    // that the processor works on one while the other waits for its last product.
+    static constexpr int roundTripsAtOnce = 4;
+
     explicit CombinationWalker(const SearchPlan& plan);
 
     // Examines the combinations first .. last - 1 in order, appending the kept ones to rows.
@@ -42,12 +46,6 @@ public:
     // A factor of the round trip, and whether its diagonal is 1 in both planes.
     struct Factor {
         const PairedMatrix* matrix;
-        bool unitDiagonal;
-    };
-
-    // A factor in both lanes of a LaneMatrix.
-    struct LaneFactor {
-        LaneMatrix matrix;
         bool unitDiagonal;
     };
 
@@ -78,9 +76,9 @@ private:
     // values whose parts are made, whose combination may be stable, into candidates_.
     void collectCandidates(int firstValue, int endValue);
     void fillRunFactors(int firstValue);
-    // The exact round trips at two values of the fast element, into laneProducts_, and what
-    // their entries say of each one's stability and beam, into laneJudged_.
-    void formRoundTrips(const std::array<int, 2>& fastValues);
+    // The exact round trips at four values of the fast element, into laneProducts_, and what
+    // their entries say of each one's stability and beam, into laneVerdict_ and laneStability_.
+    void formRoundTrips(const std::array<int, roundTripsAtOnce>& fastValues);
     // The product of the factors 1 .. factor of the combination being examined.
     const PairedMatrix& pairedProduct(int factor) const;
 
@@ -127,10 +125,9 @@ private:
     std::vector<Factor> factor_;
     std::vector<PairedMatrix> product_;
     std::vector<PairedMatrix> magnitude_;
-    // The factors after the run's, for the run's round trips.
-    std::vector<LaneFactor> closingFactors_;
-    // For two combinations of a run: the products from runFirst_ on.
-    std::array<std::vector<PairedMatrix>, 2> laneProducts_;
+    // For the combinations of a run whose round trips are formed together: the products from
+    // runFirst_ on.
+    std::array<std::vector<PairedMatrix>, roundTripsAtOnce> laneProducts_;
     bool everyProduct_; // whether the conditions read products before the last (radiiAt)
     const std::vector<PairedMatrix>* examined_ = nullptr; // the products of the combination examined
     // The product of the factors after the run's and before them, and its magnitude.
@@ -150,12 +147,12 @@ private:
     std::array<Complex, 2> tracedBeam_{};
     std::vector<std::array<Complex, 2>> segmentStart_;
 
-    // What the entries of the two round trips in laneProducts_ say of the planes asked for:
+    // What the entries of the round trips in laneProducts_ say of the planes asked for:
     // some plane lies outside the stable range (no beam), every one is inside and the test on
     // its entries finds a beam there (a beam in an ordinary medium), or isConfined must decide.
     enum class BeamVerdict : std::uint8_t { None, Sure, Ask };
-    std::array<BeamVerdict, 2> laneVerdict_{};
-    std::array<std::array<double, 2>, 2> laneStability_{}; // normalised, tangential first
+    std::array<BeamVerdict, roundTripsAtOnce> laneVerdict_{};
+    std::array<std::array<double, 2>, roundTripsAtOnce> laneStability_{}; // normalised, tangential first
 
     std::vector<double> rowValues_; // the row being examined, as a RowBlock stores it
     std::vector<std::uint8_t> answered_;
