@@ -214,8 +214,9 @@ void CombinationWalker::run(std::uint64_t first, std::uint64_t last, RowBlock& r
                     values[lane] = candidates_[std::min(i + lane, candidates_.size() - 1)];
                 formRoundTrips(values);
                 for (std::size_t lane = 0; lane < roundTripsAtOnce && i + lane < candidates_.size(); ++lane)
-                    examine(lane, values[lane],
-                            combination + static_cast<std::uint64_t>(values[lane] - firstValue), rows);
+                    if (laneVerdict_[lane] != BeamVerdict::None)
+                        examine(lane, values[lane],
+                                combination + static_cast<std::uint64_t>(values[lane] - firstValue), rows);
             }
             value = stretchEnd;
         }

@@ -82,7 +82,8 @@ private:
     // The product of the factors 1 .. factor of the combination being examined.
     const PairedMatrix& pairedProduct(int factor) const;
 
-    // Examines the combination whose round trip is in laneProducts_[lane].
+    // Examines the combination whose round trip is in laneProducts_[lane] (one whose verdict is
+    // not BeamVerdict::None).
     void examine(std::size_t lane, int fastValue, std::uint64_t combination, RowBlock& rows);
     // Whether the combination in laneProducts_[lane] holds a beam in the planes asked for: isConfined
     // of each, decided from laneVerdict_ where that suffices.
