@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orlenz {
 
@@ -156,8 +157,11 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
       factor_(static_cast<std::size_t>(lastFactor_) + 1), product_(static_cast<std::size_t>(lastFactor_) + 1),
       magnitude_(static_cast<std::size_t>(lastFactor_) + 1), segmentStart_(plan.size()),
       rowValues_(2 + 2 * static_cast<std::size_t>(plan.answerSlots)),
-      answered_(plan.conditions.size()), ignoredPlanes_{plan.beamPlanes[0] ? 0.0 : INFINITY,
-                                                        plan.beamPlanes[1] ? 0.0 : INFINITY} {
+      answered_(plan.conditions.size()), ignoredLanes_{plan.beamPlanes[0] ? 0 : -1,
+                                                       plan.beamPlanes[1] ? 0 : -1,
+                                                       plan.beamPlanes[0] ? 0 : -1,
+                                                       plan.beamPlanes[1] ? 0 : -1},
+      ignoredPlanes_{plan.beamPlanes[0] ? 0.0 : INFINITY, plan.beamPlanes[1] ? 0.0 : INFINITY} {
     const int n = static_cast<int>(plan.size());
     const auto firstFactor = [&](int k) { return k == 0 ? lastFactor_ : k; };
     const auto lastFactor = [&](int k) { return k == 0 ? lastFactor_ : k == n - 1 ? k : lastFactor_ - k; };
@@ -373,17 +377,21 @@ void CombinationWalker::formRoundTrips(const std::array<int, roundTripsAtOnce>& 
         static_cast<std::size_t>(lastFactor_ - runLast_),
         {laneProducts_[0].data(), laneProducts_[1].data(), laneProducts_[2].data(), laneProducts_[3].data()},
         everyProduct_, judged);
-    for (std::size_t lane = 0; lane < roundTripsAtOnce; ++lane) {
-        const JudgedLanes& chain = judged[lane / 2];
-        const std::size_t tangential = 2 * (lane % 2);
-        const auto holds = [&](const auto& mask) {
-            return (mask[tangential] || !plan_.beamPlanes[0]) &&
-                   (mask[tangential + 1] || !plan_.beamPlanes[1]);
-        };
-        laneStability_[lane] = {chain.stability[tangential], chain.stability[tangential + 1]};
-        laneVerdict_[lane] = !holds(chain.inside)      ? BeamVerdict::None
-                             : holds(chain.surelyBeam) ? BeamVerdict::Sure
-                                                       : BeamVerdict::Ask;
+    using Mask = CombinationWalker::LaneMask;
+    const auto everyPlane = [&](Mask holds) {
+        holds |= ignoredLanes_;
+        return holds & __builtin_shufflevector(holds, holds, 1, 0, 3, 2);
+    };
+    static_assert(sizeof(laneStability_) == judged.size() * sizeof(LanePair),
+                  "every lane's stability, in lane order");
+    for (std::size_t chain = 0; chain < judged.size(); ++chain) {
+        std::memcpy(&laneStability_[2 * chain], &judged[chain].stability, sizeof(judged[chain].stability));
+        const Mask inside = everyPlane(judged[chain].inside);
+        const Mask sure = everyPlane(judged[chain].surelyBeam);
+        for (std::size_t j = 0; j < 2; ++j)
+            laneVerdict_[2 * chain + j] = !inside[2 * j] ? BeamVerdict::None
+                                          : sure[2 * j]  ? BeamVerdict::Sure
+                                                         : BeamVerdict::Ask;
     }
 }
 

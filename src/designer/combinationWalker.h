@@ -157,6 +157,8 @@ private:
 
     std::vector<double> rowValues_; // the row being examined, as a RowBlock stores it
     std::vector<std::uint8_t> answered_;
+    // -1 in the lanes of a plane whose beam is not asked for (which passes every test), else 0.
+    LaneMask ignoredLanes_;
     // Added to the rounding bound of a plane whose stability is not asked for: 0 or infinity.
     PlanePair ignoredPlanes_;
 };
