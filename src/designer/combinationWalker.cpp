@@ -164,9 +164,8 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
       ignoredPlanes_{plan.beamPlanes[0] ? 0.0 : INFINITY, plan.beamPlanes[1] ? 0.0 : INFINITY} {
     const int n = static_cast<int>(plan.size());
     const auto firstFactor = [&](int k) { return k == 0 ? lastFactor_ : k; };
-    const auto lastFactor = [&](int k) { return k == 0 ? lastFactor_ : k == n - 1 ? k : lastFactor_ - k; };
     runFirst_ = firstFactor(fast_);
-    runLast_ = lastFactor(fast_);
+    runLast_ = lastFactorOf(fast_);
     for (int k = 0; k < n; ++k) {
         const PlannedElement& element = plan.elements[static_cast<std::size_t>(k)];
         if (element.count() > 1 || element.context >= 0)
@@ -174,11 +173,11 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
         if (k == fast_ || element.context == fast_) {
             runSet_.push_back(k);
             runFirst_ = std::min(runFirst_, firstFactor(k));
-            runLast_ = std::max(runLast_, lastFactor(k));
+            runLast_ = std::max(runLast_, lastFactorOf(k));
         }
     }
     for (int k = 0; k < n; ++k)
-        if (firstFactor(k) >= runFirst_ && lastFactor(k) <= runLast_)
+        if (firstFactor(k) >= runFirst_ && lastFactorOf(k) <= runLast_)
             runSpan_.push_back(k);
     // Each of the at most lastFactor_ products in either computation rounds every entry twice,
     // relative to the magnitudes: twice the sum of both bounds covers the traces and halves too.
@@ -187,6 +186,10 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
     magnitude_.resize(static_cast<std::size_t>(runFirst_));
     product_[0] = identity;
     magnitude_[0] = identity;
+    after_.resize(static_cast<std::size_t>(lastFactor_) + 2);
+    afterMagnitude_.resize(after_.size());
+    after_.back() = identity;
+    afterMagnitude_.back() = identity;
     everyProduct_ = plan.radiusAt >= 0 ||
                     std::any_of(plan.conditions.begin(), plan.conditions.end(),
                                 [](const PlannedCondition& c) { return c.kind == ConditionKind::WElement; });
@@ -241,6 +244,7 @@ void CombinationWalker::moveTo(std::uint64_t combination) {
     for (int k = 0; k < static_cast<int>(plan_.size()); ++k)
         setState(k, stateAt(k, fastValue));
     multiplyPrefixFrom(1);
+    multiplyAfterFrom(lastFactor_);
 }
 
 int CombinationWalker::advance() {
@@ -258,6 +262,7 @@ void CombinationWalker::nextRun() {
         plan_.elements[static_cast<std::size_t>(fast_)].count() - 1;
     const int changed = advance();
     int firstChanged = lastFactor_ + 1;
+    int lastChanged = 0;
     for (const int k : live_) {
         if (k < changed)
             continue;
@@ -266,8 +271,10 @@ void CombinationWalker::nextRun() {
             continue;
         setState(k, state);
         firstChanged = std::min(firstChanged, k > 0 ? k : lastFactor_);
+        lastChanged = std::max(lastChanged, lastFactorOf(k));
     }
     multiplyPrefixFrom(firstChanged);
+    multiplyAfterFrom(lastChanged);
 }
 
 const ElementState* CombinationWalker::stateAt(int element, int fastValue) const {
@@ -301,17 +308,19 @@ void CombinationWalker::multiplyPrefixFrom(int first) {
     }
 }
 
-void CombinationWalker::prepareRun() {
-    PairedMatrix after = identity;
-    PairedMatrix afterMagnitude = identity;
-    for (int t = runLast_ + 1; t <= lastFactor_; ++t) {
-        const Factor& factor = factor_[static_cast<std::size_t>(t)];
-        after = factor * after;
-        afterMagnitude = magnitude(*factor.matrix) * afterMagnitude;
+void CombinationWalker::multiplyAfterFrom(int last) {
+    for (int t = last; t > runLast_; --t) {
+        const auto i = static_cast<std::size_t>(t);
+        after_[i] = after_[i + 1] * *factor_[i].matrix;
+        afterMagnitude_[i] = afterMagnitude_[i + 1] * magnitude(*factor_[i].matrix);
     }
+}
+
+void CombinationWalker::prepareRun() {
     // trace(after * run * before) = trace(run * (before * after))
-    closing_ = {product_[static_cast<std::size_t>(runFirst_ - 1)] * after,
-                magnitude_[static_cast<std::size_t>(runFirst_ - 1)] * afterMagnitude};
+    const auto afterRun = static_cast<std::size_t>(runLast_ + 1);
+    closing_ = {product_[static_cast<std::size_t>(runFirst_ - 1)] * after_[afterRun],
+                magnitude_[static_cast<std::size_t>(runFirst_ - 1)] * afterMagnitude_[afterRun]};
 
     // The fast element's parts hold while the states they were made from hold.
     bool same = runFactorsKey_.size() == runSpan_.size();

@@ -70,8 +70,16 @@ private:
     void setState(int element, const ElementState* state);
     // Recomputes the products of the factors before the run's factors, from factor `first` on.
     void multiplyPrefixFrom(int first);
+    // Recomputes the products of the factors after the run's, from factor `last` down.
+    void multiplyAfterFrom(int last);
     // The product of the fixed factors, in the order that closes the trace.
     void prepareRun();
+    // The last factor of the round trip that is the element's (its factor on the way back).
+    int lastFactorOf(int element) const {
+        return element == 0                                    ? lastFactor_
+               : element == static_cast<int>(plan_.size()) - 1 ? element
+                                                               : lastFactor_ - element;
+    }
     // The values of the fast element from firstValue to endValue - 1, all in the stretch of
     // values whose parts are made, whose combination may be stable, into candidates_.
     void collectCandidates(int firstValue, int endValue);
@@ -126,6 +134,13 @@ private:
     std::vector<Factor> factor_;
     std::vector<PairedMatrix> product_;
     std::vector<PairedMatrix> magnitude_;
+    // The products of the factors after the run's, which hold for the whole run: after_[t] is the
+    // product of the factors lastFactor_ .. t, formed as after_[t + 1] times factor t, and
+    // after_[lastFactor_ + 1] the identity; their magnitudes in afterMagnitude_. Only the pre-filter
+    // reads them, whose bound holds for products formed in any order (it counts the products,
+    // each rounding every entry by at most the same bound relative to the magnitudes).
+    std::vector<PairedMatrix> after_;
+    std::vector<PairedMatrix> afterMagnitude_;
     // For the combinations of a run whose round trips are formed together: the products from
     // runFirst_ on.
     std::array<std::vector<PairedMatrix>, roundTripsAtOnce> laneProducts_;
