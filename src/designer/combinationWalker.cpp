@@ -63,9 +63,9 @@ constexpr std::size_t roundTripsAtOnce = CombinationWalker::roundTripsAtOnce;
 // The running products of four combinations from `start` on, in two chains of two: each
 // combination's own factors of the run, then the fixed factors all share, into products[c][i], or
 // only the last ones where `every` is false; and what the entries of the last ones say
-// (JudgedLanes, one for each chain). Built for processors with and without AVX; the numbers are
-// the same on both.
-__attribute__((target_clones("avx", "default"))) void
+// (JudgedLanes, one for each chain). Built for processors with AVX-512 (whose 32 registers hold
+// both chains and their factors), with AVX and with neither; the numbers are the same on each.
+__attribute__((target_clones("arch=x86-64-v4", "avx", "default"))) void
 multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, roundTripsAtOnce>& run,
               std::size_t runLength, const Factor* fixed, std::size_t fixedLength,
               const std::array<PairedMatrix*, roundTripsAtOnce>& products, bool every,
@@ -122,8 +122,8 @@ const PairedMatrix identity = PairedMatrix::of(Matrix2{}, Matrix2{});
 // times the trace of the magnitudes' product, which `bound` holds (or exceeds), plus a trace of
 // underflow far below any half trace that matters. A plane whose bound is infinite is never
 // found unstable. Two values at a time, in one register of four doubles where the processor has
-// one; the numbers are the same either way.
-__attribute__((target_clones("avx", "default"))) std::size_t
+// one; the numbers are the same on every processor.
+__attribute__((target_clones("arch=x86-64-v4", "avx", "default"))) std::size_t
 collectMaybeStable(const LaneMatrix* parts, int stretchFirst, int firstValue, int endValue,
                    const PairedMatrix& closing, PlanePair bound, int* candidates) {
     const LaneMatrix closingTwice = LaneMatrix::of(closing, closing);
