@@ -467,17 +467,7 @@ void CombinationWalker::examine(std::size_t lane, int fastValue, std::uint64_t c
         rows.addRow(combination, rowValues_.data(), answered_.data());
 }
 
-bool CombinationWalker::holdsBeam(std::size_t lane) const {
-    switch (laneVerdict_[lane]) {
-    case BeamVerdict::None:
-        return false;
-    case BeamVerdict::Sure:
-        if (ordinaryMedium(plan_.wl, referenceIndex()))
-            return true;
-        break;
-    case BeamVerdict::Ask:
-        break;
-    }
+bool CombinationWalker::confinedInPlanesAskedFor(std::size_t lane) const {
     const PairedMatrix& roundTrip = laneProducts_[lane].back();
     for (int p = 0; p < 2; ++p)
         if (plan_.beamPlanes[p] && !isConfined(roundTrip.plane(p), plan_.wl, referenceIndex()))

@@ -95,7 +95,13 @@ private:
     void examine(std::size_t lane, int fastValue, std::uint64_t combination, RowBlock& rows);
     // Whether the combination in laneProducts_[lane] holds a beam in the planes asked for: isConfined
     // of each, decided from laneVerdict_ where that suffices.
-    bool holdsBeam(std::size_t lane) const;
+    bool holdsBeam(std::size_t lane) const {
+        const BeamVerdict verdict = laneVerdict_[lane];
+        if (verdict == BeamVerdict::Sure && ordinaryMedium(plan_.wl, referenceIndex()))
+            return true;
+        return verdict != BeamVerdict::None && confinedInPlanesAskedFor(lane);
+    }
+    bool confinedInPlanesAskedFor(std::size_t lane) const;
     // Whether a condition other than "Stability" answers; its values into `values`.
     bool evaluate(const PlannedCondition& condition, double* values);
     MatrixPair product(int factor) const;
