@@ -61,14 +61,15 @@ constexpr std::size_t roundTripsAtOnce = CombinationWalker::roundTripsAtOnce;
 }
 
 // The running products of four combinations from `start` on, in two chains of two: each
-// combination's own factors of the run, then the fixed factors all share, into products[c][i], or
-// only the last ones where `every` is false; and what the entries of the last ones say
-// (JudgedLanes, one for each chain). Built for processors with AVX-512 (whose 32 registers hold
-// both chains and their factors), with AVX and with neither; the numbers are the same on each.
+// combination's own factors of the run, then the fixed factors all share, into products[c][i]
+// where stored[i] is set; and what the entries of the last ones
+// say (JudgedLanes, one for each chain). Built for processors with AVX-512 (whose 32 registers
+// hold both chains and their factors), with AVX and with neither; the numbers are the same on
+// each.
 __attribute__((target_clones("arch=x86-64-v4", "avx", "default"))) void
 multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, roundTripsAtOnce>& run,
               std::size_t runLength, const Factor* fixed, std::size_t fixedLength,
-              const std::array<PairedMatrix*, roundTripsAtOnce>& products, bool every,
+              const std::array<PairedMatrix*, roundTripsAtOnce>& products, const std::uint8_t* stored,
               std::array<JudgedLanes, 2>& judged) {
     LaneMatrix first = LaneMatrix::of(start, start);
     LaneMatrix second = first;
@@ -87,18 +88,16 @@ multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, roundTr
                      run0[k].unitDiagonal && run1[k].unitDiagonal);
         multiplyInto(second, LaneMatrix::of(*run2[k].matrix, *run3[k].matrix),
                      run2[k].unitDiagonal && run3[k].unitDiagonal);
-        if (every)
+        if (stored[k])
             store(k);
     }
     for (std::size_t k = 0; k < fixedLength; ++k) {
         const LaneMatrix factor = LaneMatrix::of(*fixed[k].matrix, *fixed[k].matrix);
         multiplyInto(first, factor, fixed[k].unitDiagonal);
         multiplyInto(second, factor, fixed[k].unitDiagonal);
-        if (every)
+        if (stored[runLength + k])
             store(runLength + k);
     }
-    if (!every)
-        store(runLength + fixedLength - 1);
     judge(first, judged[0]);
     judge(second, judged[1]);
 }
@@ -190,9 +189,20 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
     afterMagnitude_.resize(after_.size());
     after_.back() = identity;
     afterMagnitude_.back() = identity;
-    everyProduct_ = plan.radiusAt >= 0 ||
-                    std::any_of(plan.conditions.begin(), plan.conditions.end(),
-                                [](const PlannedCondition& c) { return c.kind == ConditionKind::WElement; });
+    // The round trip, and the products radiiAt reads: those of the factors before the element it
+    // measures.
+    storedProducts_.assign(static_cast<std::size_t>(lastFactor_ - runFirst_ + 1), 0);
+    storedProducts_.back() = 1;
+    const auto readBefore = [&](int element) {
+        const int factor = std::max(element - 1, 0);
+        if (factor >= runFirst_)
+            storedProducts_[static_cast<std::size_t>(factor - runFirst_)] = 1;
+    };
+    if (plan.radiusAt >= 0)
+        readBefore(plan.radiusAt);
+    for (const PlannedCondition& condition : plan.conditions)
+        if (condition.kind == ConditionKind::WElement)
+            readBefore(condition.element);
     for (std::vector<PairedMatrix>& products : laneProducts_)
         products.resize(static_cast<std::size_t>(lastFactor_ - runFirst_ + 1));
 }
@@ -385,7 +395,7 @@ void CombinationWalker::formRoundTrips(const std::array<int, roundTripsAtOnce>& 
         runLength, &factor_[static_cast<std::size_t>(runLast_ + 1)],
         static_cast<std::size_t>(lastFactor_ - runLast_),
         {laneProducts_[0].data(), laneProducts_[1].data(), laneProducts_[2].data(), laneProducts_[3].data()},
-        everyProduct_, judged);
+        storedProducts_.data(), judged);
     using Mask = CombinationWalker::LaneMask;
     const auto everyPlane = [&](Mask holds) {
         holds |= ignoredLanes_;

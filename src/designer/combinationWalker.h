@@ -150,7 +150,8 @@ private:
     // For the combinations of a run whose round trips are formed together: the products from
     // runFirst_ on.
     std::array<std::vector<PairedMatrix>, roundTripsAtOnce> laneProducts_;
-    bool everyProduct_; // whether the conditions read products before the last (radiiAt)
+    // Which of those products are stored: those the conditions read (the last always).
+    std::vector<std::uint8_t> storedProducts_;
     const std::vector<PairedMatrix>* examined_ = nullptr; // the products of the combination examined
     // The product of the factors after the run's and before them, and its magnitude.
     RunFactor closing_;
