@@ -45,8 +45,9 @@ double sampledWaist(Complex qStart, double length, double n, double wl, double r
         return direction * (qStart.real() + pathSampleOffset(i, length)) >= 0.0;
     };
 
-    // First guess from the waist's position s = -Re q, then settle on the exact boundary.
-    const double guess = std::ceil(-qStart.real() / (length / lastSample));
+    // First guess from the waist's position s = -Re q (the sample at or before it), then settle
+    // on the exact boundary, which the loops find from any start.
+    const double guess = -qStart.real() / (length / lastSample);
     int boundary = guess > lastSample ? lastSample : guess > 0.0 ? static_cast<int>(guess) : 0;
     while (boundary > 0 && reached(boundary - 1))
         --boundary;
