@@ -203,6 +203,8 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
     for (const PlannedCondition& condition : plan.conditions)
         if (condition.kind == ConditionKind::WElement)
             readBefore(condition.element);
+    // Room for a whole stretch and the one value collectMaybeStable may write past the last.
+    candidates_.resize(runFactorStretch + 1);
     for (std::vector<PairedMatrix>& products : laneProducts_)
         products.resize(static_cast<std::size_t>(lastFactor_ - runFirst_ + 1));
 }
@@ -224,13 +226,13 @@ void CombinationWalker::run(std::uint64_t first, std::uint64_t last, RowBlock& r
             if (stretch != runFactorsFirst_)
                 fillRunFactors(stretch);
             const int stretchEnd = std::min(endValue, stretch + runFactorStretch);
-            collectCandidates(value, stretchEnd);
-            for (std::size_t i = 0; i < candidates_.size(); i += roundTripsAtOnce) {
+            const std::size_t candidates = collectCandidates(value, stretchEnd);
+            for (std::size_t i = 0; i < candidates; i += roundTripsAtOnce) {
                 std::array<int, roundTripsAtOnce> values{};
                 for (std::size_t lane = 0; lane < roundTripsAtOnce; ++lane)
-                    values[lane] = candidates_[std::min(i + lane, candidates_.size() - 1)];
+                    values[lane] = candidates_[std::min(i + lane, candidates - 1)];
                 formRoundTrips(values);
-                for (std::size_t lane = 0; lane < roundTripsAtOnce && i + lane < candidates_.size(); ++lane)
+                for (std::size_t lane = 0; lane < roundTripsAtOnce && i + lane < candidates; ++lane)
                     if (laneVerdict_[lane] != BeamVerdict::None)
                         examine(lane, values[lane],
                                 combination + static_cast<std::uint64_t>(values[lane] - firstValue), rows);
@@ -344,14 +346,13 @@ void CombinationWalker::prepareRun() {
     }
 }
 
-void CombinationWalker::collectCandidates(int firstValue, int endValue) {
+std::size_t CombinationWalker::collectCandidates(int firstValue, int endValue) {
     // Magnitudes no smaller than every part's make a bound no smaller than each one's: rounding
     // is monotonic, and every term is a product of non-negative numbers.
     const PlanePair bound =
         traceOfProduct(stretchMagnitude_, closing_.magnitude) * errorScale_ + 0x1p-900 + ignoredPlanes_;
-    candidates_.resize(static_cast<std::size_t>(endValue - firstValue + 1));
-    candidates_.resize(collectMaybeStable(stretchParts_.data(), runFactorsFirst_, firstValue, endValue,
-                                          closing_.product, bound, candidates_.data()));
+    return collectMaybeStable(stretchParts_.data(), runFactorsFirst_, firstValue, endValue, closing_.product,
+                              bound, candidates_.data());
 }
 
 void CombinationWalker::fillRunFactors(int firstValue) {

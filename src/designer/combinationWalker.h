@@ -81,8 +81,9 @@ private:
                                                                : lastFactor_ - element;
     }
     // The values of the fast element from firstValue to endValue - 1, all in the stretch of
-    // values whose parts are made, whose combination may be stable, into candidates_.
-    void collectCandidates(int firstValue, int endValue);
+    // values whose parts are made, whose combination may be stable, into candidates_; returns
+    // how many there are.
+    std::size_t collectCandidates(int firstValue, int endValue);
     void fillRunFactors(int firstValue);
     // The exact round trips at four values of the fast element, into laneProducts_, and what
     // their entries say of each one's stability and beam, into laneVerdict_ and laneStability_.
