@@ -1,6 +1,7 @@
 #pragma once
 // Small numeric helpers shared by every part of Orlenz.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ inline constexpr int numberRoom = 40;
 // Writes formatNumber(value) at `out`, which has room for numberRoom characters, and returns the
 // end of the text; what follows the text within that room may be overwritten. Allocates nothing.
 char* writeNumber(char* out, double value);
+
+// writeNumber writes the digits of a significand all at once in vector registers: with SSE2 on
+// every x86-64 processor, and with AVX-512 (IFMA and VBMI), which works out every digit at once,
+// where the processor has it. Both ways give the same text; each is reachable here for its tests.
+// Each writes the `count` digits of `digits` (0 < digits < 10^17, count their number) at `out`,
+// with a point after the first `whole` of them where whole < count (whole >= 1), and returns the
+// end of the text; what follows it within significandRoom characters may be overwritten. The
+// second way only where wideSignificandSupported().
+inline constexpr int significandRoom = 33;
+char* writeSignificandPortable(char* out, std::uint64_t digits, int count, int whole);
+char* writeSignificandWide(char* out, std::uint64_t digits, int count, int whole);
+bool wideSignificandSupported();
 
 // The value with `decimals` digits after the point, for tables of results ("252.313"); a value
 // that rounds to zero has no minus sign ("0.000"). Infinities and not-a-number give "inf",
