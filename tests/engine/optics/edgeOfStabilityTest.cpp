@@ -239,19 +239,23 @@ TEST(ConfinementCheck, AtAndBeyondTheLimitsOfItsShortcut) {
     }
 }
 
-// Round trips of determinant 1 whose entries range from 2^-1000 to 2^1000 in magnitude, half traces
-// inside and outside the stable range, and large entries whose discriminant (4 (m^2 - 1) in exact
-// arithmetic) rounding can turn positive: on both sides of the shortcut's limits.
-TEST(ConfinementCheck, AgreesWithTheEigenmodeAcrossMagnitudes) {
-    std::mt19937_64 random(20261215);
+// A round trip of determinant 1 whose entries range from 2^-1000 to 2^1000 in magnitude, with a
+// half trace inside or outside the stable range; large entries make a discriminant (4 (m^2 - 1) in
+// exact arithmetic) that rounding can turn positive.
+Matrix2 randomRoundTrip(std::mt19937_64& random) {
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     std::uniform_int_distribution<int> exponent(-1000, 1000);
+    const double m = 1.2 * unit(random);
+    const double t = std::ldexp(unit(random), exponent(random) / 2);
+    const double B = std::ldexp(unit(random), exponent(random));
+    return {m + t, B, (m * m - t * t - 1.0) / B, m - t};
+}
+
+// Round trips across magnitudes: on both sides of the shortcut's limits.
+TEST(ConfinementCheck, AgreesWithTheEigenmodeAcrossMagnitudes) {
+    std::mt19937_64 random(20261215);
     for (int i = 0; i < 20000; ++i) {
-        const double m = 1.2 * unit(random);
-        const double t = std::ldexp(unit(random), exponent(random) / 2);
-        const double B = std::ldexp(unit(random), exponent(random));
-        const double C = (m * m - t * t - 1.0) / B;
-        const Matrix2 M{m + t, B, C, m - t};
+        const Matrix2 M = randomRoundTrip(random);
         for (const double wl : {0.001, 0x1p-120, 0x1p120})
             for (const double n : {1.0, 1.76, 0x1p-120})
                 expectConfinementAsEigenmode(M, wl, n);
@@ -271,14 +275,8 @@ TEST(ConfinementCheck, RoundTripsSideBySideAnswerAsEachAlone) {
                                     {1 + 1e-11, 1, -1e-11, 1}, {0.3, 1e300, -1e-300, 0.3},
                                     {0.3, 1e-300, -1e300, 0.3}};
     std::mt19937_64 random(20261216);
-    std::uniform_real_distribution<double> unit(-1.0, 1.0);
-    std::uniform_int_distribution<int> exponent(-1000, 1000);
-    for (int i = 0; i < 4000; ++i) {
-        const double m = 1.2 * unit(random);
-        const double t = std::ldexp(unit(random), exponent(random) / 2);
-        const double B = std::ldexp(unit(random), exponent(random));
-        roundTrips.push_back({m + t, B, (m * m - t * t - 1.0) / B, m - t});
-    }
+    for (int i = 0; i < 4000; ++i)
+        roundTrips.push_back(randomRoundTrip(random));
     const auto sameBits = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
     for (std::size_t first = 0; first + 2 <= roundTrips.size(); ++first) {
         Lanes A{}, B{}, C{}, D{};
