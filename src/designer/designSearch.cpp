@@ -253,9 +253,9 @@ void SolutionRows::append(const RowBlock& block) {
         values_ = RecordArray<double>(block.valuesPerRow);
         answered_ = RecordArray<std::uint8_t>(std::max<std::size_t>(block.conditions, 1));
     }
-    blockCombinations_.clear();
+    blockCombinations_.resize(block.size());
     for (std::size_t row = 0; row < block.size(); ++row)
-        blockCombinations_.push_back(block.combination(row));
+        blockCombinations_[row] = block.combination(row);
     combinations_.append(blockCombinations_.data(), block.size());
     values_.append(block.values.data(), block.size());
     if (conditions_ > 0)
