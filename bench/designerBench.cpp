@@ -109,10 +109,17 @@ void runStreamedSearch(benchmark::State& state, DesignRequest request) {
     countCombinations(state, request, kept, faults);
 }
 
+// The rows with the conditions each answered, as the search's own rule keeps them.
 void BM_designStability(benchmark::State& state) {
     runSearch(state, zFoldRequest({firstRow}, KeepRule::AnyAnswer));
 }
 BENCHMARK(BM_designStability)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Only the rows the table shows, as the designer page searches: no condition's answer stored.
+void BM_designStabilityEveryAnswer(benchmark::State& state) {
+    runSearch(state, zFoldRequest({firstRow}, KeepRule::EveryAnswer));
+}
+BENCHMARK(BM_designStabilityEveryAnswer)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_designStabilityStreamed(benchmark::State& state) {
     runStreamedSearch(state, zFoldRequest({firstRow}, KeepRule::EveryAnswer));
