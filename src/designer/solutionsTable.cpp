@@ -123,7 +123,7 @@ CellStyle SolutionsTable::cellStyle(std::size_t row, int columnIndex) const {
 void SolutionsTable::sortByColumn(int columnIndex, bool ascending) {
     // The column under a total sorts by the total.
     const int keyColumn = column(columnIndex).span == 0 ? columnIndex - 1 : columnIndex;
-    std::sort(order_.begin(), order_.end());
+    restoreSearchOrder();
     std::vector<std::pair<double, std::size_t>> keyed;
     keyed.reserve(order_.size());
     for (std::size_t row = 0; row < order_.size(); ++row)
@@ -133,6 +133,18 @@ void SolutionsTable::sortByColumn(int columnIndex, bool ascending) {
     });
     for (std::size_t row = 0; row < keyed.size(); ++row)
         order_[row] = keyed[row].second;
+}
+
+// The rows shown are a fixed set of the search's rows: marked, then read in the search's order,
+// without sorting them.
+void SolutionsTable::restoreSearchOrder() {
+    std::vector<bool> shown(solutions_.size());
+    for (const std::size_t row : order_)
+        shown[row] = true;
+    order_.clear();
+    for (std::size_t row = 0; row < shown.size(); ++row)
+        if (shown[row])
+            order_.push_back(row);
 }
 
 std::string SolutionsTable::columnName(int columnIndex) const {

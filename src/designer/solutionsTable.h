@@ -84,6 +84,7 @@ private:
     void addColumns();
     void addHeaders();
     const std::string& conditionTitle(std::size_t condition) const;
+    void restoreSearchOrder();
 
     DesignSolutions solutions_;
     std::vector<TableColumn> columns_;

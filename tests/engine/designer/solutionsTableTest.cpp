@@ -173,6 +173,11 @@ TEST(SolutionsTable, SortsByAnyColumnKeepingTheSearchOrderOfTies) {
     table.sortByColumn(2, false);
     EXPECT_EQ(shown(), (std::vector<std::string>{"10.0", "20.0", "30.0", "40.0"}));
     EXPECT_FALSE(table.cellStyle(0, 0).impar);
+    // Shown in reverse of the search's order, then sorted again: the ties still follow the search.
+    table.sortByColumn(2, true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"40.0", "30.0", "20.0", "10.0"}));
+    table.sortByColumn(1, true);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"20.0", "40.0", "10.0", "30.0"}));
 }
 
 TEST(SolutionsTable, WritesCsvInFullPrecision) {
