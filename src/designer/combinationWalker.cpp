@@ -162,8 +162,7 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
                                                        plan.beamPlanes[1] ? 0 : -1},
       ignoredPlanes_{plan.beamPlanes[0] ? 0.0 : INFINITY, plan.beamPlanes[1] ? 0.0 : INFINITY} {
     const int n = static_cast<int>(plan.size());
-    const auto firstFactor = [&](int k) { return k == 0 ? lastFactor_ : k; };
-    runFirst_ = firstFactor(fast_);
+    runFirst_ = firstFactorOf(fast_);
     runLast_ = lastFactorOf(fast_);
     for (int k = 0; k < n; ++k) {
         const PlannedElement& element = plan.elements[static_cast<std::size_t>(k)];
@@ -171,12 +170,12 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
             live_.push_back(k);
         if (k == fast_ || element.context == fast_) {
             runSet_.push_back(k);
-            runFirst_ = std::min(runFirst_, firstFactor(k));
+            runFirst_ = std::min(runFirst_, firstFactorOf(k));
             runLast_ = std::max(runLast_, lastFactorOf(k));
         }
     }
     for (int k = 0; k < n; ++k)
-        if (firstFactor(k) >= runFirst_ && lastFactorOf(k) <= runLast_)
+        if (firstFactorOf(k) >= runFirst_ && lastFactorOf(k) <= runLast_)
             runSpan_.push_back(k);
     // Each of the at most lastFactor_ products in either computation rounds every entry twice,
     // relative to the magnitudes: twice the sum of both bounds covers the traces and halves too.
@@ -282,7 +281,7 @@ void CombinationWalker::nextRun() {
         if (state == state_[static_cast<std::size_t>(k)])
             continue;
         setState(k, state);
-        firstChanged = std::min(firstChanged, k > 0 ? k : lastFactor_);
+        firstChanged = std::min(firstChanged, firstFactorOf(k));
         lastChanged = std::max(lastChanged, lastFactorOf(k));
     }
     multiplyPrefixFrom(firstChanged);
@@ -397,8 +396,7 @@ void CombinationWalker::formRoundTrips(const std::array<int, roundTripsAtOnce>& 
         static_cast<std::size_t>(lastFactor_ - runLast_),
         {laneProducts_[0].data(), laneProducts_[1].data(), laneProducts_[2].data(), laneProducts_[3].data()},
         storedProducts_.data(), judged);
-    using Mask = CombinationWalker::LaneMask;
-    const auto everyPlane = [&](Mask holds) {
+    const auto everyPlane = [&](LaneMask holds) {
         holds |= ignoredLanes_;
         return holds & __builtin_shufflevector(holds, holds, 1, 0, 3, 2);
     };
@@ -406,8 +404,8 @@ void CombinationWalker::formRoundTrips(const std::array<int, roundTripsAtOnce>& 
                   "every lane's stability, in lane order");
     for (std::size_t chain = 0; chain < judged.size(); ++chain) {
         std::memcpy(&laneStability_[2 * chain], &judged[chain].stability, sizeof(judged[chain].stability));
-        const Mask inside = everyPlane(judged[chain].inside);
-        const Mask sure = everyPlane(judged[chain].surelyBeam);
+        const LaneMask inside = everyPlane(judged[chain].inside);
+        const LaneMask sure = everyPlane(judged[chain].surelyBeam);
         for (std::size_t j = 0; j < 2; ++j)
             laneVerdict_[2 * chain + j] = !inside[2 * j] ? BeamVerdict::None
                                           : sure[2 * j]  ? BeamVerdict::Sure

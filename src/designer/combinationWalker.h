@@ -74,7 +74,9 @@ private:
     void multiplyAfterFrom(int last);
     // The product of the fixed factors, in the order that closes the trace.
     void prepareRun();
-    // The last factor of the round trip that is the element's (its factor on the way back).
+    // The first and the last factor of the round trip that are the element's (its factors on the
+    // way out and back; element 0 closes the round trip, the last element has one factor).
+    int firstFactorOf(int element) const { return element == 0 ? lastFactor_ : element; }
     int lastFactorOf(int element) const {
         return element == 0                                    ? lastFactor_
                : element == static_cast<int>(plan_.size()) - 1 ? element
