@@ -2,9 +2,9 @@
 // calculate to the redrawn plots for a 20-element cavity, and opening a 10,000-element file.
 
 #include "document/cavityDocument.h"
-#include "ui/elementWidget.h"
-#include "ui/myApp.h"
-#include "ui/plotCanvas.h"
+#include "ui/editor/elementWidget.h"
+#include "ui/app/myApp.h"
+#include "ui/plots/plotCanvas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

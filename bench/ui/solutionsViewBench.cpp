@@ -7,10 +7,10 @@
 //   orlenz_ui_bench --benchmark_filter=WholeProgram      the program's peak memory alone
 
 #include "designer/designSearch.h"
-#include "ui/designerWidget.h"
-#include "ui/myApp.h"
-#include "ui/solutionsModel.h"
-#include "ui/solutionsView.h"
+#include "ui/designer/designerWidget.h"
+#include "ui/app/myApp.h"
+#include "ui/designer/solutionsModel.h"
+#include "ui/designer/solutionsView.h"
 #include "zFold.h"
 
 #include <QApplication>

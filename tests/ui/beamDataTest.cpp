@@ -2,8 +2,8 @@
 // the cursor of the cavity plot, checked against closed forms of two-mirror cavities.
 
 #include "cavityBuilding.h"
-#include "ui/beamDataPage.h"
-#include "ui/plotCanvas.h"
+#include "ui/beamdata/beamDataPage.h"
+#include "ui/plots/plotCanvas.h"
 #include "widgetTestHelpers.h"
 
 #include <QClipboard>

@@ -5,12 +5,12 @@
 // request (target designer_screenshots).
 
 #include "cavityBuilding.h"
-#include "ui/conditionWidget.h"
-#include "ui/designerWidget.h"
-#include "ui/elementWidget.h"
-#include "ui/myApp.h"
-#include "ui/solutionsModel.h"
-#include "ui/solutionsView.h"
+#include "ui/designer/conditionWidget.h"
+#include "ui/designer/designerWidget.h"
+#include "ui/editor/elementWidget.h"
+#include "ui/app/myApp.h"
+#include "ui/designer/solutionsModel.h"
+#include "ui/designer/solutionsView.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // the file's name and the mark for unsaved changes, and the recently used files in the File menu.
 
 #include "document/cavityDocument.h"
-#include "ui/application.h"
-#include "ui/elementWidget.h"
-#include "ui/myApp.h"
-#include "ui/plotCanvas.h"
+#include "ui/app/application.h"
+#include "ui/editor/elementWidget.h"
+#include "ui/app/myApp.h"
+#include "ui/plots/plotCanvas.h"
 #include "widgetTestHelpers.h"
 
 #include <QDir>

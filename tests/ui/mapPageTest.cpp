@@ -1,10 +1,10 @@
 // The Map page: the drawing of a map, its boundary, readout and CSV, and maps of a cavity built
 // in the real window, with a chosen point put into the cavity.
 
-#include "ui/mapPage.h"
+#include "ui/map/mapPage.h"
 #include "cavityBuilding.h"
 #include "common/numberText.h"
-#include "ui/mapContour.h"
+#include "ui/plots/mapContour.h"
 
 #include <QComboBox>
 #include <QFile>

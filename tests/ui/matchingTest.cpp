@@ -6,8 +6,8 @@
 #include "cavityBuilding.h"
 #include "document/cavityDocument.h"
 #include "document/matchingStore.h"
-#include "ui/matchingPage.h"
-#include "ui/plotCanvas.h"
+#include "ui/matching/matchingPage.h"
+#include "ui/plots/plotCanvas.h"
 #include "widgetTestHelpers.h"
 
 #include <QComboBox>

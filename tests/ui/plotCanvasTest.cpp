@@ -1,9 +1,9 @@
 // Widget tests of the plot canvas and its navigation toolbar, on the offscreen platform.
 
-#include "ui/plotCanvas.h"
+#include "ui/plots/plotCanvas.h"
 #include "common/numberText.h"
 #include "fullFileSystem.h"
-#include "ui/plotToolbar.h"
+#include "ui/plots/plotToolbar.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,13 +7,13 @@
 
 #include "cavityBuilding.h"
 #include "loopbackServer.h"
-#include "ui/application.h"
-#include "ui/elementWidget.h"
-#include "ui/mapPage.h"
-#include "ui/matchingPage.h"
-#include "ui/matrixWidget.h"
-#include "ui/myApp.h"
-#include "ui/plotCanvas.h"
+#include "ui/app/application.h"
+#include "ui/editor/elementWidget.h"
+#include "ui/map/mapPage.h"
+#include "ui/matching/matchingPage.h"
+#include "ui/plots/matrixWidget.h"
+#include "ui/app/myApp.h"
+#include "ui/plots/plotCanvas.h"
 
 #include <QApplication>
 #include <QComboBox>

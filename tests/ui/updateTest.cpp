@@ -2,7 +2,7 @@
 // web sites on 127.0.0.1 that the tests start and stand-in updater programs that they write.
 
 #include "loopbackServer.h"
-#include "ui/myApp.h"
+#include "ui/app/myApp.h"
 #include "widgetTestHelpers.h"
 
 #include <QDir>

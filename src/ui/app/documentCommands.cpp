@@ -1,0 +1,163 @@
+// The main window's document commands: New, Open, Save and Save as. The close prompt is in
+// myApp.cpp with the close event.
+
+#include "common/quotedText.h"
+#include "document/cavityDocument.h"
+#include "document/matchingStore.h"
+#include "ui/editor/elementWidget.h"
+#include "ui/app/myApp.h"
+
+#include <QUndoStack>
+
+#include <iostream>
+
+namespace orlenz {
+
+namespace {
+
+// A stored value that a row or the wavelength takes; no value for false and anything else.
+EntryValue numberIn(const SavedElement& record, const std::string& key) {
+    const SavedValue* value = record.find(key);
+    if (!value)
+        return std::nullopt;
+    return entryValueOf(*value).value_or(std::nullopt);
+}
+
+// The snapshot as a file holds it: every record with the members of its element's file record
+// that the cavity does not use.
+CavitySnapshot withKeptMembers(CavitySnapshot snapshot, const orlenz::cavity& model) {
+    for (std::size_t k = 0; k < snapshot.size() && k < model.elementList.size(); ++k)
+        if (const auto* row = dynamic_cast<const ElementWidget*>(model.elementList[k].Widget))
+            for (const auto& [key, value] : row->keptMembers.members)
+                snapshot[k].set(key, value);
+    return snapshot;
+}
+
+} // namespace
+
+void MyApp::fileNew() {
+    removeAllElements();
+    applyMatchingSetup(std::nullopt);
+    undoStack->clear();
+    saveFile.reset();
+    digests.savedMD5 = documentSavingList().digest;
+    cavityEdited();
+}
+
+void MyApp::openCavity() {
+    if (!settleUnsavedChanges())
+        return;
+    const QString path = askOpenFileName(QStringLiteral("Load cavity"),
+                                         QStringLiteral("Orlenz files (*.oz);;All files (*.*)"));
+    if (path.isEmpty()) {
+        std::cout << "Nothing selected" << std::endl;
+        return;
+    }
+    openCavityFile(path);
+}
+
+void MyApp::openCavityFile(const QString& path) {
+    if (fileOpen(path)) {
+        saveFile = path;
+        recentFiles.add(path);
+    }
+    refreshWindowTitle();
+}
+
+bool MyApp::fileOpen(const QString& path) {
+    const CavityDocumentResult document = loadCavityDocumentFile(path);
+    if (!document.snapshot) {
+        bottomBar->showMessage(QString::fromStdString(document.message), StatusBar::defaultTime,
+                               MessageKind::error);
+        return false;
+    }
+
+    // A setup that reads is the document's, and leaves the records; one that does not stays
+    // with them, so that saving keeps it as it was.
+    const MatchingSetupResult stored = matchingSetupOf(*document.snapshot);
+    const CavitySnapshot records =
+        stored.setup ? withMatchingSetup(*document.snapshot, std::nullopt) : *document.snapshot;
+    fileNew();
+    // The element lists and the title that depend on the rows are brought up to date once, at
+    // the end; the rows are laid out once, when the lists are shown again.
+    {
+        const ListsHidden hidden(*this);
+        for (const SavedElement& record : records) {
+            const SavedValue* type = record.find(SavedKey::type);
+            RowState row =
+                newRowState(normaliseTypeName(std::get<std::string>(*type)),
+                            numberIn(record, SavedKey::entry1_val), numberIn(record, SavedKey::entry2_val));
+            row.keptMembers = unusedMembers(record);
+            appendElement(row);
+        }
+    }
+    elementListChanged();
+    if (!records.empty()) {
+        if (const EntryValue wavelength = numberIn(records.front(), SavedKey::wavelength)) {
+            wlBox->setText(QString::fromStdString(wavelengthFieldText(*wavelength)));
+            setWavelength();
+        }
+    }
+    applyMatchingSetup(stored.setup);
+    // The opened cavity starts a history of its own.
+    undoStack->clear();
+    // The records may differ in form from what the rows make of them (whole numbers, false for
+    // an unused entry); the cavity counts as saved as it was loaded.
+    digests.savedMD5 = documentDigest();
+    handle_button_calcCavity();
+    showLoaded(stored.problem);
+    return true;
+}
+
+// The load message, or the warning about a matching set-up that does not read, followed by the
+// fault of the opened cavity's calculation, so that the load does not hide it.
+void MyApp::showLoaded(const std::string& setupProblem) {
+    const QString loaded = QStringLiteral("Load successful");
+    QString message = setupProblem.empty() ? loaded
+                                           : QStringLiteral("Warning: %1; it is kept in the file as it is.")
+                                                 .arg(QString::fromStdString(setupProblem));
+    MessageKind kind = setupProblem.empty() ? MessageKind::info : MessageKind::warning;
+    if (const QString fault = lastCalculationFault(cavity); !fault.isEmpty()) {
+        message = (setupProblem.empty() ? loaded + QStringLiteral(".") : message) + QLatin1Char(' ') + fault;
+        kind = MessageKind::error;
+    }
+    bottomBar->showMessage(message, kind == MessageKind::info ? 5000 : StatusBar::defaultTime, kind);
+}
+
+bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
+    if (!saveFile)
+        saveAs = true;
+    if (saveAs) {
+        QString path = askSaveFileName(QStringLiteral("Save cavity"), QStringLiteral("Orlenz files (*.oz)"));
+        if (path.isEmpty()) {
+            std::cout << "Nothing selected" << std::endl;
+            return false;
+        }
+        if (!path.endsWith(QLatin1String(".oz")))
+            path += QLatin1String(".oz");
+        saveFile = path;
+        refreshWindowTitle();
+    }
+    std::cout << "Saving in " << escapeControls(saveFile->toStdString()) << std::endl;
+
+    const SavingList written = closing ? *closing : documentSavingList();
+    if (!closing && !saveAs && digests.checkHash(written.digest)) {
+        bottomBar->showMessage(QStringLiteral("No changes to save."), 5000);
+        return true;
+    }
+    // The setup is written last, over a setup that a row kept from its file.
+    CavitySnapshot file = withKeptMembers(written.snapshot, cavity);
+    if (matchingSetup)
+        file = withMatchingSetup(std::move(file), matchingSetup);
+    if (!saveCavityDocument(file, *saveFile)) {
+        bottomBar->showMessage(QStringLiteral("Error: could not save."));
+        return false;
+    }
+    digests.savedMD5 = written.digest;
+    recentFiles.add(*saveFile);
+    refreshWindowTitle();
+    bottomBar->showMessage(QStringLiteral("Save successful"), 5000);
+    return true;
+}
+
+} // namespace orlenz

@@ -1,0 +1,374 @@
+#pragma once
+// The main window: the cavity editor beside the plots, and every command of the program as one
+// of its handlers. It owns the cavity model, the plots, the status bar wrapper, the selection and
+// the document state.
+
+#include "document/changeDigests.h"
+#include "optics/modeMatching.h"
+#include "optics/physics.h"
+#include "ui/designer/designerWidget.h"
+#include "ui/app/recentFiles.h"
+#include "ui/common/statusBar.h"
+#include "updates/versionCheck.h"
+
+#include "ui_gui.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QBoxLayout;
+class QFrame;
+class QIntValidator;
+class QUndoStack;
+
+namespace orlenz {
+
+class ElementWidget;
+struct RowState;
+class MainWidget;
+class BeamDataPage;
+class CavitySchematic;
+class MatchingPage;
+class PlotCanvas;
+class EntryChoice;
+class MapPage;
+struct PlotMapPoint;
+class PlotToolbar;
+class NumericEntryValidator;
+class PositiveValidator;
+class SolutionsTab;
+
+// Whether the model holds the results of a calculation of its current entries that succeeded:
+// the set-up passed, both planes hold a beam and it was traced. A failed attempt leaves a set-up
+// fault or a beam fault behind.
+bool lastCalculationSucceeded(const cavity& model);
+// The user's message for the fault the model's last calculation left behind; empty where it left
+// none.
+QString lastCalculationFault(const cavity& model);
+
+class MyApp : public QMainWindow, public Ui::MainWindow {
+    Q_OBJECT
+public:
+    explicit MyApp(QWidget* parent = nullptr);
+    ~MyApp() override;
+
+    // Start-up and main window.
+    void populateComboBoxes();
+    void toggleDesigner();
+    void handle_controlTab_changed(int index);
+    // File menu Quit: closes the window through the unsaved-changes question.
+    void quit();
+    EntryValue readEntry(QLineEdit* field);
+    // Applies the wavelength field, as one edit when it gives another wavelength.
+    void setWavelength();
+    // Enters the designer page; false refuses it.
+    bool tab_designer_creation();
+
+    // Designer page: range rows, condition rows and the search for solutions.
+    bool tab_designer_destruction();
+    void handle_button_conditionAdd(bool disableWidget = false);
+    void handle_button_conditionDel();
+    // A left press on the condition row `conditionID` with the keyboard `modifiers`.
+    void selectCondition(int conditionID, Qt::KeyboardModifiers modifiers);
+    void handle_button_calcSolutions();
+    void presentResults(SolutionsTab* table, DesignSolutions solutions);
+    // Writes the values of the solution shown at `row` of the solutions table into the element
+    // rows as one edit, calculates, and shows the cavity page and its plot. Refused with a
+    // message when the cavity's elements are no longer those the search was made for.
+    void useSolution(int row);
+    // Empties the layout; its widgets are hidden and deleted once the current command is done.
+    void clearLayout(QLayout* layout);
+
+    // Element rows, selection, reordering and deletion. Each handler that changes the cavity
+    // pushes one command (cavityCommands.h) on the undo stack.
+    // `typeName` is normalised ("brewster  PLATE" adds a "Brewster Plate").
+    void handle_button_addElement(const std::string& typeName, const EntryValue& value1 = std::nullopt,
+                                  const EntryValue& value2 = std::nullopt);
+    void updateElementList();
+    // A left press on the row `elementID` with the keyboard `modifiers`.
+    void selectElement(int elementID, Qt::KeyboardModifiers modifiers);
+    void handle_button_moveUp();
+    void handle_button_moveDown();
+    void handle_button_delete();
+    // The row at `order` with its columns, which it then keeps; none past the end.
+    ElementWidget* elementRow(int order);
+    // Adds an element of `typeName` at `position` (0 to the number of elements), as one edit.
+    void insertElement(const std::string& typeName, int position);
+    // Moves the element `elementID` to `position`, as one edit.
+    void moveElement(int elementID, int position);
+    // The user changed the text of an entry of the row `elementID` from `before` to `after`.
+    void editEntry(int elementID, const std::string& key, const QString& before, const QString& after);
+
+    // The undo history of the cavity's edits; New and Open start it afresh.
+    QUndoStack* undoStack = nullptr;
+    QAction* actionUndo = nullptr;
+    QAction* actionRedo = nullptr;
+
+    // The row operations: the only code that changes the rows, their order, the selection and the
+    // wavelength. The commands of cavityCommands.h call them; so do New and Open, which then
+    // start a fresh history. Each brings the lists, the title and the out-of-date marks up to date.
+    // Makes the row `row` at `position`, unselected.
+    void placeRow(const RowState& row, int position);
+    // Deletes the row `elementID` (its widgets go once control is back in the event loop).
+    void takeRow(int elementID);
+    // Removes every element with its row and icon at once (New, and Open before it adds).
+    void removeAllElements();
+    // Puts the rows into the order of `elementIDs`, which holds each element once.
+    void arrangeRows(const std::vector<int>& elementIDs);
+    void setEntryText(int elementID, const std::string& key, const QString& text);
+    // Selects the rows `elementIDs` that exist, in the order given, and highlights them.
+    void setSelection(const std::vector<int>& elementIDs);
+    void applyWavelength(const QString& fieldText, double wl_mm);
+    // The identities of the elements in cavity order, and what a row holds.
+    std::vector<int> elementOrder() const;
+    RowState rowState(int elementID) const;
+    // While the row `elementID` is dragged: marks the place it would take if dropped at
+    // `globalPoint`. Dropping it there moves it (moveElement).
+    void showDropPlace(int elementID, const QPoint& globalPoint);
+    void dropElement(int elementID, const QPoint& globalPoint);
+
+    // Analysis commands.
+    bool handle_button_calcCavity();
+    void handle_button_calcStability();
+    void handle_button_calcBeamsize();
+    bool handle_button_crossSectionUpdate();
+    bool modified_crossSectionSlider(int value);
+    void update_crossSectionBox(double z);
+    // A position typed into the cross-section's position box: the slider goes to the nearest point.
+    void handle_crossSectionBox_entered();
+    bool showABCD();
+    // The matrices windows that are still open.
+    std::vector<MainWidget*> matricesWindows() const;
+
+    // Document commands.
+    void fileNew();
+    void openCavity();
+    bool fileOpen(const QString& path);
+    void showLoaded(const std::string& setupProblem);
+    // Save, or Save as with `saveAs`. The close prompt hands over `closing`, the snapshot it took,
+    // which is then written without comparing it with the saved digest.
+    bool fileSave(bool saveAs = false, const SavingList* closing = nullptr);
+    // The question before unsaved changes would be lost (closing, New, Open, Open recent,
+    // Update): Save, Discard or Cancel. True when the caller may go on: nothing was unsaved, the
+    // cavity was saved, or the user discarded the changes.
+    bool settleUnsavedChanges();
+    // The digest of the cavity as its rows show it, read without colouring any entry.
+    Digest rowsDigest() const;
+    // The Open command once it has a path (also a file named on the command line or chosen
+    // from the recent files): opens it and makes it the document's file.
+    void openCavityFile(const QString& path);
+
+    // The file dialogs, given their title and filter; an empty answer is a cancel. Tests
+    // replace them.
+    std::function<QString(const QString& title, const QString& filter)> askOpenFileName;
+    std::function<QString(const QString& title, const QString& filter)> askSaveFileName;
+
+    const QString version = QStringLiteral(ORLENZ_VERSION);
+    orlenz::cavity cavity;
+    std::vector<int> elementFocus;
+    std::vector<int> conditionFocus;
+    // The designer's records, one per element, made when the designer page is entered.
+    std::vector<DesignerRecord> designerElements;
+    // The table of the last search.
+    QPointer<SolutionsTab> solutionsBox;
+    // The most rows the table keeps: a search stops when it has found that many.
+    std::uint64_t solutionsRowLimit = 20'000'000;
+    // The calculated digest (cavityMD5) and the saved digest (savedMD5).
+    ChangeDigests digests;
+    // The document's file; none until a file was opened or saved.
+    std::optional<QString> saveFile;
+
+    // Mode matching: the page, and the setup the document holds (none until the page is first
+    // edited or a file brings one).
+    MatchingPage* matchingPage = nullptr;
+    std::optional<MatchingSetup> matchingSetup;
+    // Makes `setup` the document's and shows it on the page; the undo commands call it.
+    void applyMatchingSetup(const std::optional<MatchingSetup>& setup);
+    // The lens search of the page, on the calculated cavity, with progress and Cancel.
+    void findLenses();
+    // Makes the arrangement at `row` of the page's table the chain, as one step.
+    void applyArrangement(int row);
+    // The document as it is saved: the rows' snapshot with the setup, and its digest.
+    SavingList documentSavingList();
+    Digest documentDigest() const;
+
+    // Version check and the Update action.
+    UpdateStatus checkupdates();
+    void inform_updating(UpdateStatus status, const std::string& publishedVersion);
+    void updateOrlenz();
+    // The folder of the running program, which holds the updater. Tests give their own.
+    QString applicationDir;
+    // Ends the program once the updater has started. Tests replace it.
+    std::function<void()> endProgram;
+
+    // After every edit of the rows, the element list or the wavelength: the title's mark and the
+    // out-of-date marks follow the cavity.
+    void cavityEdited();
+    // Marks every plot page and matrices window whose results were made for another cavity than
+    // the one the rows and the wavelength show now, and clears the marks of the others.
+    void refreshOutOfDate();
+
+    // The window title (the file's name, and a mark for unsaved changes) and the recent files.
+    void refreshWindowTitle();
+    void openRecentFile(const QString& path);
+    RecentFiles recentFiles;
+    QMenu* menuRecent = nullptr;
+
+    std::unique_ptr<StatusBar> bottomBar;
+    QLabel* wlLabel = nullptr;
+    QLineEdit* wlBox = nullptr;
+    QIntValidator* validatorInt = nullptr;
+    PositiveValidator* validatorFloatPositive = nullptr;
+    NumericEntryValidator* validatorFloat = nullptr;
+
+    PlotCanvas* cavityPlot = nullptr;
+    PlotCanvas* stabilityPlot = nullptr;
+    PlotCanvas* beamsizePlot = nullptr;
+    // Which entry of the varied element each sweep varies.
+    EntryChoice* stabilityEntry = nullptr;
+    EntryChoice* beamsizeEntry = nullptr;
+    PlotCanvas* crossSectionPlot = nullptr;
+    PlotToolbar* cavityPlot_toolbar = nullptr;
+    PlotToolbar* stabilityPlot_toolbar = nullptr;
+    PlotToolbar* beamsizePlot_toolbar = nullptr;
+    PlotToolbar* crossSectionPlot_toolbar = nullptr;
+    BeamDataPage* beamDataPage = nullptr;
+    MapPage* mapPage = nullptr;
+
+    QBoxLayout* elementListLayout = nullptr;
+    CavitySchematic* cavitySchematic = nullptr;
+    QBoxLayout* designerListLayout = nullptr;
+    QBoxLayout* designerConditionsLayout = nullptr;
+    QBoxLayout* designerSolutionsLayout = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // Fits the schematic whenever its strip changes size; takes the undo and redo keys from the
+    // window's entries for the window's Undo and Redo.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Pushes the move to the order `moved` named by `direction`, unless it changes nothing.
+    void pushMove(const std::vector<int>& moved, const QString& direction);
+    void initUI();
+    void drawCanvas();
+    PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout);
+    void placeBeamDataPage();
+    void placeMatchingPage();
+    // Shows the setup's coupling on the page while the calculation is that of the rows. The page
+    // is drawn again only when what it shows changes: another calculation becomes current, or
+    // none is, or the setup changed.
+    void refreshMatching();
+    // Each successful calculation of the eigenmode gets the next number.
+    std::uint64_t calculationNumber = 0;
+    // The calculation whose outcome the mode-matching page shows (0: none is current); none
+    // before the page was first drawn for the setup it holds.
+    std::optional<std::uint64_t> matchingShownFor;
+    // Whether the last calculation of the rows as they stand succeeded.
+    bool eigenmodeIsCurrent() const;
+    // The rows as a snapshot, read without colouring any entry.
+    CavitySnapshot rowsSnapshot() const;
+    void placeMapPage();
+    // Computes the map the Map page asks for and shows it.
+    void handle_button_calcMap();
+    // Puts a point of the map shown into the cavity rows, as one edit, and calculates.
+    void useMapPoint(const PlotMapPoint& point);
+    // The elements (identity and type) of the cavity the map shown was made for.
+    std::vector<std::pair<int, std::string>> mapCavity;
+    void designer_list_setup();
+    void designer_conditions_setup();
+    void element_list_setup();
+    void cavity_scheme_setup();
+    void connectSignals();
+    void connectActions();
+    void edit_setup();
+    void followNewElements();
+    // Hides the element rows and the cavity icons while it lives. A row added to (or hidden in) a
+    // list on screen is shown (or hidden) later on its own, the whole list laid out again each
+    // time; in hidden lists they are laid out once, when the lists are shown again.
+    class ListsHidden {
+    public:
+        explicit ListsHidden(MyApp& window);
+        ~ListsHidden();
+        ListsHidden(const ListsHidden&) = delete;
+        ListsHidden& operator=(const ListsHidden&) = delete;
+
+    private:
+        MyApp& window;
+    };
+    // Adds an element's row, icon and record at the end without refreshing what depends on the
+    // element list; elementListChanged does that once for many rows (opening a file).
+    ElementWidget* appendElement(const RowState& state);
+    // The height of every element row: that of a row with its columns, found once.
+    int elementRowHeight();
+    std::optional<int> rowHeight;
+    // Gives the rows on screen, and those within a screen's height of it, their columns, and
+    // takes them from the other rows that nothing holds.
+    void showRowsInView();
+    // The element lists of the sweeps, the designer tab and the window title, after rows were added.
+    void elementListChanged();
+    void plotCavity();
+    void showBeamData();
+    // The start and end of a sweep from its two fields; no value (and a message) when either is
+    // empty or the range's values are not all finite.
+    std::optional<std::pair<double, double>> readVariationRange(QLineEdit* start, QLineEdit* end);
+    std::optional<double> askCustomEntry(char entry);
+    void connectDesigner();
+    // Reads every designer row and condition row once, for a search.
+    DesignRequest readDesignRequest();
+    // True while a search runs; another click on the search button is ignored meanwhile.
+    bool searchRunning = false;
+    // The elements (identity and type, in cavity order) of the cavity the solutions on show were
+    // searched for.
+    std::vector<std::pair<int, std::string>> solutionsCavity;
+    std::vector<std::pair<int, std::string>> currentElements() const;
+    // A value for one entry of a row: the element's identity, "entry1" or "entry2", the value.
+    struct EntryValueFor {
+        int elementID;
+        std::string key;
+        double value;
+    };
+    // Writes the values into their entries, each as the number-to-text rule writes it, as one
+    // edit named `text` (a solution or a map point used); entries that show their value's text
+    // already are left out, and no edit is made when all do.
+    void writeEntryValues(const std::vector<EntryValueFor>& values, const QString& text);
+    // Incremented whenever the keyboard focus moves: edits typed into one entry within one span
+    // merge into one step.
+    int focusSpan = 0;
+    // The wavelength field's text that gave the wavelength in use.
+    QString wavelengthText = QStringLiteral("1000");
+
+    // The cavity (its digest) that each result on show was made for; none before the first.
+    struct ResultDigests {
+        std::optional<Digest> solution; // the cavity plot and the cross-section
+        std::optional<Digest> stability;
+        std::optional<Digest> beamsize;
+        std::optional<Digest> map;
+        std::optional<Digest> matrices; // the last round trip, stable or not
+    };
+    ResultDigests resultsFor;
+    struct MatricesWindow {
+        QPointer<MainWidget> window;
+        std::optional<Digest> madeFor;
+    };
+    std::vector<MatricesWindow> matrixWindows;
+    // The row added last, scrolled into view once the list has grown around it.
+    QPointer<QWidget> newestRow;
+    // The position a dragged row would take if dropped at `globalPoint`: after every other row
+    // whose middle lies above the point.
+    int dropPosition(int elementID, const QPoint& globalPoint);
+    // The line that marks where a dragged row would go.
+    QFrame* dropMarker = nullptr;
+
+    void desktop_setup();
+    void refreshRecentFilesMenu();
+};
+
+} // namespace orlenz

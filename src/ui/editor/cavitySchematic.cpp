@@ -1,0 +1,193 @@
+#include "ui/editor/cavitySchematic.h"
+
+#include "ui/common/loadIcons.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace orlenz {
+
+namespace {
+
+// The width and height an icon takes at least, whatever its image.
+constexpr int naturalSize = 40;
+
+QSizeF logicalSize(const QPixmap& image) {
+    return QSizeF(image.size()) / image.devicePixelRatioF();
+}
+
+} // namespace
+
+CavitySchematic::CavitySchematic(QWidget* parent) : QWidget(parent) {}
+
+CavitySchematic::~CavitySchematic() = default;
+
+SchematicIcon* CavitySchematic::addIcon(const std::string& type) {
+    m_icons.push_back(std::make_unique<SchematicIcon>(type));
+    update();
+    return m_icons.back().get();
+}
+
+void CavitySchematic::removeIcon(const ElementIcon* icon) {
+    const int index = indexOf(icon);
+    if (index < 0)
+        return;
+    m_icons.erase(m_icons.begin() + index);
+    update();
+}
+
+void CavitySchematic::removeAllIcons() {
+    m_icons.clear();
+    update();
+}
+
+void CavitySchematic::arrange(const std::vector<const ElementIcon*>& order) {
+    std::unordered_map<const ElementIcon*, std::size_t> places;
+    for (std::size_t i = 0; i < m_icons.size(); ++i)
+        places.emplace(m_icons[i].get(), i);
+    std::vector<std::unique_ptr<SchematicIcon>> arranged;
+    arranged.reserve(m_icons.size());
+    for (const ElementIcon* icon : order) {
+        const auto found = places.find(icon);
+        if (found != places.end() && m_icons[found->second])
+            arranged.push_back(std::move(m_icons[found->second]));
+    }
+    // Icons left out of `order` keep their places after the others.
+    for (auto& icon : m_icons)
+        if (icon)
+            arranged.push_back(std::move(icon));
+    m_icons = std::move(arranged);
+    update();
+}
+
+int CavitySchematic::indexOf(const ElementIcon* icon) const {
+    const auto found =
+        std::find_if(m_icons.begin(), m_icons.end(), [icon](const auto& own) { return own.get() == icon; });
+    return found == m_icons.end() ? -1 : static_cast<int>(found - m_icons.begin());
+}
+
+// Each icon is as wide as its image, and at least naturalSize; where the icons do not all fit,
+// each gets at most an equal share of the width. The row of icons stands in the middle. With
+// more icons than pixels, each is a pixel wide, and they are spread evenly over the strip.
+std::vector<CavitySchematic::Place> CavitySchematic::places() const {
+    const int available = width();
+    const int share = available / std::max(count(), 1);
+    std::vector<Place> shown;
+    shown.reserve(m_icons.size());
+    if (share == 0) {
+        const double step = count() > 1 ? (available - 1.0) / (count() - 1) : 0.0;
+        for (int i = 0; i < count(); ++i)
+            shown.push_back({i * step, 1.0, 1});
+        return shown;
+    }
+    int total = 0;
+    for (const auto& icon : m_icons) {
+        const int imageWidth = static_cast<int>(logicalSize(elementPixmap(icon->elementType)).width());
+        const int cell = std::min(share, std::max(naturalSize, imageWidth));
+        shown.push_back({static_cast<double>(total), static_cast<double>(cell), std::min(cell, imageWidth)});
+        total += cell;
+    }
+    for (Place& place : shown)
+        place.left += (available - total) / 2;
+    return shown;
+}
+
+QPixmap CavitySchematic::imageOf(const std::string& type, int width) const {
+    if (m_scaledForWidth != this->width()) {
+        m_scaledImages.clear();
+        m_scaledForWidth = this->width();
+    }
+    const auto key = std::make_pair(type, width);
+    const auto found = m_scaledImages.find(key);
+    if (found != m_scaledImages.end())
+        return found->second;
+    QPixmap image = elementPixmap(type);
+    if (!image.isNull() && width < logicalSize(image).width()) {
+        const double ratio = image.devicePixelRatioF();
+        image = image.scaledToWidth(static_cast<int>(std::lround(width * ratio)), Qt::SmoothTransformation);
+        image.setDevicePixelRatio(ratio);
+    }
+    m_scaledImages.emplace(key, image);
+    return image;
+}
+
+// The image stands in the middle of its cell, which is at least naturalSize high and stands in
+// the middle of the strip. Halves are whole pixels, each rounded down, as a label centres its
+// image.
+QRectF CavitySchematic::imageRect(const Place& place, const QPixmap& image) const {
+    const QSizeF size = logicalSize(image);
+    const int imageHeight = static_cast<int>(size.height());
+    const int cellHeight = std::max(naturalSize, imageHeight);
+    const int top = (height() - cellHeight) / 2 + cellHeight / 2 - imageHeight / 2;
+    const int cellWidth = static_cast<int>(place.width);
+    const int imageWidth = static_cast<int>(size.width());
+    const double left = place.left + std::max(0, cellWidth / 2 - imageWidth / 2);
+    return QRectF(QPointF(left, top), size);
+}
+
+QRectF CavitySchematic::imageRect(int index) const {
+    const Place place = places()[static_cast<std::size_t>(index)];
+    return imageRect(place, imageOf(icon(index).elementType, place.imageWidth));
+}
+
+int CavitySchematic::iconAt(const QPoint& point) const {
+    const std::vector<Place> shown = places();
+    const auto after = std::upper_bound(shown.begin(), shown.end(), point.x(),
+                                        [](double x, const Place& place) { return x < place.left; });
+    if (after == shown.begin())
+        return -1;
+    const int index = static_cast<int>(after - shown.begin()) - 1;
+    const Place& place = shown[static_cast<std::size_t>(index)];
+    const int cellHeight = std::max(naturalSize, static_cast<int>(imageRect(index).height()));
+    const int top = (height() - cellHeight) / 2;
+    const bool inside = point.x() < place.left + std::max(place.width, 1.0) && point.y() >= top &&
+                        point.y() < top + cellHeight;
+    return inside ? index : -1;
+}
+
+// Each icon tells its type; elsewhere the strip's own tooltip shows.
+bool CavitySchematic::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int index = iconAt(help->pos());
+        if (index >= 0) {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(icon(index).elementType), this,
+                               imageRect(index).toAlignedRect());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void CavitySchematic::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const std::vector<Place> shown = places();
+    // Of several icons within one pixel column, the first is drawn.
+    double drawnUpTo = -1;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (std::floor(shown[i].left) <= drawnUpTo)
+            continue;
+        const QPixmap image = imageOf(m_icons[i]->elementType, shown[i].imageWidth);
+        if (image.isNull())
+            continue;
+        const QRectF place = imageRect(shown[i], image);
+        painter.drawPixmap(place.topLeft(), image);
+        drawnUpTo = std::floor(shown[i].left);
+    }
+}
+
+QSize CavitySchematic::sizeHint() const {
+    return QSize(naturalSize * std::max(count(), 1), naturalSize);
+}
+
+// The strip never grows for its icons: they shrink to fit it.
+QSize CavitySchematic::minimumSizeHint() const {
+    return QSize(0, naturalSize);
+}
+
+} // namespace orlenz
