@@ -2,8 +2,8 @@
 // calculate to the redrawn plots for a 20-element cavity, and opening a 10,000-element file.
 
 #include "document/cavityDocument.h"
-#include "ui/editor/elementWidget.h"
 #include "ui/app/myApp.h"
+#include "ui/editor/elementWidget.h"
 #include "ui/plots/plotCanvas.h"
 
 #include <QApplication>

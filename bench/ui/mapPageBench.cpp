@@ -2,8 +2,8 @@
 // canvas has redrawn it (colour map, colour bar, boundary, marked point); and how long the window
 // takes to have a map whose computation on the worker thread has ended.
 
-#include "ui/map/mapPage.h"
 #include "ui/designer/searchRunner.h"
+#include "ui/map/mapPage.h"
 #include "zFold.h"
 
 #include <QApplication>

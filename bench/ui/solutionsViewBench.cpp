@@ -7,8 +7,8 @@
 //   orlenz_ui_bench --benchmark_filter=WholeProgram      the program's peak memory alone
 
 #include "designer/designSearch.h"
-#include "ui/designer/designerWidget.h"
 #include "ui/app/myApp.h"
+#include "ui/designer/designerWidget.h"
 #include "ui/designer/solutionsModel.h"
 #include "ui/designer/solutionsView.h"
 #include "zFold.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Building cavities in the real window as a user does: element buttons and typed entries.
 
-#include "ui/editor/elementWidget.h"
 #include "ui/app/myApp.h"
+#include "ui/editor/elementWidget.h"
 #include "widgetTestHelpers.h"
 
 #include <QApplication>

@@ -5,12 +5,12 @@
 // request (target designer_screenshots).
 
 #include "cavityBuilding.h"
+#include "ui/app/myApp.h"
 #include "ui/designer/conditionWidget.h"
 #include "ui/designer/designerWidget.h"
-#include "ui/editor/elementWidget.h"
-#include "ui/app/myApp.h"
 #include "ui/designer/solutionsModel.h"
 #include "ui/designer/solutionsView.h"
+#include "ui/editor/elementWidget.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,12 +3,12 @@
 // sorting, copying, CSV export, progress dialog and cancel), checked against closed-form optics.
 
 #include "cavityBuilding.h"
+#include "ui/app/myApp.h"
 #include "ui/designer/conditionWidget.h"
 #include "ui/designer/designerWidget.h"
-#include "ui/editor/elementWidget.h"
-#include "ui/app/myApp.h"
 #include "ui/designer/solutionsModel.h"
 #include "ui/designer/solutionsView.h"
+#include "ui/editor/elementWidget.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,8 +3,8 @@
 
 #include "document/cavityDocument.h"
 #include "ui/app/application.h"
-#include "ui/editor/elementWidget.h"
 #include "ui/app/myApp.h"
+#include "ui/editor/elementWidget.h"
 #include "ui/plots/plotCanvas.h"
 #include "widgetTestHelpers.h"
 

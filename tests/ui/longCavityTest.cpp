@@ -3,9 +3,9 @@
 
 #include "cavityBuilding.h"
 #include "document/cavityDocument.h"
-#include "ui/editor/elementWidget.h"
 #include "ui/app/myApp.h"
 #include "ui/common/numericEntry.h"
+#include "ui/editor/elementWidget.h"
 #include "widgetTestHelpers.h"
 
 #include <QApplication>

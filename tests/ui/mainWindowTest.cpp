@@ -6,13 +6,13 @@
 #include "document/cavityFile.h"
 #include "document/cavityJson.h"
 #include "fullFileSystem.h"
-#include "ui/editor/cavitySchematic.h"
-#include "ui/editor/elementWidget.h"
-#include "ui/sweeps/entryChoice.h"
-#include "ui/plots/matrixWidget.h"
 #include "ui/app/myApp.h"
 #include "ui/common/numericEntry.h"
+#include "ui/editor/cavitySchematic.h"
+#include "ui/editor/elementWidget.h"
+#include "ui/plots/matrixWidget.h"
 #include "ui/plots/plotCanvas.h"
+#include "ui/sweeps/entryChoice.h"
 #include "widgetTestHelpers.h"
 
 #include <QApplication>

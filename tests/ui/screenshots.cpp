@@ -8,11 +8,11 @@
 #include "cavityBuilding.h"
 #include "loopbackServer.h"
 #include "ui/app/application.h"
+#include "ui/app/myApp.h"
 #include "ui/editor/elementWidget.h"
 #include "ui/map/mapPage.h"
 #include "ui/matching/matchingPage.h"
 #include "ui/plots/matrixWidget.h"
-#include "ui/app/myApp.h"
 #include "ui/plots/plotCanvas.h"
 
 #include <QApplication>

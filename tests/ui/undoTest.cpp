@@ -4,8 +4,8 @@
 
 #include "cavityBuilding.h"
 #include "fullFileSystem.h"
-#include "ui/editor/elementWidget.h"
 #include "ui/app/myApp.h"
+#include "ui/editor/elementWidget.h"
 #include "widgetTestHelpers.h"
 
 #include <QApplication>

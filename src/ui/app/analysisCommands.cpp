@@ -2,16 +2,16 @@
 // map of two parameters, the cross-section along the cavity and the matrices window.
 
 #include "common/numberText.h"
+#include "ui/app/myApp.h"
 #include "ui/beamdata/beamDataPage.h"
 #include "ui/beamdata/beamText.h"
+#include "ui/common/numericEntry.h"
+#include "ui/designer/searchRunner.h"
 #include "ui/editor/elementWidget.h"
-#include "ui/sweeps/entryChoice.h"
 #include "ui/map/mapPage.h"
 #include "ui/plots/matrixWidget.h"
-#include "ui/app/myApp.h"
-#include "ui/common/numericEntry.h"
 #include "ui/plots/plotCanvas.h"
-#include "ui/designer/searchRunner.h"
+#include "ui/sweeps/entryChoice.h"
 
 #include <algorithm>
 #include <cmath>

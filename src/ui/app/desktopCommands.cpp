@@ -2,8 +2,8 @@
 // unsaved changes, and the File menu offers the files opened or saved last.
 
 #include "document/snapshot.h"
-#include "ui/editor/elementWidget.h"
 #include "ui/app/myApp.h"
+#include "ui/editor/elementWidget.h"
 
 #include <QFileInfo>
 #include <QMenu>

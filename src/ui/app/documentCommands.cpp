@@ -4,8 +4,8 @@
 #include "common/quotedText.h"
 #include "document/cavityDocument.h"
 #include "document/matchingStore.h"
-#include "ui/editor/elementWidget.h"
 #include "ui/app/myApp.h"
+#include "ui/editor/elementWidget.h"
 
 #include <QUndoStack>
 

@@ -1,18 +1,18 @@
 #include "ui/app/myApp.h"
 
 #include "document/snapshot.h"
+#include "ui/app/windowState.h"
 #include "ui/beamdata/beamDataPage.h"
+#include "ui/common/numericEntry.h"
+#include "ui/common/resourcePath.h"
 #include "ui/editor/cavityCommands.h"
 #include "ui/editor/cavitySchematic.h"
-#include "ui/sweeps/entryChoice.h"
+#include "ui/editor/viewChangeFilter.h"
 #include "ui/map/mapPage.h"
 #include "ui/plots/matrixWidget.h"
-#include "ui/common/numericEntry.h"
 #include "ui/plots/plotCanvas.h"
 #include "ui/plots/plotToolbar.h"
-#include "ui/common/resourcePath.h"
-#include "ui/editor/viewChangeFilter.h"
-#include "ui/app/windowState.h"
+#include "ui/sweeps/entryChoice.h"
 
 #include <QApplication>
 #include <QCloseEvent>

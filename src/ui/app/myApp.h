@@ -6,9 +6,9 @@
 #include "document/changeDigests.h"
 #include "optics/modeMatching.h"
 #include "optics/physics.h"
-#include "ui/designer/designerWidget.h"
 #include "ui/app/recentFiles.h"
 #include "ui/common/statusBar.h"
+#include "ui/designer/designerWidget.h"
 #include "updates/versionCheck.h"
 
 #include "ui_gui.h"

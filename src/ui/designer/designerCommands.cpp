@@ -3,13 +3,13 @@
 
 #include "designer/conditions.h"
 #include "designer/requestCheck.h"
+#include "ui/app/myApp.h"
 #include "ui/designer/conditionWidget.h"
 #include "ui/designer/designerWidget.h"
-#include "ui/editor/elementWidget.h"
-#include "ui/app/myApp.h"
 #include "ui/designer/searchRunner.h"
 #include "ui/designer/solutionsModel.h"
 #include "ui/designer/solutionsView.h"
+#include "ui/editor/elementWidget.h"
 
 #include <QLineEdit>
 

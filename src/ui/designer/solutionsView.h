@@ -7,8 +7,8 @@
 // for the cavity (a double-click, Enter or "Use this solution").
 
 #include "designer/solutionsTable.h"
-#include "ui/designer/solutionsStyle.h"
 #include "ui/common/statusBar.h"
+#include "ui/designer/solutionsStyle.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>

@@ -3,10 +3,10 @@
 
 #include "common/numberText.h"
 #include "optics/elementFeatures.h"
+#include "ui/app/myApp.h"
 #include "ui/editor/cavityCommands.h"
 #include "ui/editor/cavitySchematic.h"
 #include "ui/editor/elementWidget.h"
-#include "ui/app/myApp.h"
 
 #include <QUndoStack>
 

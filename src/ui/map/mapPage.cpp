@@ -1,9 +1,9 @@
 #include "ui/map/mapPage.h"
 
 #include "common/numberText.h"
-#include "ui/sweeps/entryChoice.h"
 #include "ui/common/numericEntry.h"
 #include "ui/plots/plotToolbar.h"
+#include "ui/sweeps/entryChoice.h"
 
 #include <QComboBox>
 #include <QGridLayout>

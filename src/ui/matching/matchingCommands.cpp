@@ -2,10 +2,10 @@
 // with the document, the lens search and applying one of its arrangements.
 
 #include "document/matchingStore.h"
-#include "ui/editor/cavityCommands.h"
-#include "ui/matching/matchingPage.h"
 #include "ui/app/myApp.h"
 #include "ui/designer/searchRunner.h"
+#include "ui/editor/cavityCommands.h"
+#include "ui/matching/matchingPage.h"
 
 #include <QUndoStack>
 
