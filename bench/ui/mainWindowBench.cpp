@@ -1,5 +1,6 @@
 // Speed of the main window as a user meets it: start-up to the shown window, a click on
-// calculate to the redrawn plots for a 20-element cavity, and opening a 10,000-element file.
+// calculate to the redrawn plots for cavities of 20 and 1,000 elements, and opening a
+// 10,000-element file.
 
 #include "document/cavityDocument.h"
 #include "ui/app/myApp.h"
@@ -55,24 +56,29 @@ const Element twentyElements[] = {
     {"Curved Mirror", 600, 4}, {"Distance", 180, 1}, {"Brewster Plate", 3, 1.6},   {"Distance", 190, 1},
     {"Curved Mirror", 900, 4}, {"Distance", 200, 1}, {"Thin Lens", 3000, 0},       {"Flat Mirror", 0, 0}};
 
-// Each iteration edits one length (so the cavity has changed), clicks calculate and waits for
-// the cavity plot's redraw: calculation, plot data, markers, cross-section and painting.
+// Each iteration edits the first length (so the cavity has changed), clicks calculate and waits
+// for the cavity plot's redraw: calculation, plot data, markers, cross-section and painting.
+void calculateAndRedraw(benchmark::State& state, MyApp& app) {
+    QLineEdit* length = app.elementRow(1)->entry1;
+    const double first = length->text().toDouble();
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        length->setText(QString::number(first + (++step % 2)));
+        state.ResumeTiming();
+        app.button_calcCavity->click();
+        waitForRedraw(app.cavityPlot);
+    }
+    state.counters["curves"] = static_cast<double>(app.cavityPlot->summary().curves.size());
+}
+
 void BM_calculateAndRedraw20(benchmark::State& state) {
     MyApp app;
     app.resize(1280, 800);
     app.show();
     for (const Element& element : twentyElements)
         app.handle_button_addElement(element.type, element.entry1, element.entry2);
-    QLineEdit* length = app.elementRow(1)->entry1;
-    int step = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        length->setText(QString::number(120 + (++step % 2)));
-        state.ResumeTiming();
-        app.button_calcCavity->click();
-        waitForRedraw(app.cavityPlot);
-    }
-    state.counters["curves"] = static_cast<double>(app.cavityPlot->summary().curves.size());
+    calculateAndRedraw(state, app);
 }
 BENCHMARK(BM_calculateAndRedraw20)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -113,6 +119,18 @@ void BM_open10000Elements(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_open10000Elements)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The same calculation and redraw for the lens guide of 1,000 elements, opened from a file.
+void BM_calculateAndRedraw1000(benchmark::State& state) {
+    const QTemporaryDir folder;
+    MyApp app;
+    app.resize(1280, 800);
+    app.show();
+    app.fileOpen(writeLongCavity(folder, 1000));
+    QApplication::processEvents();
+    calculateAndRedraw(state, app);
+}
+BENCHMARK(BM_calculateAndRedraw1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
 } // namespace orlenz
