@@ -153,20 +153,6 @@ cavity::EntryTexts cavity::optionMenuLists() const {
     return lists;
 }
 
-void cavity::addCondition(ConditionRow* widget) {
-    conditionList.push_back({widget->conditionID(), widget});
-}
-
-void cavity::delCondition(int id) {
-    auto found = std::find_if(conditionList.begin(), conditionList.end(),
-                              [id](const ConditionRecord& record) { return record.ID == id; });
-    if (found == conditionList.end())
-        return;
-    if (found->Widget)
-        found->Widget->deleteLater();
-    conditionList.erase(found);
-}
-
 bool cavity::minimumElements() const {
     return numberOfElements >= 3;
 }

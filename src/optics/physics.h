@@ -1,7 +1,6 @@
 #pragma once
-// The cavity model: the ordered element records, the designer's condition records, the
-// wavelength, and the calculations on them (set-up check, round trip, stability, eigenmode,
-// beam propagation and the two parameter sweeps).
+// The cavity model: the ordered element records, the wavelength, and the calculations on them
+// (set-up check, round trip, stability, eigenmode, beam propagation and the two parameter sweeps).
 // Units: lengths in mm, the wavelength in mm, beam radii in mm (the sweeps return µm).
 
 #include "optics/ABCD.h"
@@ -41,20 +40,6 @@ struct ElementRecord {
     void merge(const ElementFragment& fragment);
     // Takes the fields of `earlier`'s calculation (those after `isVector`), as they were.
     void restoreCalculation(const ElementRecord& earlier);
-};
-
-// What the model needs of a designer condition row.
-class ConditionRow {
-public:
-    virtual ~ConditionRow() = default;
-    virtual int conditionID() const = 0;
-    // Asks the window system to delete the row once the current command is done.
-    virtual void deleteLater() = 0;
-};
-
-struct ConditionRecord {
-    int ID = 0;
-    ConditionRow* Widget = nullptr;
 };
 
 // Why the set-up check refused the cavity, which element (by Order) is at fault, and which of
@@ -162,7 +147,6 @@ bool isSweepRange(double xstart, double xend);
 class cavity {
 public:
     std::vector<ElementRecord> elementList;
-    std::vector<ConditionRecord> conditionList;
     int numberOfElements = 0;
     double wl_mm = 0.001;
     // Asks the user for a custom element's matrix entries; without one a custom element
@@ -191,8 +175,6 @@ public:
         std::vector<std::string> others;
     };
     EntryTexts optionMenuLists() const;
-    void addCondition(ConditionRow* widget);
-    void delCondition(int id);
     bool minimumElements() const;
     bool closedCavity() const;
 

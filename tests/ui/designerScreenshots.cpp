@@ -90,20 +90,20 @@ int main(int argc, char* argv[]) {
         type(row->entry3, range.count);
     }
     QTest::mouseClick(window.button_conditionAdd, Qt::LeftButton);
-    auto* waist = dynamic_cast<orlenz::ConditionWidget*>(window.cavity.conditionList.back().Widget);
+    auto* waist = window.conditionList.back().Widget;
     waist->condition->setCurrentText(QStringLiteral("Waist"));
     waist->onElement->setCurrentText(QStringLiteral("4 Brewster Crystal"));
     type(waist->entry1, "60");
     type(waist->entry2, "120");
     QTest::mouseClick(window.button_conditionAdd, Qt::LeftButton);
-    auto* spot = dynamic_cast<orlenz::ConditionWidget*>(window.cavity.conditionList.back().Widget);
+    auto* spot = window.conditionList.back().Widget;
     spot->condition->setCurrentText(QStringLiteral("w(element)"));
     spot->onElement->setCurrentText(QStringLiteral("8 Flat Mirror"));
     type(spot->entry1, "300");
     type(spot->entry2, "700");
     QTest::mouseClick(spot, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     QTest::mouseClick(window.button_conditionAdd, Qt::LeftButton);
-    auto* length = dynamic_cast<orlenz::ConditionWidget*>(window.cavity.conditionList.back().Widget);
+    auto* length = window.conditionList.back().Widget;
     length->condition->setCurrentText(QStringLiteral("Cav. length"));
     type(length->entry1, "1000");
     type(length->entry2, "2000");

@@ -17,6 +17,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStatusBar>
@@ -139,13 +140,13 @@ protected:
     }
 
     ConditionWidget* conditionRow(int index) const {
-        return dynamic_cast<ConditionWidget*>(window->cavity.conditionList[std::size_t(index)].Widget);
+        return window->conditionList[std::size_t(index)].Widget;
     }
 
     // Adds a condition row with the button and fills it in.
     ConditionWidget* addCondition(const char* name, const char* element, const char* start, const char* end) {
         QTest::mouseClick(window->button_conditionAdd, Qt::LeftButton);
-        ConditionWidget* row = conditionRow(int(window->cavity.conditionList.size()) - 1);
+        ConditionWidget* row = conditionRow(int(window->conditionList.size()) - 1);
         row->condition->setCurrentText(QString::fromUtf8(name));
         if (element)
             row->onElement->setCurrentText(QString::fromUtf8(element));
@@ -190,11 +191,11 @@ TEST_F(DesignerTest, OpensOnlyForACavityThatWasCalculatedSuccessfully) {
     ASSERT_TRUE(window->tabWidget_controls->isTabEnabled(1));
     ASSERT_TRUE(enterDesigner()); // calculated on entry
     EXPECT_EQ(window->designerListLayout->count(), 3);
-    ASSERT_EQ(window->cavity.conditionList.size(), 1u);
+    ASSERT_EQ(window->conditionList.size(), 1u);
     leaveDesigner();
     EXPECT_EQ(window->designerListLayout->count(), 0);
     EXPECT_EQ(window->designerConditionsLayout->count(), 0);
-    EXPECT_TRUE(window->cavity.conditionList.empty());
+    EXPECT_TRUE(window->conditionList.empty());
 
     // L > R: unstable, refused with nothing built; the status bar tells why.
     type(window->elementRow(1)->entry1, "300");
@@ -317,7 +318,7 @@ TEST_F(DesignerTest, ConditionRowsOfferTheElementsOfTheirKind) {
     add(&MyApp::button_curvedMirror, "200");
     ASSERT_TRUE(enterDesigner());
     QTest::mouseClick(window->button_conditionAdd, Qt::LeftButton);
-    ASSERT_EQ(window->cavity.conditionList.size(), 2u);
+    ASSERT_EQ(window->conditionList.size(), 2u);
     ConditionWidget* row = conditionRow(1);
     EXPECT_TRUE(row->isEnabled());
     EXPECT_EQ(row->condition->currentText(), "Stability");
@@ -368,7 +369,7 @@ TEST_F(DesignerTest, SelectsAndDeletesConditionRows) {
 
     // Deleting without a selection does nothing.
     QTest::mouseClick(window->button_conditionDel, Qt::LeftButton);
-    EXPECT_EQ(window->cavity.conditionList.size(), 4u);
+    EXPECT_EQ(window->conditionList.size(), 4u);
 
     press(a);
     EXPECT_EQ(window->conditionFocus, Ids{a->conditionID()});
@@ -391,15 +392,23 @@ TEST_F(DesignerTest, SelectsAndDeletesConditionRows) {
     EXPECT_FALSE(a->isSelected());
     press(a, Qt::ShiftModifier);
 
+    const QPointer<ConditionWidget> deletedA = a, deletedC = c, keptB = b;
     QTest::mouseClick(window->button_conditionDel, Qt::LeftButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(window->cavity.conditionList.size(), 2u);
+    ASSERT_EQ(window->conditionList.size(), 2u);
     EXPECT_EQ(conditionRow(0), first);
     EXPECT_EQ(conditionRow(1), b);
+    EXPECT_EQ(window->conditionList[1].ID, b->conditionID());
     EXPECT_EQ(window->designerConditionsLayout->count(), 2);
+    EXPECT_TRUE(deletedA.isNull());
+    EXPECT_TRUE(deletedC.isNull());
+    EXPECT_FALSE(keptB.isNull());
+    // An identity the list does not hold deletes nothing.
+    window->delCondition(-1);
+    EXPECT_EQ(window->conditionList.size(), 2u);
     // The selection names rows that are gone: a second press deletes nothing more.
     QTest::mouseClick(window->button_conditionDel, Qt::LeftButton);
-    EXPECT_EQ(window->cavity.conditionList.size(), 2u);
+    EXPECT_EQ(window->conditionList.size(), 2u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "optics/physics.h"
 #include "ui/app/recentFiles.h"
 #include "ui/common/statusBar.h"
+#include "ui/designer/conditionWidget.h"
 #include "ui/designer/designerWidget.h"
 #include "updates/versionCheck.h"
 
@@ -77,6 +78,10 @@ public:
     void handle_button_conditionDel();
     // A left press on the condition row `conditionID` with the keyboard `modifiers`.
     void selectCondition(int conditionID, Qt::KeyboardModifiers modifiers);
+    // Adds a condition row at the end of the page's list; deletes the row `id` (once the current
+    // command is done), if the list has it.
+    void addCondition(ConditionWidget* row);
+    void delCondition(int id);
     void handle_button_calcSolutions();
     void presentResults(SolutionsTab* table, DesignSolutions solutions);
     // Writes the values of the solution shown at `row` of the solutions table into the element
@@ -174,6 +179,8 @@ public:
     orlenz::cavity cavity;
     std::vector<int> elementFocus;
     std::vector<int> conditionFocus;
+    // The designer page's condition rows, made when the page is entered.
+    std::vector<ConditionRecord> conditionList;
     // The designer's records, one per element, made when the designer page is entered.
     std::vector<DesignerRecord> designerElements;
     // The table of the last search.

@@ -15,13 +15,12 @@ namespace orlenz {
 
 class MyApp;
 
-class ConditionWidget : public QWidget, public ConditionRow {
+class ConditionWidget : public QWidget {
     Q_OBJECT
 public:
     explicit ConditionWidget(MyApp& mainWindow);
 
-    int conditionID() const override { return id; }
-    void deleteLater() override { QWidget::deleteLater(); }
+    int conditionID() const { return id; }
 
     // Fills the condition list, sets the columns' widths and starts as the first condition.
     void assignDefaults();
@@ -46,6 +45,12 @@ protected:
 private:
     MyApp& mainWindow;
     const int id;
+};
+
+// The designer page's record of one condition row, in the order the rows were added.
+struct ConditionRecord {
+    int ID = 0;
+    ConditionWidget* Widget = nullptr;
 };
 
 } // namespace orlenz

@@ -20,10 +20,6 @@ namespace orlenz {
 
 namespace {
 
-ConditionWidget* rowOf(const ConditionRecord& record) {
-    return dynamic_cast<ConditionWidget*>(record.Widget);
-}
-
 QString cancelledText(const DesignSolutions& solutions) {
     return QStringLiteral("Search cancelled: the table shows the solutions among the first %1 of %2 "
                           "combinations.")
@@ -67,7 +63,7 @@ bool MyApp::tab_designer_creation() {
 bool MyApp::tab_designer_destruction() {
     clearLayout(designerListLayout);
     clearLayout(designerConditionsLayout);
-    cavity.conditionList.clear();
+    conditionList.clear();
     return true;
 }
 
@@ -85,12 +81,25 @@ void MyApp::handle_button_conditionAdd(bool disableWidget) {
     auto* row = new ConditionWidget(*this);
     row->setEnabled(!disableWidget);
     designerConditionsLayout->addWidget(row);
-    cavity.addCondition(row);
+    addCondition(row);
 }
 
 void MyApp::handle_button_conditionDel() {
     for (const int id : conditionFocus)
-        cavity.delCondition(id);
+        delCondition(id);
+}
+
+void MyApp::addCondition(ConditionWidget* row) {
+    conditionList.push_back({row->conditionID(), row});
+}
+
+void MyApp::delCondition(int id) {
+    const auto found = std::find_if(conditionList.begin(), conditionList.end(),
+                                    [id](const ConditionRecord& record) { return record.ID == id; });
+    if (found == conditionList.end())
+        return;
+    found->Widget->deleteLater();
+    conditionList.erase(found);
 }
 
 void MyApp::selectCondition(int conditionID, Qt::KeyboardModifiers modifiers) {
@@ -103,10 +112,9 @@ void MyApp::selectCondition(int conditionID, Qt::KeyboardModifiers modifiers) {
     } else {
         conditionFocus = {conditionID};
     }
-    for (const ConditionRecord& record : cavity.conditionList)
-        if (ConditionWidget* row = rowOf(record))
-            row->setSelected(std::find(conditionFocus.begin(), conditionFocus.end(), record.ID) !=
-                             conditionFocus.end());
+    for (const ConditionRecord& record : conditionList)
+        record.Widget->setSelected(std::find(conditionFocus.begin(), conditionFocus.end(), record.ID) !=
+                                   conditionFocus.end());
 }
 
 DesignRequest MyApp::readDesignRequest() {
@@ -119,10 +127,8 @@ DesignRequest MyApp::readDesignRequest() {
         }
         request.elements.push_back(record.element);
     }
-    for (const ConditionRecord& record : cavity.conditionList) {
-        ConditionWidget* row = rowOf(record);
-        if (!row)
-            continue;
+    for (const ConditionRecord& record : conditionList) {
+        ConditionWidget* row = record.Widget;
         DesignCondition condition;
         condition.name = row->condition->currentText().toStdString();
         condition.start = row->readEntry("entry1");

@@ -98,31 +98,6 @@ TEST(CavityModel, FindByIdentityAndNumber) {
     EXPECT_EQ(c.model.findElement_byNumber(2), nullptr);
 }
 
-class FakeConditionRow : public ConditionRow {
-public:
-    explicit FakeConditionRow(int id) : id_(id) {}
-    int conditionID() const override { return id_; }
-    void deleteLater() override { ++deletions; }
-    int deletions = 0;
-
-private:
-    int id_;
-};
-
-TEST(CavityModel, ConditionsAreAddedAndDeletedByIdentity) {
-    cavity model;
-    FakeConditionRow first(1), second(2);
-    model.addCondition(&first);
-    model.addCondition(&second);
-    model.delCondition(42);
-    EXPECT_EQ(model.conditionList.size(), 2u);
-    model.delCondition(1);
-    ASSERT_EQ(model.conditionList.size(), 1u);
-    EXPECT_EQ(model.conditionList[0].ID, 2);
-    EXPECT_EQ(first.deletions, 1);
-    EXPECT_EQ(second.deletions, 0);
-}
-
 TEST(EntryTexts, ElementNumberIsTheLeadingInteger) {
     EXPECT_EQ(elementNumberOf("12 Curved Mirror"), 12);
     EXPECT_EQ(elementNumberOf("0 Flat Mirror"), 0);
