@@ -1,41 +1,12 @@
 #include "optics/physics.h"
 
-#include "common/numberText.h"
-
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <utility>
 
 namespace orlenz {
 
-void ElementRecord::merge(const ElementFragment& fragment) {
-    entry1 = fragment.entry1;
-    entry2 = fragment.entry2;
-    refr_index = fragment.refr_index;
-    if (fragment.matrix)
-        matrix = fragment.matrix;
-    if (fragment.distance)
-        distance = fragment.distance;
-}
-
-void ElementRecord::restoreCalculation(const ElementRecord& earlier) {
-    entry1 = earlier.entry1;
-    entry2 = earlier.entry2;
-    refr_index = earlier.refr_index;
-    matrix = earlier.matrix;
-    distance = earlier.distance;
-    incomingIndex = earlier.incomingIndex;
-}
-
 namespace {
-// The index of the medium in front of the record at `order`: the index that the record before it
-// leaves behind (for element 0, the last record), 1.0 while that record has none.
-double indexOfRecordInFront(const std::vector<ElementRecord>& list, int order) {
-    const std::size_t front = order > 0 ? static_cast<std::size_t>(order - 1) : list.size() - 1;
-    return list[front].refr_index.value_or(1.0);
-}
-
 // Whether the record, built from its cached entries, no longer matches entries `entry1` and
 // `entry2` behind a medium of index `incoming`. Only interfaces depend on the medium in front.
 bool isStale(const ElementRecord& record, double entry1, double entry2, double incoming) {
@@ -43,59 +14,6 @@ bool isStale(const ElementRecord& record, double entry1, double entry2, double i
            !record.matrix || (isInterface(record.Type) && record.incomingIndex != incoming);
 }
 } // namespace
-
-std::string entryText(const ElementRecord& record) {
-    return std::to_string(record.Order) + " " + record.Type;
-}
-
-std::optional<int> elementNumberOf(const std::string& text) {
-    std::size_t end = 0;
-    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
-        ++end;
-    if (end == 0 || end > 9)
-        return std::nullopt;
-    return std::stoi(text.substr(0, end));
-}
-
-std::string setupFaultMessage(const SetupFault& fault, const std::vector<ElementRecord>& elements) {
-    if (fault.kind == SetupFault::WavelengthNotPositive)
-        return "Error: the wavelength must be greater than 0.";
-    if (fault.order < 0 || fault.order >= static_cast<int>(elements.size()))
-        return "Error: construct a proper cavity first...";
-    const ElementRecord& record = elements[static_cast<std::size_t>(fault.order)];
-    const std::string element = "element " + entryText(record);
-    switch (fault.kind) {
-    case SetupFault::CustomCancelled:
-        return "Error: " + element + " has no matrix: its input was cancelled.";
-    case SetupFault::UnknownType:
-        return "Error: " + element + " is not a known element type.";
-    case SetupFault::NegativeLength:
-        return "Error: " + element + " has a negative length (" +
-               formatNumber(record.distance.value_or(0.0)) + " mm).";
-    case SetupFault::IndexNotPositive:
-        return "Error: " + element + " has a refractive index of " +
-               formatNumber(record.refr_index.value_or(0.0)) + "; it must be greater than 0.";
-    case SetupFault::ZeroRadius:
-        return "Error: " + element + " has a radius of 0.";
-    case SetupFault::ZeroLength:
-        return "Error: " + element + " has a length of 0.";
-    case SetupFault::InvalidEntry:
-        return "Error: the " + std::string(fault.field == EntryField::entry2 ? "second" : "first") +
-               " entry of " + element + " holds no valid number.";
-    default:
-        return "Error: construct a proper cavity first...";
-    }
-}
-
-std::string beamFaultMessage(const BeamFault& fault, const MatrixPair& roundTrip) {
-    if (fault.kind == BeamFault::NotStable)
-        return instabilityMessage(roundTrip);
-    const char* planes = fault.planes[Tangential] && fault.planes[Sagittal]
-                             ? "the tangential and sagittal planes"
-                         : fault.planes[Tangential] ? "the tangential plane"
-                                                    : "the sagittal plane";
-    return std::string("Error calculating the cavity: at the edge of stability in ") + planes + ".";
-}
 
 // ---------------------------------------------------------------------------------------------
 // List keeping
@@ -263,22 +181,6 @@ bool planeStable(const Matrix2& m) {
 }
 } // namespace
 
-std::string instabilityMessage(const MatrixPair& roundTrip) {
-    const auto text = [](const Matrix2& m) { return formatNumber(roundHalfEven(halfTrace(m), 6)); };
-    const bool tangentialStable = planeStable(roundTrip[Tangential]);
-    const bool sagittalStable = planeStable(roundTrip[Sagittal]);
-    std::string planes;
-    if (!tangentialStable && !sagittalStable)
-        planes = "in either plane (tangential (A + D)/2 = " + text(roundTrip[Tangential]) +
-                 ", sagittal (A + D)/2 = " + text(roundTrip[Sagittal]);
-    else if (!tangentialStable)
-        planes = "in the tangential plane ((A + D)/2 = " + text(roundTrip[Tangential]);
-    else
-        planes = "in the sagittal plane ((A + D)/2 = " + text(roundTrip[Sagittal]);
-    return "Error calculating the cavity: Not stable " + planes +
-           "; a stable cavity needs -1 < (A + D)/2 < 1).";
-}
-
 bool cavity::stabilityBool(const MatrixPair& M_cav) {
     for (const Matrix2& m : M_cav)
         if (!planeStable(m))
@@ -364,12 +266,9 @@ BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, doub
     return sampledBeam(E_list, traceElements(E_list, q0, proy), wl);
 }
 
-namespace {
-// The refractive index at the reference plane, where the beam leaves element 0 for element 1.
 double referenceIndex(const std::vector<ElementRecord>& elements) {
     return indexInFrontOf(1, elements);
 }
-} // namespace
 
 bool cavity::calcCavity() {
     beamFault_.reset();
@@ -420,124 +319,6 @@ bool cavity::traceBeam(const std::array<Complex, 2>& q0Pair) {
     z_names_sag = std::move(sagittal.names);
     beamData = cavityBeamData(std::move(traces), *cavityMatrix, q0Pair, wl_mm);
     return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Sweeps
-
-std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<ElementRecord>& myList,
-                                                    EntryField fieldToUpdate, double Value) const {
-    // In element order, so that an interface behind the varied element is rebuilt behind its new
-    // index.
-    for (ElementRecord& record : myList) {
-        const bool varied = record.ID == elementID;
-        if (varied)
-            (fieldToUpdate == EntryField::entry1 ? record.entry1 : record.entry2) = Value;
-        // A custom element keeps the matrix of its last calculation: its first entry has no
-        // effect and its matrix comes from the user, not from its entries.
-        if (record.Type == ElementType::CustomElement)
-            continue;
-        const double incoming = indexOfRecordInFront(myList, record.Order);
-        if (!varied && !(isInterface(record.Type) && record.incomingIndex != incoming))
-            continue;
-        record.merge(assign(record.Type, record.entry1.value_or(0.0), record.entry2.value_or(0.0), incoming));
-        record.incomingIndex = incoming;
-    }
-    return myList;
-}
-
-std::string variationLabel(const ElementRecord& record, EntryField field) {
-    const std::string element = "Variation of element " + std::to_string(record.Order);
-    if (field == EntryField::entry1)
-        return element + " (mm)";
-    const auto meaning = parameterMeaning(record.Type, field);
-    return element + ": " + (meaning ? parameterText(*meaning) : std::string("second entry"));
-}
-
-namespace {
-// One sample of a sweep: the working list's round trip and its eigenmodes. Entries that the
-// set-up check would refuse (a length or index of 0 or below) hold no beam.
-struct SweepSample {
-    MatrixPair roundTrip;
-    std::array<Eigenmode, 2> modes;
-
-    bool holdsBeam(Plane p) const { return modes[p].kind == Eigenmode::Confined; }
-};
-
-SweepSample sweepSample(const std::vector<ElementRecord>& working, const ElementRecord& varied, double wl) {
-    SweepSample sample{
-        {cavity::calcCavityMatrix(working, Tangential), cavity::calcCavityMatrix(working, Sagittal)}, {}};
-    const ElementRecord& swept = working[static_cast<std::size_t>(varied.Order)];
-    if (!calculableEntries(swept.Type, swept.entry1.value_or(0.0), swept.entry2.value_or(0.0)))
-        return sample;
-    const double n = referenceIndex(working);
-    for (int p = 0; p < 2; ++p) {
-        sample.modes[p] = eigenmode(sample.roundTrip[p], wl, n);
-        // The cavity's calculation refuses a beam that some element turns into no beam.
-        if (sample.holdsBeam(static_cast<Plane>(p)) &&
-            !holdsBeamAlong(traceElements(working, sample.modes[p].q0, static_cast<Plane>(p)), wl))
-            sample.modes[p] = {Eigenmode::EdgeOfStability, {}};
-    }
-    return sample;
-}
-} // namespace
-
-bool isSweepRange(double xstart, double xend) {
-    const std::vector<double> values = linspace(xstart, xend, samplesPerSegment);
-    return std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); });
-}
-
-std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xstart, double xend,
-                                                    EntryField field) {
-    if (!isSweepRange(xstart, xend) || !basicSetup())
-        return std::nullopt;
-    const ElementRecord* varied = findElement_byNumber(elementOrder);
-    if (!varied)
-        return std::nullopt;
-    StabilitySweep sweep;
-    sweep.x = linspace(xstart, xend, samplesPerSegment);
-    std::vector<ElementRecord> working = elementList;
-    for (const double value : sweep.x) {
-        updateOtherList(varied->ID, working, field, value);
-        const SweepSample sample = sweepSample(working, *varied, wl_mm);
-        const auto stability = stabilityValue(sample.roundTrip);
-        sweep.tangential.push_back(sample.holdsBeam(Tangential) ? stability[Tangential] : 0.0);
-        sweep.sagittal.push_back(sample.holdsBeam(Sagittal) ? stability[Sagittal] : 0.0);
-    }
-    sweep.xLabel = variationLabel(*varied, field);
-    return sweep;
-}
-
-std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
-                                                  double xend, EntryField field) {
-    if (!isSweepRange(xstart, xend) || !basicSetup())
-        return std::nullopt;
-    const ElementRecord* watched = findElement_byNumber(watchElementOrder);
-    const ElementRecord* varied = findElement_byNumber(varElementOrder);
-    if (!watched || !varied)
-        return std::nullopt;
-    BeamsizeSweep sweep;
-    sweep.x = linspace(xstart, xend, samplesPerSegment);
-    std::vector<ElementRecord> working = elementList;
-    for (const double value : sweep.x) {
-        updateOtherList(varied->ID, working, field, value);
-        const SweepSample sample = sweepSample(working, *varied, wl_mm);
-        const std::array<Complex, 2> q =
-            q_element({sample.modes[Tangential].q0, sample.modes[Sagittal].q0}, *watched, working);
-        // The medium the beam is in just in front of the watched element.
-        const double n = indexInFrontOf(watched->Order, working);
-        const auto radius = [&](Plane p) -> SweptRadius {
-            const double w = beamRadius(q[p], wl_mm, n);
-            if (!sample.holdsBeam(p) || !isBeamRadius(w))
-                return std::nullopt;
-            return w * 1000.0;
-        };
-        sweep.tangential.push_back(radius(Tangential));
-        sweep.sagittal.push_back(radius(Sagittal));
-    }
-    sweep.xLabel = variationLabel(*varied, field);
-    sweep.yLabel = "Beam size at element " + std::to_string(watchElementOrder) + " (µm)";
-    return sweep;
 }
 
 } // namespace orlenz

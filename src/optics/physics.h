@@ -1,12 +1,17 @@
 #pragma once
 // The cavity model: the ordered element records, the wavelength, and the calculations on them
 // (set-up check, round trip, stability, eigenmode, beam propagation and the two parameter sweeps).
+// The record of one element is in elementRecord.h, the faults of a calculation in
+// cavityFaults.h, the sweeps' results in sweeps.h.
 // Units: lengths in mm, the wavelength in mm, beam radii in mm (the sweeps return µm).
 
 #include "optics/ABCD.h"
 #include "optics/beamData.h"
+#include "optics/cavityFaults.h"
 #include "optics/elementFeatures.h"
+#include "optics/elementRecord.h"
 #include "optics/elementRow.h"
+#include "optics/sweeps.h"
 
 #include <array>
 #include <optional>
@@ -19,71 +24,6 @@ namespace orlenz {
 constexpr int samplesPerSegment = 100;
 using Segment = std::array<double, samplesPerSegment>;
 
-// One element of the cavity. The fields after `isVector` appear with the first calculation
-// of the element and are refreshed only when its entries change.
-struct ElementRecord {
-    int ID = 0;
-    std::string Type;
-    int Order = 0;
-    ElementRow* Widget = nullptr;
-    ElementIcon* Icon = nullptr;
-    bool isVector = false;
-
-    std::optional<double> entry1;
-    std::optional<double> entry2;
-    std::optional<double> refr_index;
-    std::optional<MatrixPair> matrix;
-    std::optional<double> distance;
-    // The index of the medium in front that an interface was last built behind.
-    std::optional<double> incomingIndex;
-
-    void merge(const ElementFragment& fragment);
-    // Takes the fields of `earlier`'s calculation (those after `isVector`), as they were.
-    void restoreCalculation(const ElementRecord& earlier);
-};
-
-// Why the set-up check refused the cavity, which element (by Order) is at fault, and which of
-// its entries where one is to blame.
-struct SetupFault {
-    enum Kind {
-        TooFewElements,
-        InvalidEntry,    // an entry holds no valid number
-        CustomCancelled, // a custom element's matrix input was cancelled
-        UnknownType,     // an element type the catalogue does not know
-        ZeroLength,
-        NegativeLength,
-        OpenCavity,            // an end element is not a mirror
-        IndexNotPositive,      // an element's refractive index is 0 or below
-        ZeroRadius,            // a curved interface of radius 0
-        WavelengthNotPositive, // no element to blame
-    };
-    Kind kind;
-    int order = -1;
-    std::optional<EntryField> field;
-};
-
-// The user's message for a refused set-up: the specific fault where one element is to blame,
-// "Error: construct a proper cavity first..." otherwise.
-std::string setupFaultMessage(const SetupFault& fault, const std::vector<ElementRecord>& elements);
-
-// The user's message for a round trip that is not stable: the plane or planes at fault and their
-// (A + D) / 2, which a stable cavity keeps between -1 and 1.
-std::string instabilityMessage(const MatrixPair& roundTrip);
-
-// Why the last calcCavity traced no beam although the set-up check passed.
-struct BeamFault {
-    enum Kind {
-        NotStable,       // a plane beyond the edge of stability
-        EdgeOfStability, // no plane beyond it, but a plane holds no beam (see eigenmode)
-    };
-    Kind kind = NotStable;
-    std::array<bool, 2> planes{}; // EdgeOfStability: which planes, tangential first
-};
-
-// The user's message for a calculation that found no beam: instabilityMessage of the round trip,
-// or the edge of stability naming its planes.
-std::string beamFaultMessage(const BeamFault& fault, const MatrixPair& roundTrip);
-
 // The beam of one plane along the cavity.
 struct BeamTrace {
     std::vector<Segment> z;         // positions (mm), one row per length-bearing element
@@ -91,6 +31,9 @@ struct BeamTrace {
     std::vector<double> limits;     // where each element ends (mm)
     std::vector<std::string> names; // each element's type, empty for a "Distance"
 };
+
+// The refractive index at the reference plane, where the beam leaves element 0 for element 1.
+double referenceIndex(const std::vector<ElementRecord>& elements);
 
 // The beam parameter in front of elementX, from q0 (tangential, sagittal) through the records'
 // own matrices at positions 1 .. Order(elementX) - 1.
@@ -121,28 +64,6 @@ BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, doub
 // The beam of the trace `passages` through E_list, sampled along every length-bearing element.
 BeamTrace sampledBeam(const std::vector<ElementRecord>& E_list, const std::vector<ElementPassage>& passages,
                       double wl);
-
-struct StabilitySweep {
-    std::vector<double> x;
-    std::vector<double> tangential;
-    std::vector<double> sagittal;
-    std::string xLabel;
-};
-
-// A sample at which a plane holds no beam has no radius in that plane.
-using SweptRadius = std::optional<double>;
-
-struct BeamsizeSweep {
-    std::vector<double> x;
-    std::vector<SweptRadius> tangential; // µm
-    std::vector<SweptRadius> sagittal;   // µm
-    std::string xLabel;
-    std::string yLabel;
-};
-
-// Whether the sweep's evenly spaced values from xstart to xend are all finite; limits such as
-// 1e308 and -1e308 overflow the step. The sweeps refuse other ranges.
-bool isSweepRange(double xstart, double xend);
 
 class cavity {
 public:
@@ -219,14 +140,5 @@ private:
     std::optional<SetupFault> setupFault_;
     std::optional<BeamFault> beamFault_;
 };
-
-// The axis label of a swept entry: "Variation of element 3 (mm)" for a first entry,
-// "Variation of element 2: angle of incidence (°)" for a second.
-std::string variationLabel(const ElementRecord& record, EntryField field);
-
-// The entry text of an element: its Order, a blank and its Type ("2 Curved Mirror").
-std::string entryText(const ElementRecord& record);
-// The element number at the start of an entry text (the whole run of leading digits).
-std::optional<int> elementNumberOf(const std::string& entryText);
 
 } // namespace orlenz

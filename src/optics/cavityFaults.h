@@ -1,0 +1,58 @@
+#pragma once
+// Why a calculation of the cavity failed, and the user's message for it: a set-up the check
+// refused, or a round trip that holds no beam.
+
+#include "optics/ABCD.h"
+#include "optics/elementFeatures.h"
+#include "optics/elementRecord.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orlenz {
+
+// Why the set-up check refused the cavity, which element (by Order) is at fault, and which of
+// its entries where one is to blame.
+struct SetupFault {
+    enum Kind {
+        TooFewElements,
+        InvalidEntry,    // an entry holds no valid number
+        CustomCancelled, // a custom element's matrix input was cancelled
+        UnknownType,     // an element type the catalogue does not know
+        ZeroLength,
+        NegativeLength,
+        OpenCavity,            // an end element is not a mirror
+        IndexNotPositive,      // an element's refractive index is 0 or below
+        ZeroRadius,            // a curved interface of radius 0
+        WavelengthNotPositive, // no element to blame
+    };
+    Kind kind;
+    int order = -1;
+    std::optional<EntryField> field;
+};
+
+// The user's message for a refused set-up: the specific fault where one element is to blame,
+// "Error: construct a proper cavity first..." otherwise.
+std::string setupFaultMessage(const SetupFault& fault, const std::vector<ElementRecord>& elements);
+
+// The user's message for a round trip that is not stable: the plane or planes at fault and their
+// (A + D) / 2, which a stable cavity keeps between -1 and 1.
+std::string instabilityMessage(const MatrixPair& roundTrip);
+
+// Why the last calcCavity traced no beam although the set-up check passed.
+struct BeamFault {
+    enum Kind {
+        NotStable,       // a plane beyond the edge of stability
+        EdgeOfStability, // no plane beyond it, but a plane holds no beam (see eigenmode)
+    };
+    Kind kind = NotStable;
+    std::array<bool, 2> planes{}; // EdgeOfStability: which planes, tangential first
+};
+
+// The user's message for a calculation that found no beam: instabilityMessage of the round trip,
+// or the edge of stability naming its planes.
+std::string beamFaultMessage(const BeamFault& fault, const MatrixPair& roundTrip);
+
+} // namespace orlenz
