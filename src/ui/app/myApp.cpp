@@ -8,11 +8,13 @@
 #include "ui/editor/cavityCommands.h"
 #include "ui/editor/cavitySchematic.h"
 #include "ui/editor/viewChangeFilter.h"
+#include "ui/map/mapController.h"
 #include "ui/map/mapPage.h"
 #include "ui/plots/matrixWidget.h"
 #include "ui/plots/plotCanvas.h"
 #include "ui/plots/plotToolbar.h"
 #include "ui/sweeps/entryChoice.h"
+#include "ui/sweeps/sweepsController.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -84,6 +86,7 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     designer_conditions_setup();
     element_list_setup();
     cavity_scheme_setup();
+    analysis_setup();
     cavity.customEntryPrompt = [this](char entry) { return askCustomEntry(entry); };
     askOpenFileName = [this](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(this, title, QString(), filter);
@@ -104,10 +107,7 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     restoreWindowState(*this);
 }
 
-MyApp::~MyApp() {
-    for (const MatricesWindow& matrices : matrixWindows)
-        delete matrices.window.data();
-}
+MyApp::~MyApp() = default;
 
 void MyApp::initUI() {
     auto* wlCaption = new QLabel(QStringLiteral("λ = "));
@@ -192,8 +192,6 @@ void MyApp::placeBeamDataPage() {
 void MyApp::placeMapPage() {
     mapPage = new MapPage;
     tabWidget_plots->insertTab(tabWidget_plots->indexOf(tab_beamSize) + 1, mapPage, QStringLiteral("Map"));
-    connect(mapPage->calculateButton(), &QPushButton::clicked, this, &MyApp::handle_button_calcMap);
-    connect(mapPage, &MapPage::pointChosen, this, &MyApp::useMapPoint);
     connect(mapPage->findChild<PlotToolbar*>(), &PlotToolbar::statusMessage, this,
             [this](const QString& text, const QString& kind) {
                 bottomBar->showMessage(text, StatusBar::defaultTime, messageKindOf(kind));
@@ -332,18 +330,8 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event) {
 
 void MyApp::populateComboBoxes() {
     const orlenz::cavity::EntryTexts lists = cavity.optionMenuLists();
-    const auto fill = [](QComboBox* box, const std::vector<std::string>& texts) {
-        box->clear();
-        for (const std::string& text : texts)
-            box->addItem(QString::fromStdString(text));
-    };
-    fill(stability_comboBox, lists.all);
-    fill(beamsize_comboBox_watch, lists.others);
-    fill(beamsize_comboBox_var, lists.all);
-    QStringList all;
-    for (const std::string& text : lists.all)
-        all << QString::fromStdString(text);
-    mapPage->setElements(all);
+    sweeps->setElements(lists);
+    mapController->setElements(lists);
 }
 
 void MyApp::toggleDesigner() {
@@ -425,9 +413,8 @@ void MyApp::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    for (const MatricesWindow& matrices : matrixWindows)
-        if (matrices.window)
-            matrices.window->close();
+    for (MainWidget* matrices : results.matricesWindows())
+        matrices->close();
     saveWindowState(*this);
     event->accept();
 }

@@ -6,7 +6,10 @@
 #include "document/changeDigests.h"
 #include "optics/modeMatching.h"
 #include "optics/physics.h"
+#include "ui/app/calculationResults.h"
 #include "ui/app/recentFiles.h"
+#include "ui/common/calculationFaults.h"
+#include "ui/common/entryValues.h"
 #include "ui/common/statusBar.h"
 #include "ui/designer/conditionWidget.h"
 #include "ui/designer/designerWidget.h"
@@ -34,25 +37,21 @@ namespace orlenz {
 class ElementWidget;
 struct RowState;
 class MainWidget;
+class BeamDataController;
 class BeamDataPage;
+class CavityCalculation;
 class CavitySchematic;
+class CrossSectionController;
 class MatchingPage;
 class PlotCanvas;
 class EntryChoice;
+class MapController;
 class MapPage;
-struct PlotMapPoint;
 class PlotToolbar;
 class NumericEntryValidator;
 class PositiveValidator;
 class SolutionsTab;
-
-// Whether the model holds the results of a calculation of its current entries that succeeded:
-// the set-up passed, both planes hold a beam and it was traced. A failed attempt leaves a set-up
-// fault or a beam fault behind.
-bool lastCalculationSucceeded(const cavity& model);
-// The user's message for the fault the model's last calculation left behind; empty where it left
-// none.
-QString lastCalculationFault(const cavity& model);
+class SweepsController;
 
 class MyApp : public QMainWindow, public Ui::MainWindow {
     Q_OBJECT
@@ -139,7 +138,7 @@ public:
     void showDropPlace(int elementID, const QPoint& globalPoint);
     void dropElement(int elementID, const QPoint& globalPoint);
 
-    // Analysis commands.
+    // Analysis commands, each forwarded to the controller of its page.
     bool handle_button_calcCavity();
     void handle_button_calcStability();
     void handle_button_calcBeamsize();
@@ -218,6 +217,8 @@ public:
     // After every edit of the rows, the element list or the wavelength: the title's mark and the
     // out-of-date marks follow the cavity.
     void cavityEdited();
+    // Which cavity each result on show was made for.
+    CalculationResults results;
     // Marks every plot page and matrices window whose results were made for another cavity than
     // the one the rows and the wavelength show now, and clears the marks of the others.
     void refreshOutOfDate();
@@ -249,6 +250,13 @@ public:
     BeamDataPage* beamDataPage = nullptr;
     MapPage* mapPage = nullptr;
 
+    // The controllers of the pages.
+    CavityCalculation* calculation = nullptr;
+    SweepsController* sweeps = nullptr;
+    CrossSectionController* crossSection = nullptr;
+    BeamDataController* beamData = nullptr;
+    MapController* mapController = nullptr;
+
     QBoxLayout* elementListLayout = nullptr;
     CavitySchematic* cavitySchematic = nullptr;
     QBoxLayout* designerListLayout = nullptr;
@@ -273,8 +281,6 @@ private:
     // is drawn again only when what it shows changes: another calculation becomes current, or
     // none is, or the setup changed.
     void refreshMatching();
-    // Each successful calculation of the eigenmode gets the next number.
-    std::uint64_t calculationNumber = 0;
     // The calculation whose outcome the mode-matching page shows (0: none is current); none
     // before the page was first drawn for the setup it holds.
     std::optional<std::uint64_t> matchingShownFor;
@@ -283,12 +289,8 @@ private:
     // The rows as a snapshot, read without colouring any entry.
     CavitySnapshot rowsSnapshot() const;
     void placeMapPage();
-    // Computes the map the Map page asks for and shows it.
-    void handle_button_calcMap();
-    // Puts a point of the map shown into the cavity rows, as one edit, and calculates.
-    void useMapPoint(const PlotMapPoint& point);
-    // The elements (identity and type) of the cavity the map shown was made for.
-    std::vector<std::pair<int, std::string>> mapCavity;
+    // Makes the controllers of the analysis pages and connects what they report.
+    void analysis_setup();
     void designer_list_setup();
     void designer_conditions_setup();
     void element_list_setup();
@@ -321,11 +323,6 @@ private:
     void showRowsInView();
     // The element lists of the sweeps, the designer tab and the window title, after rows were added.
     void elementListChanged();
-    void plotCavity();
-    void showBeamData();
-    // The start and end of a sweep from its two fields; no value (and a message) when either is
-    // empty or the range's values are not all finite.
-    std::optional<std::pair<double, double>> readVariationRange(QLineEdit* start, QLineEdit* end);
     std::optional<double> askCustomEntry(char entry);
     void connectDesigner();
     // Reads every designer row and condition row once, for a search.
@@ -335,13 +332,6 @@ private:
     // The elements (identity and type, in cavity order) of the cavity the solutions on show were
     // searched for.
     std::vector<std::pair<int, std::string>> solutionsCavity;
-    std::vector<std::pair<int, std::string>> currentElements() const;
-    // A value for one entry of a row: the element's identity, "entry1" or "entry2", the value.
-    struct EntryValueFor {
-        int elementID;
-        std::string key;
-        double value;
-    };
     // Writes the values into their entries, each as the number-to-text rule writes it, as one
     // edit named `text` (a solution or a map point used); entries that show their value's text
     // already are left out, and no edit is made when all do.
@@ -351,21 +341,6 @@ private:
     int focusSpan = 0;
     // The wavelength field's text that gave the wavelength in use.
     QString wavelengthText = QStringLiteral("1000");
-
-    // The cavity (its digest) that each result on show was made for; none before the first.
-    struct ResultDigests {
-        std::optional<Digest> solution; // the cavity plot and the cross-section
-        std::optional<Digest> stability;
-        std::optional<Digest> beamsize;
-        std::optional<Digest> map;
-        std::optional<Digest> matrices; // the last round trip, stable or not
-    };
-    ResultDigests resultsFor;
-    struct MatricesWindow {
-        QPointer<MainWidget> window;
-        std::optional<Digest> madeFor;
-    };
-    std::vector<MatricesWindow> matrixWindows;
     // The row added last, scrolled into view once the list has grown around it.
     QPointer<QWidget> newestRow;
     // The position a dragged row would take if dropped at `globalPoint`: after every other row

@@ -206,17 +206,10 @@ void MyApp::presentResults(SolutionsTab* table, DesignSolutions solutions) {
         bottomBar->showMessage(QStringLiteral("Calculations finished"));
 }
 
-std::vector<std::pair<int, std::string>> MyApp::currentElements() const {
-    std::vector<std::pair<int, std::string>> elements;
-    for (const ElementRecord& record : cavity.elementList)
-        elements.emplace_back(record.ID, record.Type);
-    return elements;
-}
-
 void MyApp::useSolution(int row) {
     if (!solutionsBox || !solutionsBox->model() || row < 0)
         return;
-    if (currentElements() != solutionsCavity) {
+    if (elementsOf(cavity) != solutionsCavity) {
         bottomBar->showMessage(
             QStringLiteral("Error: this solution was found for another cavity: elements have "
                            "been added, removed, moved or retyped since the search. Search "

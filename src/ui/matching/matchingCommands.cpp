@@ -76,12 +76,13 @@ void MyApp::applyMatchingSetup(const std::optional<MatchingSetup>& setup) {
 }
 
 bool MyApp::eigenmodeIsCurrent() const {
-    return resultsFor.solution && *resultsFor.solution == rowsDigest() &&
-           *resultsFor.solution == digests.cavityMD5 && lastCalculationSucceeded(cavity);
+    const std::optional<Digest>& solution = results.digestOf(Result::solution);
+    return solution && *solution == rowsDigest() && *solution == digests.cavityMD5 &&
+           lastCalculationSucceeded(cavity);
 }
 
 void MyApp::refreshMatching() {
-    const std::uint64_t current = eigenmodeIsCurrent() ? calculationNumber : 0;
+    const std::uint64_t current = eigenmodeIsCurrent() ? results.calculationNumber() : 0;
     if (matchingShownFor == current)
         return;
     matchingShownFor = current;

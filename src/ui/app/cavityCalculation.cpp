@@ -1,0 +1,122 @@
+#include "ui/app/cavityCalculation.h"
+
+#include "ui/app/calculationResults.h"
+#include "ui/beamdata/beamDataController.h"
+#include "ui/common/calculationFaults.h"
+#include "ui/common/statusBar.h"
+#include "ui/crosssection/crossSectionController.h"
+#include "ui/editor/elementWidget.h"
+#include "ui/plots/matrixWidget.h"
+#include "ui/plots/plotCanvas.h"
+
+#include <iostream>
+
+namespace orlenz {
+
+namespace {
+
+// The rows of a beam table, multiplied by `scale`.
+PlotCanvas::Segments segmentsOf(const std::vector<Segment>& rows, double scale = 1.0) {
+    PlotCanvas::Segments segments;
+    segments.reserve(rows.size());
+    for (const Segment& row : rows) {
+        PlotCanvas::Points points(row.begin(), row.end());
+        for (double& value : points)
+            value *= scale;
+        segments.push_back(std::move(points));
+    }
+    return segments;
+}
+
+// Colours the entry that a refused set-up blames as a field without a valid number is coloured.
+void markBlamedEntry(const cavity& model) {
+    const std::optional<SetupFault>& fault = model.lastSetupFault();
+    if (!fault || !fault->field || fault->order < 0 ||
+        fault->order >= static_cast<int>(model.elementList.size()))
+        return;
+    auto* row =
+        dynamic_cast<ElementWidget*>(model.elementList[static_cast<std::size_t>(fault->order)].Widget);
+    if (row)
+        row->markInvalid(*fault->field == EntryField::entry1 ? "entry1" : "entry2");
+}
+
+} // namespace
+
+CavityCalculation::CavityCalculation(const Parts& parts, QObject* parent) : QObject(parent), parts(parts) {}
+
+bool CavityCalculation::calculate() {
+    cavity& model = parts.model;
+    StatusBar& status = parts.status;
+    if (!parts.digests.cavityChanges(model))
+        return true;
+    status.showMessage(QStringLiteral("Calculating cavity..."));
+    if (!model.basicSetup()) {
+        printSetupFault(model);
+        status.showMessage(lastCalculationFault(model), StatusBar::defaultTime, MessageKind::error);
+        markBlamedEntry(model);
+        emit resultsChanged();
+        return false;
+    }
+    parts.results.madeFor(Result::matrices, parts.digests.cavityMD5);
+    if (!model.calcCavity()) {
+        if (model.lastBeamFault()->kind == BeamFault::NotStable)
+            std::cout << "Error happened with stabilityBool" << std::endl;
+        emit resultsChanged();
+        status.showMessage(lastCalculationFault(model), StatusBar::defaultTime, MessageKind::error);
+        return false;
+    }
+    status.showMessage(QStringLiteral("Cavity calculated!"));
+    status.showMessage(QStringLiteral("Plotting cavity..."));
+    parts.results.madeFor(Result::solution, parts.digests.cavityMD5);
+    parts.results.countCalculation();
+    plotCavity();
+    emit resultsChanged();
+    status.showMessage(QStringLiteral("Plot finished!"));
+    if (!parts.crossSection.update())
+        return true;
+    emit solutionShown();
+    status.showMessage(QStringLiteral("Done"));
+    return true;
+}
+
+// The cross-section shows the same solution, so its title takes the same wavelength.
+void CavityCalculation::plotCavity() {
+    const cavity& model = parts.model;
+    PlotCanvas* cavityPlot = parts.cavityPlot;
+    cavityPlot->setWavelength(model.wl_mm);
+    parts.crossSectionPlot->setWavelength(model.wl_mm);
+    cavityPlot->plotData(QStringLiteral("cavity"), segmentsOf(model.z_tan), segmentsOf(model.wz_tan, 1000.0),
+                         segmentsOf(model.z_sag), segmentsOf(model.wz_sag, 1000.0), std::nullopt,
+                         std::nullopt, std::nullopt, std::nullopt, 0.0);
+    QStringList names;
+    for (const std::string& name : model.z_names_tan)
+        names << QString::fromStdString(name);
+    cavityPlot->plotVerticals(model.z_limits_tan, names);
+    // One segment per length-bearing element, in cavity order.
+    QStringList segments;
+    for (const ElementRecord& record : model.elementList)
+        if (record.isVector)
+            segments << QString::fromStdString(entryText(record));
+    cavityPlot->setSegmentNames(segments);
+    parts.beamData.show(model);
+}
+
+bool CavityCalculation::showMatrices() {
+    const cavity& model = parts.model;
+    auto* matrices = new MainWidget;
+    parts.results.addMatricesWindow(matrices);
+    matrices->title(QStringLiteral("ABCD Matrices"));
+    emit resultsChanged();
+    if (!model.cavityMatrix) {
+        parts.status.showMessage(QStringLiteral("Error: No matrices calculated yet."), StatusBar::defaultTime,
+                                 MessageKind::error);
+        return false;
+    }
+    matrices->addMatrixPair(QStringLiteral("Cavity matrix"), *model.cavityMatrix);
+    for (const ElementRecord& record : model.elementList)
+        if (record.matrix)
+            matrices->addMatrixPair(QString::fromStdString(entryText(record)), *record.matrix);
+    return true;
+}
+
+} // namespace orlenz

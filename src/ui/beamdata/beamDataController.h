@@ -1,0 +1,28 @@
+#pragma once
+// BeamDataController: the beam data of the last calculation wherever it is shown: the page's
+// summary and table, the waists marked on the cavity plot and the readout of the cavity plot's
+// cursor.
+
+#include "optics/physics.h"
+
+#include <QObject>
+
+namespace orlenz {
+
+class BeamDataPage;
+class PlotCanvas;
+
+class BeamDataController : public QObject {
+    Q_OBJECT
+public:
+    BeamDataController(BeamDataPage* page, PlotCanvas* cavityPlot, QObject* parent = nullptr);
+
+    // Shows the beam data of the model's last calculation, which must hold a solution.
+    void show(const cavity& model);
+
+private:
+    BeamDataPage* page;
+    PlotCanvas* cavityPlot;
+};
+
+} // namespace orlenz

@@ -1,0 +1,26 @@
+#pragma once
+// Values that a result (a designer solution, a point of a map) puts into the element rows, and
+// the elements a result was made for, by which a result found for another cavity is refused.
+
+#include "optics/physics.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orlenz {
+
+// A value for one entry of a row: the element's identity, "entry1" or "entry2", the value.
+struct EntryValueFor {
+    int elementID;
+    std::string key;
+    double value;
+};
+
+using EntryValues = std::vector<EntryValueFor>;
+
+// The elements of a cavity: identity and type, in cavity order.
+using CavityElements = std::vector<std::pair<int, std::string>>;
+CavityElements elementsOf(const cavity& model);
+
+} // namespace orlenz

@@ -1,0 +1,106 @@
+#include "ui/crosssection/crossSectionController.h"
+
+#include "common/numberText.h"
+#include "ui/common/numericEntry.h"
+#include "ui/common/statusBar.h"
+#include "ui/plots/plotCanvas.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orlenz {
+
+namespace {
+
+const QString pleaseCalculate = QStringLiteral("Error: Please calculate a stable cavity first.");
+const QString reportError = QStringLiteral("Error: Please report this error.");
+
+// The point of the solution (segment * samplesPerSegment + point) nearest to the position z (mm);
+// the first of equally near points.
+int nearestPoint(const cavity& model, double z) {
+    int nearest = 0;
+    double distance = std::numeric_limits<double>::infinity();
+    for (std::size_t segment = 0; segment < model.z_tan.size(); ++segment)
+        for (std::size_t point = 0; point < samplesPerSegment; ++point)
+            if (std::abs(model.z_tan[segment][point] - z) < distance) {
+                distance = std::abs(model.z_tan[segment][point] - z);
+                nearest = static_cast<int>(segment) * samplesPerSegment + static_cast<int>(point);
+            }
+    return nearest;
+}
+
+QString micrometres(double radius_um) {
+    return QString::fromStdString(formatNumber(roundHalfEven(radius_um, 2))) + QStringLiteral(" µm");
+}
+
+} // namespace
+
+CrossSectionController::CrossSectionController(const cavity& model, StatusBar& status,
+                                               const CrossSectionWidgets& widgets, QObject* parent)
+    : QObject(parent), model(model), status(status), widgets(widgets) {}
+
+bool CrossSectionController::update() {
+    if (!model.hasSolution()) {
+        status.showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
+        return false;
+    }
+    const int segments = static_cast<int>(model.z_tan.size());
+    if (segments == 0) {
+        status.showMessage(reportError);
+        return false;
+    }
+    const int maximum = segments * samplesPerSegment - 1;
+    widgets.slider->setMaximum(maximum);
+    widgets.slider->setTickInterval(static_cast<int>(std::lround(maximum / 10.0)));
+    return showPoint(0);
+}
+
+bool CrossSectionController::showPoint(int value) {
+    if (!model.hasSolution()) {
+        status.showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::warning);
+        return false;
+    }
+    const std::size_t segment = static_cast<std::size_t>(value / samplesPerSegment);
+    const std::size_t point = static_cast<std::size_t>(value % samplesPerSegment);
+    if (value < 0 || segment >= model.z_tan.size() || segment >= model.wz_tan.size() ||
+        segment >= model.wz_sag.size()) {
+        status.showMessage(reportError);
+        return false;
+    }
+    showPosition(model.z_tan[segment][point]);
+
+    // Both axes span 1.1 times the larger radius of this cross-section, in µm, so that a small spot
+    // fills the plot as well as a large one.
+    const double tangential = model.wz_tan[segment][point] * 1000.0;
+    const double sagittal = model.wz_sag[segment][point] * 1000.0;
+    const double larger = std::max(tangential, sagittal) * 1.1;
+    const double extent = std::isfinite(larger) && larger > 0.0 ? larger : 1000000.0;
+    widgets.radii->setText(QStringLiteral("w tangential = %1, w sagittal = %2")
+                               .arg(micrometres(tangential), micrometres(sagittal)));
+    widgets.plot->plotData(QStringLiteral("crossSection"), {{0.0}}, {{tangential}}, {{0.0}}, {{sagittal}},
+                           std::nullopt, std::nullopt, -extent, extent, -extent, extent);
+    emit redrawn();
+    return true;
+}
+
+void CrossSectionController::positionEntered() {
+    const EntryValue z = readNumericEntry(*widgets.positionBox);
+    if (!z || !model.hasSolution())
+        return;
+    const int point = nearestPoint(model, *z);
+    if (point == widgets.slider->value())
+        showPoint(point);
+    else
+        widgets.slider->setValue(point);
+}
+
+void CrossSectionController::showPosition(double z) {
+    widgets.positionBox->setText(QString::fromStdString(formatNumber(std::nearbyint(z * 100.0) / 100.0)));
+}
+
+} // namespace orlenz

@@ -1,0 +1,88 @@
+#include "ui/map/mapController.h"
+
+#include "ui/common/statusBar.h"
+#include "ui/designer/searchRunner.h"
+#include "ui/map/mapPage.h"
+
+#include <QPushButton>
+
+namespace orlenz {
+
+MapController::MapController(cavity& model, StatusBar& status, MapPage* page,
+                             std::function<Digest()> rowsDigest, QWidget* window)
+    : QObject(page), model(model), status(status), page(page), rowsDigest(std::move(rowsDigest)),
+      window(window) {
+    connect(page->calculateButton(), &QPushButton::clicked, this, &MapController::calculate);
+    connect(page, &MapPage::pointChosen, this, &MapController::usePoint);
+}
+
+void MapController::setElements(const cavity::EntryTexts& lists) {
+    QStringList all;
+    for (const std::string& text : lists.all)
+        all << QString::fromStdString(text);
+    page->setElements(all);
+}
+
+void MapController::calculate() {
+    const std::optional<MapSettings> settings = page->settings();
+    if (!settings) {
+        status.showMessage(QStringLiteral("Please enter the ranges and numbers of values of X and Y."), 5000,
+                           MessageKind::warning);
+        return;
+    }
+    if (!model.basicSetup()) {
+        status.showMessage(
+            QString::fromStdString(setupFaultMessage(*model.lastSetupFault(), model.elementList)),
+            StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    if (const std::optional<std::string> problem = mapSettingsProblem(model, *settings)) {
+        status.showMessage(QStringLiteral("Error: ") + QString::fromStdString(*problem),
+                           StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    const auto record = [this](const MapAxis& axis) -> const ElementRecord& {
+        return model.elementList[static_cast<std::size_t>(axis.element)];
+    };
+    const auto entry = [&](const MapAxis& axis) {
+        return *(axis.field == EntryField::entry1 ? record(axis).entry1 : record(axis).entry2);
+    };
+    const QPointF current(entry(settings->x), entry(settings->y));
+    const QString xLabel = QString::fromStdString(variationLabel(record(settings->x), settings->x.field));
+    const QString yLabel = QString::fromStdString(variationLabel(record(settings->y), settings->y.field));
+    const Digest madeFor = rowsDigest();
+    const auto elements = elementsOf(model);
+    const MapRequest request = mapRequest(model, *settings);
+    // The window goes on while the map is calculated: no second map meanwhile.
+    page->calculateButton()->setEnabled(false);
+    ParameterMap map = runMapWithProgress(request, window);
+    page->calculateButton()->setEnabled(true);
+    mapCavity = elements;
+    const bool cancelled = map.status == SearchStatus::Cancelled;
+    page->canvas()->setWavelength(request.wl_mm);
+    page->showMap(std::move(map), xLabel, yLabel, current);
+    emit mapShown(madeFor);
+    if (cancelled)
+        status.showMessage(QStringLiteral("Map cancelled: the points not calculated are grey."),
+                           StatusBar::defaultTime, MessageKind::warning);
+}
+
+void MapController::usePoint(const PlotMapPoint& point) {
+    const std::optional<MapSettings> shown = page->shownSettings();
+    if (!shown)
+        return;
+    if (elementsOf(model) != mapCavity) {
+        status.showMessage(QStringLiteral("Error: this map was made for another cavity: elements have been "
+                                          "added, removed, moved or retyped since. Calculate the map again "
+                                          "to use its values."),
+                           StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    EntryValues values;
+    for (const auto& [axis, value] : {std::pair{shown->x, point.x}, std::pair{shown->y, point.y}})
+        values.push_back({mapCavity[static_cast<std::size_t>(axis.element)].first,
+                          axis.field == EntryField::entry1 ? "entry1" : "entry2", value});
+    emit valuesChosen(values, QStringLiteral("Use map point"));
+}
+
+} // namespace orlenz
