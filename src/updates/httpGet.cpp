@@ -23,6 +23,12 @@ size_t appendBody(char* data, size_t size, size_t count, void* transfer) {
     return size * count;
 }
 
+// libcurl asks at least once a second, also while it waits for a connection or for data; a
+// non-zero answer ends the transfer.
+int stopRequested(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 int countRequest(void* transfer, char*, char*, int, int) {
     ++static_cast<Transfer*>(transfer)->requestsSent;
     return CURL_PREREQFUNC_OK;
@@ -68,7 +74,7 @@ void setOptions(CURL* curl, const std::string& url, const HttpTimeouts& timeouts
 
 } // namespace
 
-HttpAnswer httpGet(const std::string& url, const HttpTimeouts& timeouts) {
+HttpAnswer httpGet(const std::string& url, const HttpTimeouts& timeouts, const std::atomic<bool>* stop) {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) {
         return {HttpFailure::other, 0, {}, "libcurl could not start a transfer", CURLE_FAILED_INIT};
@@ -81,6 +87,12 @@ HttpAnswer httpGet(const std::string& url, const HttpTimeouts& timeouts) {
     curl_easy_setopt(curl.get(), CURLOPT_PREREQFUNCTION, countRequest);
     curl_easy_setopt(curl.get(), CURLOPT_PREREQDATA, &transfer);
     curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
+    if (stop != nullptr) {
+        curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, stopRequested);
+        // libcurl only hands the pointer back to stopRequested, which reads through it.
+        curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(stop));
+    }
 
     const CURLcode code = curl_easy_perform(curl.get());
 

@@ -2,6 +2,7 @@
 // A plain HTTP(S) GET over libcurl that tells a connect time-out from other connection
 // failures and from every other failure.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -37,7 +38,9 @@ struct HttpAnswer {
 };
 
 // GET `url`, following up to 30 redirects over http and https only, with certificates
-// verified and no request headers beyond libcurl's own.
-HttpAnswer httpGet(const std::string& url, const HttpTimeouts& timeouts);
+// verified and no request headers beyond libcurl's own. Setting `*stop` from another thread ends
+// the request within about a second, as a failure of kind `other`.
+HttpAnswer httpGet(const std::string& url, const HttpTimeouts& timeouts,
+                   const std::atomic<bool>* stop = nullptr);
 
 } // namespace orlenz

@@ -112,8 +112,8 @@ VersionCheck checkupdates(const std::string& localVersion) {
 }
 
 VersionCheck checkupdates(const std::string& localVersion, const std::string& url,
-                          const HttpTimeouts& timeouts) {
-    const HttpAnswer answer = httpGet(url, timeouts);
+                          const HttpTimeouts& timeouts, const std::atomic<bool>* stop) {
+    const HttpAnswer answer = httpGet(url, timeouts, stop);
     if (answer.failure != HttpFailure::none) {
         return failedCheck(answer);
     }

@@ -45,7 +45,8 @@ std::string versionUrl();
 VersionCheck checkupdates(const std::string& localVersion);
 
 // Fetches the published version from `url`. A failure becomes its status and its console line.
+// Setting `*stop` from another thread ends the check within about a second (see httpGet).
 VersionCheck checkupdates(const std::string& localVersion, const std::string& url,
-                          const HttpTimeouts& timeouts = {});
+                          const HttpTimeouts& timeouts = {}, const std::atomic<bool>* stop = nullptr);
 
 } // namespace orlenz

@@ -19,11 +19,20 @@ namespace orlenz {
 
 using ElementButton = QPushButton* MyApp::*;
 
-// A main window of 1280 x 800 pixels, shown (QTest::qWaitForWindowExposed tells when it is).
+// Lets the event loop run until the window's version check has reported, which it does within
+// its deadline of 10 seconds. Its report comes whenever the site answers and replaces the
+// status bar's message; tests that read the status bar wait for it first.
+inline bool waitForVersionCheck(MyApp& window) {
+    return QTest::qWaitFor([&window] { return window.versionCheck->hasReported(); }, 15000);
+}
+
+// A main window of 1280 x 800 pixels, shown (QTest::qWaitForWindowExposed tells when it is), its
+// version check reported.
 inline std::unique_ptr<MyApp> shownMainWindow() {
     auto window = std::make_unique<MyApp>();
     window->resize(1280, 800);
     window->show();
+    EXPECT_TRUE(waitForVersionCheck(*window));
     return window;
 }
 

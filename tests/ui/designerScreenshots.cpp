@@ -72,6 +72,7 @@ int main(int argc, char* argv[]) {
     MyApp window;
     window.resize(1280, 800);
     window.show();
+    orlenz::waitForVersionCheck(window);
 
     orlenz::addZFold(window);
     QTest::mouseClick(window.button_calcCavity, Qt::LeftButton);

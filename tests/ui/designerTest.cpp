@@ -103,6 +103,7 @@ protected:
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(waitForVersionCheck(*window));
         window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
     }
 

@@ -1,6 +1,7 @@
 // Orlenz as a desktop program: the cavity file named on the command line, the window title with
 // the file's name and the mark for unsaved changes, and the recently used files in the File menu.
 
+#include "cavityBuilding.h"
 #include "document/cavityDocument.h"
 #include "ui/app/application.h"
 #include "ui/app/myApp.h"
@@ -63,10 +64,15 @@ protected:
         return path(name);
     }
 
+    // Starts Orlenz on `arguments`. A window opened on no file goes on once its version check has
+    // reported; one opened on a file is read at once, before the report replaces the file's message.
     void start(const QStringList& arguments) {
         StartUp started = startOrlenz(arguments);
         ASSERT_NE(started.window, nullptr);
         window = std::move(started.window);
+        if (arguments.size() == 1) {
+            ASSERT_TRUE(waitForVersionCheck(*window));
+        }
         window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
         window->askOpenFileName = [this](const QString&, const QString&) { return openAnswer; };
     }

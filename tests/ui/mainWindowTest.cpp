@@ -76,6 +76,7 @@ protected:
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(waitForVersionCheck(*window));
         window->askOpenFileName = [this](const QString& title, const QString& filter) {
             dialogTitles << title + QStringLiteral(" | ") + filter;
             return openAnswer;

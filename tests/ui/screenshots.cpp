@@ -94,6 +94,7 @@ int main(int argc, char* argv[]) {
     MyApp window;
     window.resize(width, height);
     window.show();
+    orlenz::waitForVersionCheck(window);
 
     orlenz::addZFold(window);
     type(window.wlBox, "800");

@@ -1,6 +1,8 @@
-// The version check that the main window runs while it is built, and the Update action, against
-// web sites on 127.0.0.1 that the tests start and stand-in updater programs that they write.
+// The version check that the main window starts while it is built and that reports when the site
+// answers, and the Update action, against web sites on 127.0.0.1 that the tests start and
+// stand-in updater programs that they write.
 
+#include "cavityBuilding.h"
 #include "loopbackServer.h"
 #include "ui/app/myApp.h"
 #include "widgetTestHelpers.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -59,6 +62,7 @@ TEST_P(VersionCheckTest, ReportsTheSitesAnswerInTheStatusBar) {
     const VersionUrl url(server.url("/version"));
     MyApp window;
     ASSERT_EQ(window.version, "5.0");
+    ASSERT_TRUE(waitForVersionCheck(window));
     EXPECT_EQ(messageOf(window), QString::fromUtf8(site.message));
     EXPECT_EQ(window.Ui::MainWindow::statusBar->styleSheet(), infoStyle);
     EXPECT_FALSE(window.actionUpdate->isEnabled());
@@ -76,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         SiteCase{"404 Not Found", "gone", "Unable to retrieve online information, please try again later."},
         SiteCase{"500 Internal Server Error", "", "Error fetching version information: Unknown error."}));
 
-// A site that sends one byte every half second, and one whose body never ends: the window is
-// built within the check's deadline of 10 seconds and reports an error.
+// A site that sends one byte every half second, and one whose body never ends: the window reports
+// an error within the check's deadline of 10 seconds.
 TEST(VersionCheckOfAMisbehavingSite, KeepsTheWindowWaitingNoLongerThanItsDeadline) {
     LoopbackServer server([](const std::string& path) {
         return path == "/drip" ? Reply{Reply::drip, "5"} : Reply{Reply::endless, std::string(4096, '5')};
@@ -87,6 +91,7 @@ TEST(VersionCheckOfAMisbehavingSite, KeepsTheWindowWaitingNoLongerThanItsDeadlin
         QElapsedTimer clock;
         clock.start();
         MyApp window;
+        ASSERT_TRUE(waitForVersionCheck(window)) << path;
         EXPECT_LT(clock.elapsed(), 20000) << path; // a few seconds to spare over the deadline
         EXPECT_EQ(messageOf(window), QStringLiteral("Error fetching version information: Unknown error."))
             << path;
@@ -96,8 +101,49 @@ TEST(VersionCheckOfAMisbehavingSite, KeepsTheWindowWaitingNoLongerThanItsDeadlin
 TEST(VersionCheckWithoutSite, ReportsAConnectionError) {
     const VersionUrl url("http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/version");
     MyApp window;
+    ASSERT_TRUE(waitForVersionCheck(window));
     EXPECT_EQ(messageOf(window), "Error fetching version information: Connection error (no internet?)");
     EXPECT_FALSE(window.actionUpdate->isEnabled());
+}
+
+// A site that takes 3 seconds to answer: the window is built and shown at once, and the answer
+// reaches the status bar when it comes.
+TEST(VersionCheckOfASlowSite, ShowsTheWindowAtOnceAndTheAnswerWhenItComes) {
+    const std::chrono::milliseconds delay(3000);
+    LoopbackServer server([delay](const std::string&) {
+        return Reply{Reply::answer, httpResponse("200 OK", "5.0.1\nBug fixes"), delay};
+    });
+    const VersionUrl url(server.url("/version"));
+    QElapsedTimer clock;
+    clock.start();
+    MyApp window;
+    EXPECT_LT(clock.elapsed(), delay.count() / 2);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(window.versionCheck->hasReported());
+    EXPECT_EQ(messageOf(window), "");
+
+    ASSERT_TRUE(waitForVersionCheck(window));
+    EXPECT_GE(clock.elapsed(), delay.count());
+    EXPECT_EQ(messageOf(window), "A new version is available (5.0 -> 5.0.1)");
+    EXPECT_FALSE(window.actionUpdate->isEnabled());
+}
+
+// Closing and deleting the window while its check waits for a site that never answers: the
+// check is ended within about a second, not run to its own time-out of 5 seconds, and nothing is
+// reported afterwards.
+TEST(VersionCheckOfASlowSite, EndsWhenTheWindowGoesBeforeTheAnswer) {
+    LoopbackServer server([](const std::string&) { return Reply{Reply::silence, {}}; });
+    const VersionUrl url(server.url("/version"));
+    auto window = std::make_unique<MyApp>();
+    window->show();
+    ASSERT_TRUE(waitFor([&server] { return !server.requestLines().empty(); }));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(window->close());
+    window.reset();
+    EXPECT_LT(clock.elapsed(), 3000);
+    QApplication::processEvents();
 }
 
 // A window whose program folder and working folder each hold a stand-in updater that, when it
@@ -117,6 +163,7 @@ protected:
         window->applicationDir = programDir.path();
         window->endProgram = [this] { ++programEnded; };
         window->show();
+        ASSERT_TRUE(waitForVersionCheck(*window));
     }
     void TearDown() override {
         window.reset();

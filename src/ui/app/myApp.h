@@ -13,6 +13,7 @@
 #include "ui/common/statusBar.h"
 #include "ui/designer/conditionWidget.h"
 #include "ui/designer/designerWidget.h"
+#include "updates/backgroundVersionCheck.h"
 #include "updates/versionCheck.h"
 
 #include "ui_gui.h"
@@ -205,9 +206,11 @@ public:
     SavingList documentSavingList();
     Digest documentDigest() const;
 
-    // Version check and the Update action.
-    UpdateStatus checkupdates();
+    // Version check and the Update action. The check runs off the window's thread; its outcome
+    // reaches inform_updating on the window's thread whenever it arrives.
+    void checkupdates();
     void inform_updating(UpdateStatus status, const std::string& publishedVersion);
+    std::unique_ptr<BackgroundVersionCheck> versionCheck;
     void updateOrlenz();
     // The folder of the running program, which holds the updater. Tests give their own.
     QString applicationDir;

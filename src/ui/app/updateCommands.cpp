@@ -7,23 +7,22 @@
 
 #include <QMessageBox>
 
-#include <exception>
 #include <iostream>
 
 namespace orlenz {
 
-UpdateStatus MyApp::checkupdates() {
-    try {
-        const VersionCheck check = ::orlenz::checkupdates(version.toStdString());
+void MyApp::checkupdates() {
+    versionCheck = std::make_unique<BackgroundVersionCheck>();
+    connect(versionCheck.get(), &BackgroundVersionCheck::checked, this, [this](const VersionCheck& check) {
         if (!check.failure.empty())
             std::cout << check.failure << std::endl;
         inform_updating(check.status, check.publishedVersion);
-        return check.status;
-    } catch (const std::exception& failure) {
-        std::cout << "Version check failed: " << failure.what() << std::endl;
-    }
-    bottomBar->showMessage(QStringLiteral("Error fetching updates."));
-    return UpdateStatus::unknownError;
+    });
+    connect(versionCheck.get(), &BackgroundVersionCheck::failed, this, [this](const std::string& what) {
+        std::cout << "Version check failed: " << what << std::endl;
+        bottomBar->showMessage(QStringLiteral("Error fetching updates."));
+    });
+    versionCheck->start(version.toStdString());
 }
 
 void MyApp::inform_updating(UpdateStatus status, const std::string& publishedVersion) {

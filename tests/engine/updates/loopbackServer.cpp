@@ -126,6 +126,10 @@ void LoopbackServer::handle(int connection) {
     }
     const size_t pathStart = requestLine.find(' ') + 1;
     const Reply reply = respond_(requestLine.substr(pathStart, requestLine.find(' ', pathStart) - pathStart));
+    const auto replyAt = std::chrono::steady_clock::now() + reply.delay;
+    while (!stopping_ && std::chrono::steady_clock::now() < replyAt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     switch (reply.kind) {
     case Reply::answer:
         sendAll(connection, reply.response);

@@ -23,6 +23,7 @@ struct Reply {
     };
     Kind kind = answer;
     std::string response; // the whole HTTP response for `answer`; the body's bytes for the others
+    std::chrono::milliseconds delay{0}; // how long the server waits before it replies
 };
 
 // A raw HTTP/1.1 response with the given status line, extra header lines and body.

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <optional>
 #include <ostream>
+#include <thread>
 #include <tuple>
 
 namespace orlenz {
@@ -217,6 +219,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FileAddressRefused", [](auto&, auto&) { return std::string("file:///etc/hostname"); },
                     UpdateStatus::unknownError, "Unknown error", 0.0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// A stop asked for from another thread half a second into the check, while it waits for the
+// connection or for data, ends it within about a second, long before its time-outs of 5 seconds.
+TEST_F(FailingSite, AStopEndsTheCheckWhileItWaits) {
+    for (const std::string& url : {site.url("/silent"), unreachable.url("/version")}) {
+        std::atomic<bool> stop{false};
+        const auto start = Clock::now();
+        std::thread stopper([&stop] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            stop = true;
+        });
+        const VersionCheck check = checkupdates("5.0", url, HttpTimeouts{}, &stop);
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        stopper.join();
+        EXPECT_EQ(check.status, UpdateStatus::unknownError) << url;
+        EXPECT_GE(elapsed.count(), 0.5) << url;
+        EXPECT_LT(elapsed.count(), 3.0) << url;
+    }
+}
 
 TEST(CompareVersions, NumbersByNumberOtherTextsByCharacter) {
     struct Case {
