@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 
-.PHONY: run test deps build build-asan bench package screenshots clean
+.PHONY: run test deps format-check build build-asan bench package screenshots clean
 
 deps:
 	./scripts/install-deps.sh
@@ -20,9 +20,14 @@ ORLENZ_VERSION_URL ?= http://127.0.0.1:1/version
 run: build
 	ORLENZ_VERSION_URL='$(ORLENZ_VERSION_URL)' ./$(BUILD)/src/ui/orlenz
 
-# The whole suite, then the engine's tests once more under AddressSanitizer and
+# Every C++ file under version control must follow .clang-format; the check names those that
+# do not.
+format-check: deps
+	./scripts/check-format.sh
+
+# The format check, the whole suite, then the engine's tests once more under AddressSanitizer and
 # UndefinedBehaviorSanitizer. Widget tests run on the offscreen platform.
-test: build build-asan
+test: format-check build build-asan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -L engine
 
