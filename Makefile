@@ -8,8 +8,10 @@ JOBS       ?= $(shell nproc)
 deps:
 	./scripts/install-deps.sh
 
+# The builds here treat every compiler warning as an error (ORLENZ_WERROR); a plain CMake build
+# only reports them.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLENZ_WERROR=ON
 	cmake --build $(BUILD) -j$(JOBS)
 
 # At start Orlenz asks the project's web site for the published version; ORLENZ_VERSION_URL
@@ -32,7 +34,8 @@ test: format-check build build-asan
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -L engine
 
 build-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORLENZ_SANITIZE=ON -DORLENZ_ENGINE_ONLY=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORLENZ_SANITIZE=ON -DORLENZ_ENGINE_ONLY=ON \
+		-DORLENZ_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
 bench: build

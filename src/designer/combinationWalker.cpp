@@ -396,9 +396,9 @@ void CombinationWalker::formRoundTrips(const std::array<int, roundTripsAtOnce>& 
         static_cast<std::size_t>(lastFactor_ - runLast_),
         {laneProducts_[0].data(), laneProducts_[1].data(), laneProducts_[2].data(), laneProducts_[3].data()},
         storedProducts_.data(), judged);
-    const auto everyPlane = [&](LaneMask holds) {
-        holds |= ignoredLanes_;
-        return holds & __builtin_shufflevector(holds, holds, 1, 0, 3, 2);
+    const auto everyPlane = [&](const LaneMask& holds) {
+        const LaneMask orIgnored = holds | ignoredLanes_;
+        return orIgnored & __builtin_shufflevector(orIgnored, orIgnored, 1, 0, 3, 2);
     };
     static_assert(sizeof(laneStability_) == judged.size() * sizeof(LanePair),
                   "every lane's stability, in lane order");

@@ -67,14 +67,15 @@ Complex principalRoot(double x);
 // side by side, one per lane, where a comparison gives a mask (-1 in the lanes where it holds, 0
 // elsewhere). Every lane gets exactly the arithmetic of the double case, so a search that judges
 // several round trips at once gets the same numbers and the same answers. They are always built
-// in line, into code built for a processor of its own (a search's AVX path) too: a vector of four
-// doubles passes differently between functions built with and without AVX.
+// in line, into code built for a processor of its own (a search's AVX path) too, and take their
+// operands by reference: a vector of four doubles passes by value differently between functions
+// built with and without AVX.
 
 // |x|, for one value or lane by lane.
 inline double magnitude(double x) {
     return std::fabs(x);
 }
-template <class V> [[gnu::always_inline]] inline V magnitude(V x) {
+template <class V> [[gnu::always_inline]] inline V magnitude(const V& x) {
     using Bits = decltype(x < x);   // integers of the lanes' width
     const Bits sign = (Bits)(-V{}); // -0 in every lane: the sign bit alone
     return (V)((Bits)x & ~sign);
@@ -83,13 +84,14 @@ template <class V> [[gnu::always_inline]] inline V magnitude(V x) {
 inline double larger(double x, double y) {
     return std::max(x, y);
 }
-template <class V> [[gnu::always_inline]] inline V larger(V x, V y) {
+template <class V> [[gnu::always_inline]] inline V larger(const V& x, const V& y) {
     return x < y ? y : x;
 }
 
 // (D - A)^2 + 4 B C as q_resonator forms it: the discriminant of the eigen beam's equation,
 // 4 (m^2 - det M). A stable round trip (|m| < 1, det M = 1) has a negative one.
-template <class T> [[gnu::always_inline]] inline T resonatorDiscriminant(T A, T B, T C, T D) {
+template <class T>
+[[gnu::always_inline]] inline T resonatorDiscriminant(const T& A, const T& B, const T& C, const T& D) {
     const T b = D - A;
     return b * b + 4.0 * B * C;
 }
@@ -177,7 +179,7 @@ double gouyPhase(const Matrix2& M, Complex q);
 bool isBeamRadius(double w);
 
 // The half trace m = (A + D) / 2 of one plane's round trip.
-template <class T> [[gnu::always_inline]] inline T halfTrace(T A, T D) {
+template <class T> [[gnu::always_inline]] inline T halfTrace(const T& A, const T& D) {
     return (A + D) / 2.0;
 }
 inline double halfTrace(const Matrix2& roundTrip) {
@@ -185,7 +187,7 @@ inline double halfTrace(const Matrix2& roundTrip) {
 }
 
 // The normalised stability 1 - m^2 of a plane inside the stable range.
-template <class T> [[gnu::always_inline]] inline T normalisedStability(T A, T D) {
+template <class T> [[gnu::always_inline]] inline T normalisedStability(const T& A, const T& D) {
     const T m = halfTrace(A, D);
     return 1.0 - m * m;
 }
@@ -234,15 +236,15 @@ constexpr double edgeBand = 1e-10;
 
 // Magnitudes from 2^-100 to 2^100: a few products and quotients of them stay far from overflow
 // and from the subnormal numbers.
-template <class T> [[gnu::always_inline]] inline auto ordinaryPositive(T x) {
+template <class T> [[gnu::always_inline]] inline auto ordinaryPositive(const T& x) {
     return (x >= 0x1p-100) & (x <= 0x1p100);
 }
 
 // How far |m| lies below 1, and the half-width of the edge band around that.
-template <class T> [[gnu::always_inline]] inline T stabilityMargin(T A, T D) {
+template <class T> [[gnu::always_inline]] inline T stabilityMargin(const T& A, const T& D) {
     return 1.0 - magnitude(halfTrace(A, D));
 }
-template <class T> [[gnu::always_inline]] inline T edgeHalfWidth(T A, T D) {
+template <class T> [[gnu::always_inline]] inline T edgeHalfWidth(const T& A, const T& D) {
     return edgeBand * larger(larger(T{} + 1.0, magnitude(A)), magnitude(D));
 }
 } // namespace detail
@@ -258,7 +260,7 @@ inline StabilityRange stabilityRange(const Matrix2& M) {
 }
 
 // Whether stabilityRange is Inside.
-template <class T> [[gnu::always_inline]] inline auto insideStableRange(T A, T D) {
+template <class T> [[gnu::always_inline]] inline auto insideStableRange(const T& A, const T& D) {
     return detail::stabilityMargin(A, D) > detail::edgeHalfWidth(A, D);
 }
 
@@ -276,7 +278,8 @@ template <class T> [[gnu::always_inline]] inline auto insideStableRange(T A, T D
 //   is the root of a positive normal number, finite and greater than 0.
 // Outside that range (and for NaN, whose comparisons all fail) eigenmode itself decides.
 // The test on the round trip's entries: s, |C| and |b| in that range.
-template <class T> [[gnu::always_inline]] inline auto surelyHoldsBeam(T A, T B, T C, T D) {
+template <class T>
+[[gnu::always_inline]] inline auto surelyHoldsBeam(const T& A, const T& B, const T& C, const T& D) {
     using detail::ordinaryPositive;
     return ordinaryPositive(-resonatorDiscriminant(A, B, C, D)) & ordinaryPositive(magnitude(C)) &
            (magnitude(D - A) <= 0x1p100);
