@@ -1,5 +1,9 @@
 // Values of four doubles (LanePair) pass only into functions built in line (always_inline), never
-// across a call, so how code built without AVX would pass them does not matter.
+// across a call, so how code built without AVX would pass them does not matter. The functions
+// built for a processor of their own (target_clones) hand them on only inside a LaneMatrix or by
+// reference: a compiler may check how a call passes its values before it builds the callee in
+// line (clang does), and a vector of four doubles passes by value differently with and without
+// AVX.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "designer/combinationWalker.h"
@@ -111,6 +115,12 @@ template <class M> [[gnu::always_inline]] inline auto traceOfProduct(const M& l,
     return l.A * r.A + l.B * r.C + l.C * r.B + l.D * r.D;
 }
 
+// |trace(part closing) / 2| - bound, lane by lane, into `beyond`.
+[[gnu::always_inline]] inline void halfTraceBeyond(const LaneMatrix& part, const LaneMatrix& closing,
+                                                   const LanePair& bound, LanePair& beyond) {
+    beyond = magnitude(traceOfProduct(part, closing) * 0.5) - bound;
+}
+
 const PairedMatrix identity = PairedMatrix::of(Matrix2{}, Matrix2{});
 
 // Writes to `candidates` the values firstValue .. endValue - 1 of the fast element (parts[i]
@@ -131,7 +141,8 @@ collectMaybeStable(const LaneMatrix* parts, int stretchFirst, int firstValue, in
     const int firstPair = (firstValue - stretchFirst) / 2;
     const int endPair = (endValue - stretchFirst + 1) / 2;
     for (int pair = firstPair; pair < endPair; ++pair) {
-        const LanePair beyond = magnitude(traceOfProduct(parts[pair], closingTwice) * 0.5) - boundTwice;
+        LanePair beyond;
+        halfTraceBeyond(parts[pair], closingTwice, boundTwice, beyond);
         const auto unstable = beyond >= 1.0;
         const bool keep[2] = {!(unstable[0] || unstable[1]), !(unstable[2] || unstable[3])};
         for (int j = 0; j < 2; ++j) {
