@@ -8,6 +8,7 @@
 
 #include "designer/designSearch.h"
 #include "ui/app/myApp.h"
+#include "ui/designer/designerController.h"
 #include "ui/designer/designerWidget.h"
 #include "ui/designer/solutionsModel.h"
 #include "ui/designer/solutionsView.h"
@@ -131,16 +132,17 @@ void BM_WholeProgram(benchmark::State& state) {
         app.handle_button_calcCavity();
         app.tabWidget_controls->setCurrentIndex(1);
         for (const Range& range : ranges) {
-            DesignerWidget* row = app.designerElements[static_cast<std::size_t>(range.order)].Widget;
+            DesignerWidget* row =
+                app.designer->designerElements[static_cast<std::size_t>(range.order)].Widget;
             row->entry1->setText(QString::number(range.start));
             row->entry2->setText(QString::number(range.end));
             row->entry3->setText(QString::number(range.count));
         }
         app.handle_button_calcSolutions();
         benchmark::DoNotOptimize(app.grab());
-        app.solutionsBox->header()->setSortIndicator(4, Qt::DescendingOrder);
+        app.designer->solutionsBox->header()->setSortIndicator(4, Qt::DescendingOrder);
         benchmark::DoNotOptimize(app.grab());
-        rows = static_cast<std::size_t>(app.solutionsBox->model()->rowCount());
+        rows = static_cast<std::size_t>(app.designer->solutionsBox->model()->rowCount());
     }
     state.counters["rows"] = static_cast<double>(rows);
     state.counters["peak_MB"] = peakMegabytes();

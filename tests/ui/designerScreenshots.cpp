@@ -7,6 +7,7 @@
 #include "cavityBuilding.h"
 #include "ui/app/myApp.h"
 #include "ui/designer/conditionWidget.h"
+#include "ui/designer/designerController.h"
 #include "ui/designer/designerWidget.h"
 #include "ui/designer/solutionsModel.h"
 #include "ui/designer/solutionsView.h"
@@ -85,26 +86,26 @@ int main(int argc, char* argv[]) {
 
     for (const Range& range :
          {Range{3, "200", "240", "41"}, Range{5, "195", "235", "41"}, Range{7, "500", "1100", "31"}}) {
-        orlenz::DesignerWidget* row = window.designerElements[std::size_t(range.order)].Widget;
+        orlenz::DesignerWidget* row = window.designer->designerElements[std::size_t(range.order)].Widget;
         type(row->entry1, range.start);
         type(row->entry2, range.end);
         type(row->entry3, range.count);
     }
     QTest::mouseClick(window.button_conditionAdd, Qt::LeftButton);
-    auto* waist = window.conditionList.back().Widget;
+    auto* waist = window.designer->conditionList.back().Widget;
     waist->condition->setCurrentText(QStringLiteral("Waist"));
     waist->onElement->setCurrentText(QStringLiteral("4 Brewster Crystal"));
     type(waist->entry1, "60");
     type(waist->entry2, "120");
     QTest::mouseClick(window.button_conditionAdd, Qt::LeftButton);
-    auto* spot = window.conditionList.back().Widget;
+    auto* spot = window.designer->conditionList.back().Widget;
     spot->condition->setCurrentText(QStringLiteral("w(element)"));
     spot->onElement->setCurrentText(QStringLiteral("8 Flat Mirror"));
     type(spot->entry1, "300");
     type(spot->entry2, "700");
     QTest::mouseClick(spot, Qt::LeftButton, Qt::NoModifier, QPoint(1, 1));
     QTest::mouseClick(window.button_conditionAdd, Qt::LeftButton);
-    auto* length = window.conditionList.back().Widget;
+    auto* length = window.designer->conditionList.back().Widget;
     length->condition->setCurrentText(QStringLiteral("Cav. length"));
     type(length->entry1, "1000");
     type(length->entry2, "2000");
@@ -112,7 +113,7 @@ int main(int argc, char* argv[]) {
 
     QTest::mouseClick(window.button_calcSolutions, Qt::LeftButton);
     save(&window, directory, QStringLiteral("designer_solutions"));
-    orlenz::SolutionsTab* table = window.solutionsBox;
+    orlenz::SolutionsTab* table = window.designer->solutionsBox;
     if (!table || !table->model()) {
         std::cerr << "no solutions" << std::endl;
         return 1;
@@ -127,10 +128,10 @@ int main(int argc, char* argv[]) {
 
     // A long search: its progress dialog, then Cancel.
     for (const int order : {1, 3, 5, 7}) {
-        orlenz::DesignerWidget* row = window.designerElements[std::size_t(order)].Widget;
+        orlenz::DesignerWidget* row = window.designer->designerElements[std::size_t(order)].Widget;
         type(row->entry3, "80");
     }
-    orlenz::DesignerWidget* first = window.designerElements[1].Widget;
+    orlenz::DesignerWidget* first = window.designer->designerElements[1].Widget;
     type(first->entry1, "400");
     type(first->entry2, "600");
     QTimer::singleShot(1500, [&] {
@@ -145,7 +146,7 @@ int main(int argc, char* argv[]) {
     std::cout << window.Ui::MainWindow::statusBar->currentMessage().toStdString() << std::endl;
 
     // A solution of the cancelled search written into the cavity and calculated.
-    orlenz::SolutionsTab* kept = window.solutionsBox;
+    orlenz::SolutionsTab* kept = window.designer->solutionsBox;
     if (!kept || !kept->model() || kept->model()->rowCount() == 0) {
         std::cerr << "no solutions kept" << std::endl;
         return 1;

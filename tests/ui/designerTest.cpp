@@ -5,6 +5,7 @@
 #include "cavityBuilding.h"
 #include "ui/app/myApp.h"
 #include "ui/designer/conditionWidget.h"
+#include "ui/designer/designerController.h"
 #include "ui/designer/designerWidget.h"
 #include "ui/designer/solutionsModel.h"
 #include "ui/designer/solutionsView.h"
@@ -131,7 +132,9 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    DesignerWidget* rangeRow(int order) const { return window->designerElements[std::size_t(order)].Widget; }
+    DesignerWidget* rangeRow(int order) const {
+        return window->designer->designerElements[std::size_t(order)].Widget;
+    }
 
     void setRange(int order, const char* start, const char* end, const char* count) {
         DesignerWidget* row = rangeRow(order);
@@ -141,13 +144,13 @@ protected:
     }
 
     ConditionWidget* conditionRow(int index) const {
-        return window->conditionList[std::size_t(index)].Widget;
+        return window->designer->conditionList[std::size_t(index)].Widget;
     }
 
     // Adds a condition row with the button and fills it in.
     ConditionWidget* addCondition(const char* name, const char* element, const char* start, const char* end) {
         QTest::mouseClick(window->button_conditionAdd, Qt::LeftButton);
-        ConditionWidget* row = conditionRow(int(window->conditionList.size()) - 1);
+        ConditionWidget* row = conditionRow(int(window->designer->conditionList.size()) - 1);
         row->condition->setCurrentText(QString::fromUtf8(name));
         if (element)
             row->onElement->setCurrentText(QString::fromUtf8(element));
@@ -158,8 +161,8 @@ protected:
 
     void search() { QTest::mouseClick(window->button_calcSolutions, Qt::LeftButton); }
 
-    SolutionsTab* table() const { return window->solutionsBox; }
-    SolutionsModel* model() const { return window->solutionsBox->model(); }
+    SolutionsTab* table() const { return window->designer->solutionsBox; }
+    SolutionsModel* model() const { return window->designer->solutionsBox->model(); }
     QString cell(int row, int column) const { return model()->index(row, column).data().toString(); }
     QVariant role(int row, int column, int role) const { return model()->index(row, column).data(role); }
     QString message() const { return window->Ui::MainWindow::statusBar->currentMessage(); }
@@ -192,11 +195,11 @@ TEST_F(DesignerTest, OpensOnlyForACavityThatWasCalculatedSuccessfully) {
     ASSERT_TRUE(window->tabWidget_controls->isTabEnabled(1));
     ASSERT_TRUE(enterDesigner()); // calculated on entry
     EXPECT_EQ(window->designerListLayout->count(), 3);
-    ASSERT_EQ(window->conditionList.size(), 1u);
+    ASSERT_EQ(window->designer->conditionList.size(), 1u);
     leaveDesigner();
     EXPECT_EQ(window->designerListLayout->count(), 0);
     EXPECT_EQ(window->designerConditionsLayout->count(), 0);
-    EXPECT_TRUE(window->conditionList.empty());
+    EXPECT_TRUE(window->designer->conditionList.empty());
 
     // L > R: unstable, refused with nothing built; the status bar tells why.
     type(window->elementRow(1)->entry1, "300");
@@ -229,7 +232,7 @@ TEST_F(DesignerTest, RangeRowsOpenWithTheCalculatedParameters) {
     add(&MyApp::button_distance, "100", "1.5");
     add(&MyApp::button_curvedMirror, "1000", "0");
     ASSERT_TRUE(enterDesigner());
-    ASSERT_EQ(window->designerElements.size(), 5u);
+    ASSERT_EQ(window->designer->designerElements.size(), 5u);
 
     struct Expected {
         const char* number;
@@ -246,7 +249,7 @@ TEST_F(DesignerTest, RangeRowsOpenWithTheCalculatedParameters) {
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         const DesignerWidget* row = rangeRow(k);
-        EXPECT_EQ(window->designerElements[std::size_t(k)].ID, row->itemID);
+        EXPECT_EQ(window->designer->designerElements[std::size_t(k)].ID, row->itemID);
         EXPECT_EQ(row->label_number->text(), expected[k].number);
         EXPECT_EQ(row->label_name->text(), expected[k].name);
         EXPECT_EQ(row->entry1->text(), expected[k].start);
@@ -256,7 +259,7 @@ TEST_F(DesignerTest, RangeRowsOpenWithTheCalculatedParameters) {
         for (const QLineEdit* field : {row->entry1, row->entry2, row->entry3})
             EXPECT_EQ(field->isEnabled(), expected[k].enabled);
     }
-    EXPECT_EQ(window->designerElements[3].element.oldEntry2, 1.5);
+    EXPECT_EQ(window->designer->designerElements[3].element.oldEntry2, 1.5);
 
     // The fields show a count of 10000 and a value of -999.99 whole, without scrolling.
     const auto showsWhole = [](const QLineEdit* field, const char* text) {
@@ -301,7 +304,7 @@ TEST_F(DesignerTest, RangeRowsOfACavityMadeAgainAfterNew) {
         window->fileNew();
         remake.remake();
         ASSERT_TRUE(enterDesigner());
-        ASSERT_EQ(window->designerElements.size(), 3u);
+        ASSERT_EQ(window->designer->designerElements.size(), 3u);
         EXPECT_EQ(rangeRow(1)->entry1->text(), "250.0");
         EXPECT_EQ(rangeRow(2)->entry1->text(), "1000.0");
         leaveDesigner();
@@ -319,7 +322,7 @@ TEST_F(DesignerTest, ConditionRowsOfferTheElementsOfTheirKind) {
     add(&MyApp::button_curvedMirror, "200");
     ASSERT_TRUE(enterDesigner());
     QTest::mouseClick(window->button_conditionAdd, Qt::LeftButton);
-    ASSERT_EQ(window->conditionList.size(), 2u);
+    ASSERT_EQ(window->designer->conditionList.size(), 2u);
     ConditionWidget* row = conditionRow(1);
     EXPECT_TRUE(row->isEnabled());
     EXPECT_EQ(row->condition->currentText(), "Stability");
@@ -370,16 +373,16 @@ TEST_F(DesignerTest, SelectsAndDeletesConditionRows) {
 
     // Deleting without a selection does nothing.
     QTest::mouseClick(window->button_conditionDel, Qt::LeftButton);
-    EXPECT_EQ(window->conditionList.size(), 4u);
+    EXPECT_EQ(window->designer->conditionList.size(), 4u);
 
     press(a);
-    EXPECT_EQ(window->conditionFocus, Ids{a->conditionID()});
+    EXPECT_EQ(window->designer->conditionFocus, Ids{a->conditionID()});
     EXPECT_TRUE(a->isSelected());
     press(b, Qt::ShiftModifier);
     press(b, Qt::ShiftModifier);
-    EXPECT_EQ(window->conditionFocus, (Ids{a->conditionID(), b->conditionID(), b->conditionID()}));
+    EXPECT_EQ(window->designer->conditionFocus, (Ids{a->conditionID(), b->conditionID(), b->conditionID()}));
     press(b, Qt::ControlModifier);
-    EXPECT_EQ(window->conditionFocus, (Ids{a->conditionID(), b->conditionID()}));
+    EXPECT_EQ(window->designer->conditionFocus, (Ids{a->conditionID(), b->conditionID()}));
     EXPECT_TRUE(b->isSelected());
     EXPECT_EQ(b->backgroundRole(), QPalette::AlternateBase);
     EXPECT_FALSE(c->isSelected());
@@ -387,29 +390,29 @@ TEST_F(DesignerTest, SelectsAndDeletesConditionRows) {
 
     // The disabled first row cannot be selected; a click on a disabled drop-down selects its row.
     press(first);
-    EXPECT_EQ(window->conditionFocus, (Ids{a->conditionID(), b->conditionID()}));
+    EXPECT_EQ(window->designer->conditionFocus, (Ids{a->conditionID(), b->conditionID()}));
     QTest::mouseClick(c->onElement, Qt::LeftButton);
-    EXPECT_EQ(window->conditionFocus, Ids{c->conditionID()});
+    EXPECT_EQ(window->designer->conditionFocus, Ids{c->conditionID()});
     EXPECT_FALSE(a->isSelected());
     press(a, Qt::ShiftModifier);
 
     const QPointer<ConditionWidget> deletedA = a, deletedC = c, keptB = b;
     QTest::mouseClick(window->button_conditionDel, Qt::LeftButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(window->conditionList.size(), 2u);
+    ASSERT_EQ(window->designer->conditionList.size(), 2u);
     EXPECT_EQ(conditionRow(0), first);
     EXPECT_EQ(conditionRow(1), b);
-    EXPECT_EQ(window->conditionList[1].ID, b->conditionID());
+    EXPECT_EQ(window->designer->conditionList[1].ID, b->conditionID());
     EXPECT_EQ(window->designerConditionsLayout->count(), 2);
     EXPECT_TRUE(deletedA.isNull());
     EXPECT_TRUE(deletedC.isNull());
     EXPECT_FALSE(keptB.isNull());
     // An identity the list does not hold deletes nothing.
-    window->delCondition(-1);
-    EXPECT_EQ(window->conditionList.size(), 2u);
+    window->designer->delCondition(-1);
+    EXPECT_EQ(window->designer->conditionList.size(), 2u);
     // The selection names rows that are gone: a second press deletes nothing more.
     QTest::mouseClick(window->button_conditionDel, Qt::LeftButton);
-    EXPECT_EQ(window->conditionList.size(), 2u);
+    EXPECT_EQ(window->designer->conditionList.size(), 2u);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -636,7 +639,7 @@ TEST_F(DesignerTest, StopsWhenTheTableIsFull) {
     ASSERT_TRUE(enterDesigner());
     // Lengths 10, 20, ... 190: every one stable.
     setRange(1, "10", "190", "19");
-    window->solutionsRowLimit = 7;
+    window->designer->solutionsRowLimit = 7;
     search();
     EXPECT_EQ(message(), "Search stopped at 7 solutions, the most the table holds: it shows those among the "
                          "first 7 of 19 combinations.");

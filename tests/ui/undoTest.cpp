@@ -5,6 +5,7 @@
 #include "cavityBuilding.h"
 #include "fullFileSystem.h"
 #include "ui/app/myApp.h"
+#include "ui/designer/designerController.h"
 #include "ui/editor/elementWidget.h"
 #include "widgetTestHelpers.h"
 
@@ -327,7 +328,7 @@ TEST_F(UndoTest, ElementsBroughtBackKeepTheirCalculation) {
     QApplication::processEvents();
     ASSERT_EQ(window->tabWidget_controls->currentIndex(), 1);
     EXPECT_EQ(asked, 4);
-    const std::vector<DesignerRecord>& rows = window->designerElements;
+    const std::vector<DesignerRecord>& rows = window->designer->designerElements;
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(rows[1].element.oldEntry1, 50.0);
     EXPECT_EQ(rows[3].element.oldEntry1, 60.0);

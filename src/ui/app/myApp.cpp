@@ -87,6 +87,7 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     element_list_setup();
     cavity_scheme_setup();
     analysis_setup();
+    designer_setup();
     cavity.customEntryPrompt = [this](char entry) { return askCustomEntry(entry); };
     askOpenFileName = [this](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(this, title, QString(), filter);
@@ -238,7 +239,6 @@ void MyApp::connectSignals() {
         connect(button, &QPushButton::clicked, this, [this, type] { handle_button_addElement(type); });
     }
     connect(tabWidget_controls, &QTabWidget::currentChanged, this, &MyApp::handle_controlTab_changed);
-    connectDesigner();
     connect(wlBox, &QLineEdit::editingFinished, this, &MyApp::setWavelength);
     connect(wlBox, &QLineEdit::returnPressed, this, &MyApp::setWavelength);
     // Return calculates with the new wavelength, as Return in an element's entry does, so that

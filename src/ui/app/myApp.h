@@ -11,8 +11,7 @@
 #include "ui/common/calculationFaults.h"
 #include "ui/common/entryValues.h"
 #include "ui/common/statusBar.h"
-#include "ui/designer/conditionWidget.h"
-#include "ui/designer/designerWidget.h"
+#include "ui/designer/searchRunner.h"
 #include "updates/backgroundVersionCheck.h"
 #include "updates/versionCheck.h"
 
@@ -43,6 +42,7 @@ class BeamDataPage;
 class CavityCalculation;
 class CavitySchematic;
 class CrossSectionController;
+class DesignerController;
 class MatchingPage;
 class PlotCanvas;
 class EntryChoice;
@@ -69,25 +69,14 @@ public:
     EntryValue readEntry(QLineEdit* field);
     // Applies the wavelength field, as one edit when it gives another wavelength.
     void setWavelength();
-    // Enters the designer page; false refuses it.
+    // Designer page (the designer controller): entering it (false refuses it), leaving it,
+    // the condition rows and the search for solutions.
     bool tab_designer_creation();
-
-    // Designer page: range rows, condition rows and the search for solutions.
     bool tab_designer_destruction();
     void handle_button_conditionAdd(bool disableWidget = false);
     void handle_button_conditionDel();
-    // A left press on the condition row `conditionID` with the keyboard `modifiers`.
-    void selectCondition(int conditionID, Qt::KeyboardModifiers modifiers);
-    // Adds a condition row at the end of the page's list; deletes the row `id` (once the current
-    // command is done), if the list has it.
-    void addCondition(ConditionWidget* row);
-    void delCondition(int id);
     void handle_button_calcSolutions();
     void presentResults(SolutionsTab* table, DesignSolutions solutions);
-    // Writes the values of the solution shown at `row` of the solutions table into the element
-    // rows as one edit, calculates, and shows the cavity page and its plot. Refused with a
-    // message when the cavity's elements are no longer those the search was made for.
-    void useSolution(int row);
     // Empties the layout; its widgets are hidden and deleted once the current command is done.
     void clearLayout(QLayout* layout);
 
@@ -178,15 +167,6 @@ public:
     const QString version = QStringLiteral(ORLENZ_VERSION);
     orlenz::cavity cavity;
     std::vector<int> elementFocus;
-    std::vector<int> conditionFocus;
-    // The designer page's condition rows, made when the page is entered.
-    std::vector<ConditionRecord> conditionList;
-    // The designer's records, one per element, made when the designer page is entered.
-    std::vector<DesignerRecord> designerElements;
-    // The table of the last search.
-    QPointer<SolutionsTab> solutionsBox;
-    // The most rows the table keeps: a search stops when it has found that many.
-    std::uint64_t solutionsRowLimit = 20'000'000;
     // The calculated digest (cavityMD5) and the saved digest (savedMD5).
     ChangeDigests digests;
     // The document's file; none until a file was opened or saved.
@@ -259,6 +239,7 @@ public:
     CrossSectionController* crossSection = nullptr;
     BeamDataController* beamData = nullptr;
     MapController* mapController = nullptr;
+    DesignerController* designer = nullptr;
 
     QBoxLayout* elementListLayout = nullptr;
     CavitySchematic* cavitySchematic = nullptr;
@@ -327,14 +308,10 @@ private:
     // The element lists of the sweeps, the designer tab and the window title, after rows were added.
     void elementListChanged();
     std::optional<double> askCustomEntry(char entry);
-    void connectDesigner();
-    // Reads every designer row and condition row once, for a search.
-    DesignRequest readDesignRequest();
-    // True while a search runs; another click on the search button is ignored meanwhile.
-    bool searchRunning = false;
-    // The elements (identity and type, in cavity order) of the cavity the solutions on show were
-    // searched for.
-    std::vector<std::pair<int, std::string>> solutionsCavity;
+    // Makes the designer page's controller and connects what it reports.
+    void designer_setup();
+    // Whether a designer search or a lens search is running.
+    SearchInProgress search;
     // Writes the values into their entries, each as the number-to-text rule writes it, as one
     // edit named `text` (a solution or a map point used); entries that show their value's text
     // already are left out, and no edit is made when all do.

@@ -1,7 +1,6 @@
 #include "ui/designer/conditionWidget.h"
 
 #include "designer/conditions.h"
-#include "ui/app/myApp.h"
 #include "ui/common/numericEntry.h"
 
 #include <QAbstractItemView>
@@ -32,7 +31,8 @@ void fill(QComboBox* box, const std::vector<std::string>& texts) {
 
 } // namespace
 
-ConditionWidget::ConditionWidget(MyApp& mainWindow) : mainWindow(mainWindow), id(nextConditionID++) {
+ConditionWidget::ConditionWidget(const cavity& model, const QValidator* validator)
+    : model(model), id(nextConditionID++) {
     setMinimumHeight(40);
     condition = new QComboBox;
     onElement = new QComboBox;
@@ -46,7 +46,7 @@ ConditionWidget::ConditionWidget(MyApp& mainWindow) : mainWindow(mainWindow), id
         field->setPlaceholderText(QStringLiteral("µm"));
     assignDefaults();
     for (QLineEdit* field : {entry1, entry2})
-        field->setValidator(mainWindow.validatorFloat);
+        field->setValidator(validator);
 
     QPalette rowPalette = palette();
     rowPalette.setColor(QPalette::AlternateBase, selectedRowColour);
@@ -75,7 +75,7 @@ void ConditionWidget::assignDefaults() {
 
 void ConditionWidget::setConditionElements(const QString& name) {
     using namespace ConditionName;
-    const orlenz::cavity::EntryTexts lists = mainWindow.cavity.optionMenuLists();
+    const orlenz::cavity::EntryTexts lists = model.optionMenuLists();
     onElement->clear();
     entry1->clear();
     entry2->clear();
@@ -131,7 +131,7 @@ void ConditionWidget::mousePressEvent(QMouseEvent* event) {
     }
     if (event->button() == Qt::LeftButton) {
         setFocus();
-        mainWindow.selectCondition(id, QApplication::keyboardModifiers());
+        emit pressed(id, QApplication::keyboardModifiers());
     }
     event->accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The designer's row for one condition on the solutions: the kind of condition, the element it
-// refers to and the range its values must lie in. A left press selects the row.
+// refers to and the range its values must lie in. A left press asks for the row's selection.
 
 #include "optics/physics.h"
 
@@ -10,15 +10,16 @@
 
 class QComboBox;
 class QLineEdit;
+class QValidator;
 
 namespace orlenz {
-
-class MyApp;
 
 class ConditionWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit ConditionWidget(MyApp& mainWindow);
+    // A row on the elements of `model`, which it offers as they are when a condition is chosen;
+    // the range fields take `validator`.
+    ConditionWidget(const cavity& model, const QValidator* validator);
 
     int conditionID() const { return id; }
 
@@ -39,11 +40,15 @@ public:
     QLineEdit* entry1; // range start
     QLineEdit* entry2; // range end
 
+signals:
+    // A left press on the enabled row, with the keyboard modifiers held.
+    void pressed(int conditionID, Qt::KeyboardModifiers modifiers);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    MyApp& mainWindow;
+    const cavity& model;
     const int id;
 };
 

@@ -2,7 +2,6 @@
 
 #include "common/numberText.h"
 #include "optics/elementFeatures.h"
-#include "ui/app/myApp.h"
 #include "ui/common/numericEntry.h"
 
 #include <QHBoxLayout>
@@ -27,17 +26,18 @@ QLineEdit* makeEntry(const QString& text, const QString& placeholder, const QStr
 
 } // namespace
 
-DesignerWidget::DesignerWidget(MyApp& mainWindow, int order, const std::string& type,
-                               const EntryValue& entry1, const EntryValue& entry2, int count)
-    : elementType(type), itemID(nextItemID++), mainWindow(mainWindow) {
+DesignerWidget::DesignerWidget(const QValidator* validatorFloat, const QValidator* validatorInt, int order,
+                               const std::string& type, const EntryValue& entry1, const EntryValue& entry2,
+                               int count)
+    : elementType(type), itemID(nextItemID++) {
     label_number = new NumberLabel(QString::number(order));
     label_name = new QLabel(QString::fromStdString(type));
     label_name->setMinimumWidth(110);
     const QString mm = QStringLiteral("mm");
     const QString widestValue = QStringLiteral("-999.99");
-    this->entry1 = makeEntry(QString(), mm, widestValue, mainWindow.validatorFloat);
-    this->entry2 = makeEntry(QString(), mm, widestValue, mainWindow.validatorFloat);
-    entry3 = makeEntry(QString::number(count), QString(), QStringLiteral("10000"), mainWindow.validatorInt);
+    this->entry1 = makeEntry(QString(), mm, widestValue, validatorFloat);
+    this->entry2 = makeEntry(QString(), mm, widestValue, validatorFloat);
+    entry3 = makeEntry(QString::number(count), QString(), QStringLiteral("10000"), validatorInt);
     this->entry1->setToolTip(QStringLiteral("First value"));
     this->entry2->setToolTip(QStringLiteral("Last value"));
     entry3->setToolTip(QStringLiteral("Number of values"));

@@ -13,18 +13,19 @@
 
 class QLabel;
 class QLineEdit;
+class QValidator;
 
 namespace orlenz {
-
-class MyApp;
 
 class DesignerWidget : public QWidget {
     Q_OBJECT
 public:
     // A row for element `order` of type `type`; entry1 and entry2 are the element's parameters
-    // (they pre-fill the range), `count` the number of values.
-    DesignerWidget(MyApp& mainWindow, int order, const std::string& type, const EntryValue& entry1 = {},
-                   const EntryValue& entry2 = {}, int count = 1);
+    // (they pre-fill the range), `count` the number of values. The range fields take
+    // `validatorFloat`, the count field `validatorInt`.
+    DesignerWidget(const QValidator* validatorFloat, const QValidator* validatorInt, int order,
+                   const std::string& type, const EntryValue& entry1 = {}, const EntryValue& entry2 = {},
+                   int count = 1);
 
     // Fills the range from the element's parameters: both ends get the first parameter, the
     // refractive index behind a "Flat Interface"; a "Flat Mirror" row is fixed at 0.
@@ -42,9 +43,6 @@ public:
     QLineEdit* entry1; // range start
     QLineEdit* entry2; // range end
     QLineEdit* entry3; // number of values
-
-private:
-    MyApp& mainWindow;
 };
 
 // The designer's record of one element: its row, and what the search takes from it. The

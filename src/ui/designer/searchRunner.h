@@ -18,6 +18,12 @@ namespace orlenz {
 inline constexpr int progressDialogDelay = 500;
 inline constexpr int progressPollInterval = 50;
 
+// Whether a designer search or a lens search is running. The window goes on meanwhile, and
+// neither starts another search until it has ended.
+struct SearchInProgress {
+    bool running = false;
+};
+
 // Runs calcSolutions(request) and returns its result once the search has ended. The dialog is
 // modal to `parent`'s window.
 DesignSolutions runSearchWithProgress(const DesignRequest& request, QWidget* parent);

@@ -90,7 +90,7 @@ void MyApp::refreshMatching() {
 }
 
 void MyApp::findLenses() {
-    if (searchRunning)
+    if (search.running)
         return;
     if (!handle_button_calcCavity() || !eigenmodeIsCurrent())
         return;
@@ -102,11 +102,11 @@ void MyApp::findLenses() {
                                MessageKind::error);
         return;
     }
-    searchRunning = true;
+    search.running = true;
     bottomBar->showMessage(QStringLiteral("Finding lenses..."), 0);
     const MatchingSolutions solutions =
         runMatchingWithProgress(MatchingRequest{*problem.problem, arrangementsShown, 0}, this);
-    searchRunning = false;
+    search.running = false;
     matchingPage->showArrangements(solutions.arrangements, setup.span);
     bottomBar->showMessage(searchEndText(solutions));
 }

@@ -1,17 +1,16 @@
-// The main window's designer commands: entering and leaving the designer page, adding, selecting
-// and deleting condition rows, and the search for solutions with its table.
+#include "ui/designer/designerController.h"
 
 #include "designer/conditions.h"
 #include "designer/requestCheck.h"
-#include "ui/app/myApp.h"
+#include "ui/common/calculationFaults.h"
+#include "ui/common/statusBar.h"
 #include "ui/designer/conditionWidget.h"
-#include "ui/designer/designerWidget.h"
 #include "ui/designer/searchRunner.h"
 #include "ui/designer/solutionsModel.h"
 #include "ui/designer/solutionsView.h"
-#include "ui/editor/elementWidget.h"
 
-#include <QLineEdit>
+#include <QBoxLayout>
+#include <QComboBox>
 
 #include <algorithm>
 #include <iostream>
@@ -37,37 +36,37 @@ QString rowLimitText(const DesignSolutions& solutions, std::uint64_t limit) {
 
 } // namespace
 
-void MyApp::connectDesigner() {
-    connect(button_conditionAdd, &QPushButton::clicked, this, [this] { handle_button_conditionAdd(); });
-    connect(button_conditionDel, &QPushButton::clicked, this, &MyApp::handle_button_conditionDel);
-    connect(button_calcSolutions, &QPushButton::clicked, this, &MyApp::handle_button_calcSolutions);
-}
+DesignerController::DesignerController(cavity& model, StatusBar& status, const DesignerWidgets& widgets,
+                                       std::function<bool()> calculated, SearchInProgress& search,
+                                       QObject* parent)
+    : QObject(parent), model(model), status(status), widgets(widgets), calculated(std::move(calculated)),
+      search(search) {}
 
 // A changed cavity is calculated and plotted first, so that the plots show what the designer
 // starts from.
-bool MyApp::tab_designer_creation() {
-    if (!handle_button_calcCavity() || !lastCalculationSucceeded(cavity))
+bool DesignerController::enter() {
+    if (!calculated())
         return false;
-    const std::vector<DesignerElement> elements = orlenz::designerElements(cavity);
+    const std::vector<DesignerElement> elements = orlenz::designerElements(model);
     designerElements.clear();
     for (std::size_t k = 0; k < elements.size(); ++k) {
-        const ElementRecord& record = cavity.elementList[k];
-        auto* row = new DesignerWidget(*this, record.Order, record.Type, record.entry1, record.entry2);
-        designerListLayout->addWidget(row);
+        const ElementRecord& record = model.elementList[k];
+        auto* row = new DesignerWidget(widgets.validatorFloat, widgets.validatorInt, record.Order,
+                                       record.Type, record.entry1, record.entry2);
+        widgets.rangeRows->addWidget(row);
         designerElements.push_back({row->itemID, row, elements[k], record.ID});
     }
-    handle_button_conditionAdd(true);
+    addCondition(true);
     return true;
 }
 
-bool MyApp::tab_designer_destruction() {
-    clearLayout(designerListLayout);
-    clearLayout(designerConditionsLayout);
+void DesignerController::leave() {
+    clearLayout(widgets.rangeRows);
+    clearLayout(widgets.conditionRows);
     conditionList.clear();
-    return true;
 }
 
-void MyApp::clearLayout(QLayout* layout) {
+void DesignerController::clearLayout(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
@@ -77,23 +76,20 @@ void MyApp::clearLayout(QLayout* layout) {
     }
 }
 
-void MyApp::handle_button_conditionAdd(bool disableWidget) {
-    auto* row = new ConditionWidget(*this);
-    row->setEnabled(!disableWidget);
-    designerConditionsLayout->addWidget(row);
-    addCondition(row);
+void DesignerController::addCondition(bool disabled) {
+    auto* row = new ConditionWidget(model, widgets.validatorFloat);
+    row->setEnabled(!disabled);
+    connect(row, &ConditionWidget::pressed, this, &DesignerController::selectCondition);
+    widgets.conditionRows->addWidget(row);
+    conditionList.push_back({row->conditionID(), row});
 }
 
-void MyApp::handle_button_conditionDel() {
+void DesignerController::deleteConditions() {
     for (const int id : conditionFocus)
         delCondition(id);
 }
 
-void MyApp::addCondition(ConditionWidget* row) {
-    conditionList.push_back({row->conditionID(), row});
-}
-
-void MyApp::delCondition(int id) {
+void DesignerController::delCondition(int id) {
     const auto found = std::find_if(conditionList.begin(), conditionList.end(),
                                     [id](const ConditionRecord& record) { return record.ID == id; });
     if (found == conditionList.end())
@@ -102,7 +98,7 @@ void MyApp::delCondition(int id) {
     conditionList.erase(found);
 }
 
-void MyApp::selectCondition(int conditionID, Qt::KeyboardModifiers modifiers) {
+void DesignerController::selectCondition(int conditionID, Qt::KeyboardModifiers modifiers) {
     if (modifiers == Qt::ShiftModifier) {
         conditionFocus.push_back(conditionID);
     } else if (modifiers == Qt::ControlModifier) {
@@ -117,7 +113,7 @@ void MyApp::selectCondition(int conditionID, Qt::KeyboardModifiers modifiers) {
                                    conditionFocus.end());
 }
 
-DesignRequest MyApp::readDesignRequest() {
+DesignRequest DesignerController::readDesignRequest() {
     DesignRequest request;
     for (DesignerRecord& record : designerElements) {
         if (DesignerWidget* row = record.Widget) {
@@ -137,52 +133,52 @@ DesignRequest MyApp::readDesignRequest() {
             condition.element = elementNumberOf(row->onElement->currentText().toStdString());
         request.conditions.push_back(std::move(condition));
     }
-    request.wl_mm = cavity.wl_mm;
+    request.wl_mm = model.wl_mm;
     request.keep = KeepRule::EveryAnswer;
     request.maxRows = solutionsRowLimit;
     return request;
 }
 
-void MyApp::handle_button_calcSolutions() {
-    if (searchRunning)
+void DesignerController::calcSolutions() {
+    if (search.running)
         return;
     const DesignRequest request = readDesignRequest();
     if (const std::optional<std::string> reason = nothingToSearch(request)) {
-        bottomBar->showMessage(QString::fromStdString(*reason), StatusBar::defaultTime, MessageKind::warning);
+        status.showMessage(QString::fromStdString(*reason), StatusBar::defaultTime, MessageKind::warning);
         return;
     }
     // The previous table goes at once, so that its rows make room for the next ones.
     delete solutionsBox.data();
-    clearLayout(designerSolutionsLayout);
+    clearLayout(widgets.solutionsArea);
     solutionsBox = new SolutionsTab;
     solutionsBox->askSaveFileName = [this](const QString& title, const QString& filter) {
         return askSaveFileName(title, filter);
     };
     connect(solutionsBox, &SolutionsTab::statusMessage, this, [this](const QString& text, MessageKind kind) {
-        bottomBar->showMessage(text, StatusBar::defaultTime, kind);
+        status.showMessage(text, StatusBar::defaultTime, kind);
     });
-    connect(solutionsBox, &SolutionsTab::solutionChosen, this, &MyApp::useSolution);
+    connect(solutionsBox, &SolutionsTab::solutionChosen, this, &DesignerController::useSolution);
     solutionsCavity.clear();
     for (const DesignerRecord& record : designerElements)
         solutionsCavity.emplace_back(record.elementID, record.element.Type);
-    designerSolutionsLayout->addWidget(solutionsBox);
+    widgets.solutionsArea->addWidget(solutionsBox);
     // A widget added to a shown layout is shown only once the event loop runs again, which a
     // search that ends at once never lets happen before the results are presented.
     solutionsBox->show();
-    tabWidget_plots->setCurrentWidget(tab_solutions);
+    emit searchStarted();
 
     std::cout << "Calculating solutions" << std::endl;
-    searchRunning = true;
-    DesignSolutions solutions = runSearchWithProgress(request, this);
-    searchRunning = false;
+    search.running = true;
+    DesignSolutions solutions = runSearchWithProgress(request, widgets.window);
+    search.running = false;
     if (solutionsBox)
         presentResults(solutionsBox, std::move(solutions));
 }
 
-void MyApp::presentResults(SolutionsTab* table, DesignSolutions solutions) {
+void DesignerController::presentResults(SolutionsTab* table, DesignSolutions solutions) {
     const std::string failure = searchFailureMessage(solutions.status);
     if (!failure.empty()) {
-        bottomBar->showMessage(QString::fromStdString(failure), StatusBar::defaultTime, MessageKind::error);
+        status.showMessage(QString::fromStdString(failure), StatusBar::defaultTime, MessageKind::error);
         return;
     }
     QString stopMessage;
@@ -198,29 +194,28 @@ void MyApp::presentResults(SolutionsTab* table, DesignSolutions solutions) {
     if (kept)
         shown = table->setSolutions(std::move(solutions));
     if (!stopMessage.isEmpty())
-        bottomBar->showMessage(stopMessage, StatusBar::defaultTime, MessageKind::warning);
+        status.showMessage(stopMessage, StatusBar::defaultTime, MessageKind::warning);
     else if (kept && shown == 0)
-        bottomBar->showMessage(QStringLiteral("Attention: No valid results. ") + rejected,
-                               StatusBar::defaultTime, MessageKind::warning);
+        status.showMessage(QStringLiteral("Attention: No valid results. ") + rejected, StatusBar::defaultTime,
+                           MessageKind::warning);
     else if (kept)
-        bottomBar->showMessage(QStringLiteral("Calculations finished"));
+        status.showMessage(QStringLiteral("Calculations finished"));
 }
 
-void MyApp::useSolution(int row) {
+void DesignerController::useSolution(int row) {
     if (!solutionsBox || !solutionsBox->model() || row < 0)
         return;
-    if (elementsOf(cavity) != solutionsCavity) {
-        bottomBar->showMessage(
-            QStringLiteral("Error: this solution was found for another cavity: elements have "
-                           "been added, removed, moved or retyped since the search. Search "
-                           "again to use its values."),
-            StatusBar::defaultTime, MessageKind::error);
+    if (elementsOf(model) != solutionsCavity) {
+        status.showMessage(QStringLiteral("Error: this solution was found for another cavity: elements have "
+                                          "been added, removed, moved or retyped since the search. Search "
+                                          "again to use its values."),
+                           StatusBar::defaultTime, MessageKind::error);
         return;
     }
     // The values of the row's element columns, in full, into the parameters they replaced.
     const SolutionsTable& table = solutionsBox->model()->table();
     const std::size_t searchRow = table.searchRow(static_cast<std::size_t>(row));
-    std::vector<EntryValueFor> values;
+    EntryValues values;
     for (int column = 0; column < table.columnCount(); ++column) {
         if (table.column(column).kind != TableColumn::Kind::Element)
             continue;
@@ -229,10 +224,7 @@ void MyApp::useSolution(int row) {
         values.push_back({elementID, sweptParameter(type) == SweptParameter::entry1 ? "entry1" : "entry2",
                           table.solutions().value(searchRow, element)});
     }
-    tabWidget_controls->setCurrentIndex(0);
-    writeEntryValues(values, QStringLiteral("Use solution"));
-    handle_button_calcCavity();
-    tabWidget_plots->setCurrentWidget(tab_cavity);
+    emit solutionChosen(values, QStringLiteral("Use solution"));
 }
 
 } // namespace orlenz

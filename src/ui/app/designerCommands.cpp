@@ -1,0 +1,62 @@
+// The main window's designer commands, forwarded to the designer page's controller, and how the
+// window follows what it reports.
+
+#include "ui/app/myApp.h"
+#include "ui/common/numericEntry.h"
+#include "ui/designer/designerController.h"
+
+namespace orlenz {
+
+void MyApp::designer_setup() {
+    designer = new DesignerController(
+        cavity, *bottomBar,
+        {designerListLayout, designerConditionsLayout, designerSolutionsLayout, validatorFloat, validatorInt,
+         this},
+        [this] { return handle_button_calcCavity() && lastCalculationSucceeded(cavity); }, search, this);
+    designer->askSaveFileName = [this](const QString& title, const QString& filter) {
+        return askSaveFileName(title, filter);
+    };
+    connect(designer, &DesignerController::searchStarted, this,
+            [this] { tabWidget_plots->setCurrentWidget(tab_solutions); });
+    connect(designer, &DesignerController::solutionChosen, this,
+            [this](const EntryValues& values, const QString& text) {
+                tabWidget_controls->setCurrentIndex(0);
+                writeEntryValues(values, text);
+                handle_button_calcCavity();
+                tabWidget_plots->setCurrentWidget(tab_cavity);
+            });
+    connect(button_conditionAdd, &QPushButton::clicked, this, [this] { handle_button_conditionAdd(); });
+    connect(button_conditionDel, &QPushButton::clicked, this, &MyApp::handle_button_conditionDel);
+    connect(button_calcSolutions, &QPushButton::clicked, this, &MyApp::handle_button_calcSolutions);
+}
+
+bool MyApp::tab_designer_creation() {
+    return designer->enter();
+}
+
+bool MyApp::tab_designer_destruction() {
+    designer->leave();
+    return true;
+}
+
+void MyApp::handle_button_conditionAdd(bool disableWidget) {
+    designer->addCondition(disableWidget);
+}
+
+void MyApp::handle_button_conditionDel() {
+    designer->deleteConditions();
+}
+
+void MyApp::handle_button_calcSolutions() {
+    designer->calcSolutions();
+}
+
+void MyApp::presentResults(SolutionsTab* table, DesignSolutions solutions) {
+    designer->presentResults(table, std::move(solutions));
+}
+
+void MyApp::clearLayout(QLayout* layout) {
+    DesignerController::clearLayout(layout);
+}
+
+} // namespace orlenz
