@@ -6,6 +6,7 @@
 #include "cavityBuilding.h"
 #include "document/cavityDocument.h"
 #include "document/matchingStore.h"
+#include "ui/matching/matchingController.h"
 #include "ui/matching/matchingPage.h"
 #include "ui/plots/plotCanvas.h"
 #include "widgetTestHelpers.h"
@@ -180,7 +181,7 @@ TEST_F(MatchingTest, ChainRowsAreAddedMovedAndDeletedAsUndoableSteps) {
     while (window->undoStack->index() > start)
         window->actionUndo->trigger();
     EXPECT_TRUE(chainRows().isEmpty());
-    EXPECT_FALSE(window->matchingSetup);
+    EXPECT_FALSE(window->matching->documentSetup());
     window->actionRedo->trigger();
     EXPECT_EQ(chainRows(), QStringList{"Distance  1.0"});
 }
@@ -218,8 +219,8 @@ TEST_F(MatchingTest, FindsTheLensOfSelfsFocusingAndAppliesItAsOneStep) {
     const QStringList rows = chainRows();
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[1], "Thin Lens 100.0 0");
-    ASSERT_TRUE(window->matchingSetup);
-    const std::vector<ChainElement>& chain = window->matchingSetup->chain;
+    ASSERT_TRUE(window->matching->documentSetup());
+    const std::vector<ChainElement>& chain = window->matching->documentSetup()->chain;
     EXPECT_NEAR(*chain[0].entry1, 100.0, 0.01);
     EXPECT_NEAR(*chain[0].entry1 + *chain[2].entry1, 200.9446, 1e-9);
     EXPECT_EQ(coupling(), "100.0 %");

@@ -6,6 +6,7 @@
 #include "document/matchingStore.h"
 #include "ui/app/myApp.h"
 #include "ui/editor/elementWidget.h"
+#include "ui/matching/matchingController.h"
 
 #include <QUndoStack>
 
@@ -147,8 +148,8 @@ bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
     }
     // The setup is written last, over a setup that a row kept from its file.
     CavitySnapshot file = withKeptMembers(written.snapshot, cavity);
-    if (matchingSetup)
-        file = withMatchingSetup(std::move(file), matchingSetup);
+    if (const std::optional<MatchingSetup>& setup = matching->documentSetup())
+        file = withMatchingSetup(std::move(file), setup);
     if (!saveCavityDocument(file, *saveFile)) {
         bottomBar->showMessage(QStringLiteral("Error: could not save."));
         return false;

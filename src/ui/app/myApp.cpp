@@ -88,6 +88,7 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     cavity_scheme_setup();
     analysis_setup();
     designer_setup();
+    matching_setup();
     cavity.customEntryPrompt = [this](char entry) { return askCustomEntry(entry); };
     askOpenFileName = [this](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(this, title, QString(), filter);

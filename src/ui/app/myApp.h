@@ -43,6 +43,7 @@ class CavityCalculation;
 class CavitySchematic;
 class CrossSectionController;
 class DesignerController;
+class MatchingController;
 class MatchingPage;
 class PlotCanvas;
 class EntryChoice;
@@ -172,16 +173,10 @@ public:
     // The document's file; none until a file was opened or saved.
     std::optional<QString> saveFile;
 
-    // Mode matching: the page, and the setup the document holds (none until the page is first
-    // edited or a file brings one).
+    // Mode matching: the page, whose controller keeps the setup the document holds.
     MatchingPage* matchingPage = nullptr;
-    std::optional<MatchingSetup> matchingSetup;
     // Makes `setup` the document's and shows it on the page; the undo commands call it.
     void applyMatchingSetup(const std::optional<MatchingSetup>& setup);
-    // The lens search of the page, on the calculated cavity, with progress and Cancel.
-    void findLenses();
-    // Makes the arrangement at `row` of the page's table the chain, as one step.
-    void applyArrangement(int row);
     // The document as it is saved: the rows' snapshot with the setup, and its digest.
     SavingList documentSavingList();
     Digest documentDigest() const;
@@ -240,6 +235,7 @@ public:
     BeamDataController* beamData = nullptr;
     MapController* mapController = nullptr;
     DesignerController* designer = nullptr;
+    MatchingController* matching = nullptr;
 
     QBoxLayout* elementListLayout = nullptr;
     CavitySchematic* cavitySchematic = nullptr;
@@ -261,13 +257,10 @@ private:
     PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout);
     void placeBeamDataPage();
     void placeMatchingPage();
-    // Shows the setup's coupling on the page while the calculation is that of the rows. The page
-    // is drawn again only when what it shows changes: another calculation becomes current, or
-    // none is, or the setup changed.
+    // Makes the mode-matching page's controller and connects what it reports.
+    void matching_setup();
+    // Shows the setup's coupling on the page while the calculation is that of the rows.
     void refreshMatching();
-    // The calculation whose outcome the mode-matching page shows (0: none is current); none
-    // before the page was first drawn for the setup it holds.
-    std::optional<std::uint64_t> matchingShownFor;
     // Whether the last calculation of the rows as they stand succeeded.
     bool eigenmodeIsCurrent() const;
     // The rows as a snapshot, read without colouring any entry.

@@ -1,0 +1,89 @@
+// The main window's mode-matching commands: the page's edits as undoable steps, how the window
+// follows the matching controller, and the setup kept with the document.
+
+#include "document/matchingStore.h"
+#include "ui/app/myApp.h"
+#include "ui/editor/cavityCommands.h"
+#include "ui/matching/matchingController.h"
+#include "ui/matching/matchingPage.h"
+
+#include <QUndoStack>
+
+namespace orlenz {
+
+namespace {
+
+// A new setup on the page; undone, the one before it (none for a cavity that had none).
+class MatchingSetupCommand : public CavityCommand {
+public:
+    MatchingSetupCommand(MyApp& window, std::optional<MatchingSetup> before, MatchingSetup after,
+                         const QString& text)
+        : CavityCommand(window, text), before(std::move(before)), after(std::move(after)) {}
+    void apply() override { window.applyMatchingSetup(after); }
+    void revert() override { window.applyMatchingSetup(before); }
+
+private:
+    const std::optional<MatchingSetup> before;
+    const MatchingSetup after;
+};
+
+} // namespace
+
+void MyApp::placeMatchingPage() {
+    matchingPage = new MatchingPage;
+    // The window remembers the plot page last shown by its name.
+    matchingPage->setObjectName(QStringLiteral("tab_matching"));
+    tabWidget_plots->insertTab(tabWidget_plots->indexOf(tab_beamData) + 1, matchingPage,
+                               QStringLiteral("Mode matching"));
+    matchingPage->askMatrixEntry = [this](char entry) { return askCustomEntry(entry); };
+}
+
+void MyApp::matching_setup() {
+    matching = new MatchingController(
+        cavity, *bottomBar, matchingPage,
+        [this] { return handle_button_calcCavity() && eigenmodeIsCurrent(); }, search, this);
+    connect(
+        matching, &MatchingController::setupEdited, this,
+        [this](const std::optional<MatchingSetup>& before, const MatchingSetup& after, const QString& text) {
+            undoStack->push(new MatchingSetupCommand(*this, before, after, text));
+        });
+    connect(matching, &MatchingController::setupApplied, this, [this] {
+        refreshMatching();
+        refreshWindowTitle();
+    });
+    connect(matching, &MatchingController::pageWanted, this,
+            [this] { tabWidget_plots->setCurrentWidget(matchingPage); });
+}
+
+void MyApp::applyMatchingSetup(const std::optional<MatchingSetup>& setup) {
+    matching->applySetup(setup);
+}
+
+bool MyApp::eigenmodeIsCurrent() const {
+    const std::optional<Digest>& solution = results.digestOf(Result::solution);
+    return solution && *solution == rowsDigest() && *solution == digests.cavityMD5 &&
+           lastCalculationSucceeded(cavity);
+}
+
+void MyApp::refreshMatching() {
+    matching->showCalculation(eigenmodeIsCurrent() ? results.calculationNumber() : 0);
+}
+
+// The document's snapshot: the rows' and, when there is one, the mode-matching setup.
+SavingList MyApp::documentSavingList() {
+    SavingList list = constructSavingList(cavity);
+    if (const std::optional<MatchingSetup>& setup = matching->documentSetup()) {
+        list.snapshot = withMatchingSetup(std::move(list.snapshot), setup);
+        list.digest = snapshotDigest(list.snapshot);
+    }
+    return list;
+}
+
+Digest MyApp::documentDigest() const {
+    const std::optional<MatchingSetup>& setup = matching->documentSetup();
+    if (!setup)
+        return rowsDigest();
+    return snapshotDigest(withMatchingSetup(rowsSnapshot(), setup));
+}
+
+} // namespace orlenz
