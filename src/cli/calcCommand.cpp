@@ -6,6 +6,7 @@
 #include "cli/matchingReport.h"
 
 #include "common/numberText.h"
+#include "optics/sampledWaist.h"
 
 #include <cmath>
 #include <cstdio>
@@ -48,15 +49,12 @@ struct Waist {
     double z = std::nan(""); // mm
 };
 
-// The smallest sampled radius of a segment and where it is; not-a-number samples are skipped.
+// The sampled waist of a segment (smallestSample) and where it is.
 Waist waistOf(const Segment& z, const Segment& w) {
-    Waist waist;
-    for (int i = 0; i < samplesPerSegment; ++i)
-        if (!std::isnan(w[i]) && !(w[i] >= waist.w)) {
-            waist.w = w[i];
-            waist.z = z[i];
-        }
-    return waist;
+    const std::optional<int> sample = smallestSample(w);
+    if (!sample)
+        return {};
+    return {w[*sample], z[*sample]};
 }
 
 std::vector<const ElementRecord*> lengthBearing(const cavity& model) {

@@ -8,7 +8,7 @@
 
 #include "designer/combinationWalker.h"
 
-#include "designer/segmentWaist.h"
+#include "optics/sampledWaist.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "designer/conditions.h"
 
 #include "optics/beamTrace.h"
+#include "optics/sampledWaist.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,17 +30,6 @@ std::optional<ConditionAnswer> totalInRange(double total, double start, double e
 
 double radiusMicrometres(Complex q, double wl, double n) {
     return beamRadius(q, wl, n) * 1000.0;
-}
-
-double smallestRadius(const Segment& radii) {
-    double smallest = radii[0];
-    for (const double w : radii) {
-        if (std::isnan(w))
-            return w;
-        if (w < smallest)
-            smallest = w;
-    }
-    return smallest;
 }
 
 namespace {

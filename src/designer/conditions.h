@@ -49,8 +49,6 @@ std::optional<ConditionAnswer> totalInRange(double total, double start, double e
 
 // Beam radius in µm of q in a medium of index n.
 double radiusMicrometres(Complex q, double wl, double n);
-// The smallest of the sampled radii of one segment; not-a-number when any sample is.
-double smallestRadius(const Segment& radii);
 
 // The five evaluations. cavityMatrix is the round trip of each plane (reference plane at element
 // 0); elementList the candidate's records in element order; condStart and condEnd the range.

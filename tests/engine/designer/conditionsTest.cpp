@@ -203,14 +203,5 @@ TEST(Conditions, ElementOutsideTheCavityOrMissingNeverAnswers) {
     EXPECT_TRUE(evalConditions(M, records, "Waist", 1, 0, 0, everything, wl));
 }
 
-TEST(Conditions, SmallestRadiusIsNotANumberWhenAnySampleIs) {
-    Segment radii{};
-    radii.fill(2.0);
-    radii[40] = 1.5;
-    EXPECT_EQ(smallestRadius(radii), 1.5);
-    radii[70] = std::nan("");
-    EXPECT_TRUE(std::isnan(smallestRadius(radii)));
-}
-
 } // namespace
 } // namespace orlenz

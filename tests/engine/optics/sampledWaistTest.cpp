@@ -1,7 +1,6 @@
-#include "designer/segmentWaist.h"
+#include "optics/sampledWaist.h"
 
-#include "designer/conditions.h"
-#include "designerTestSupport.h"
+#include "opticsTestCavities.h"
 
 #include <gtest/gtest.h>
 
@@ -58,13 +57,27 @@ TEST(SampledWaist, EqualsTheSmallestOfAllSamplesAtTheEdges) {
             expectSameAsEverySample({c[0], c[1]}, c[2], c[3], 0.001, divisor);
 }
 
+TEST(SampledWaist, SmallestSampleIsTheFirstOfTheSmallestAndNoneWhereAnySampleIsNotANumber) {
+    Segment radii{};
+    radii.fill(2.0);
+    radii[40] = 1.5;
+    radii[60] = 1.5;
+    EXPECT_EQ(smallestSample(radii), 40);
+    EXPECT_EQ(smallestRadius(radii), 1.5);
+    radii[0] = 1.0;
+    EXPECT_EQ(smallestSample(radii), 0);
+    radii[70] = std::nan("");
+    EXPECT_EQ(smallestSample(radii), std::nullopt);
+    EXPECT_TRUE(std::isnan(smallestRadius(radii)));
+}
+
 TEST(SampledWaist, SamplesAsTheBeamTraceDoes) {
-    using testing::calculatedCavity;
-    HeadlessCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
-                                         {"Distance", "70", "1"},
-                                         {"Brewster Crystal", "8", "1.76"},
-                                         {"Distance", "60", "1"},
-                                         {"Curved Mirror", "200", "0"}});
+    HeadlessCavity c = testing_cavities::fromTexts({{"Flat Mirror", "0", "0"},
+                                                    {"Distance", "70", "1"},
+                                                    {"Brewster Crystal", "8", "1.76"},
+                                                    {"Distance", "60", "1"},
+                                                    {"Curved Mirror", "200", "0"}});
+    ASSERT_TRUE(c.model.calcCavity());
     const Complex q0 = (*c.model.q0)[Tangential];
     // The crystal's segment: after the first distance and the entry face.
     const Complex atCrystal = q_propagation(flat_interface_br(1.0, 1.76)[Tangential], q0 + 70.0);

@@ -1,10 +1,24 @@
-#include "designer/segmentWaist.h"
-
-#include "designer/conditions.h"
+#include "optics/sampledWaist.h"
 
 #include <cmath>
 
 namespace orlenz {
+
+std::optional<int> smallestSample(const Segment& radii) {
+    int smallest = 0;
+    for (int i = 0; i < samplesPerSegment; ++i) {
+        if (std::isnan(radii[i]))
+            return std::nullopt;
+        if (radii[i] < radii[smallest])
+            smallest = i;
+    }
+    return smallest;
+}
+
+double smallestRadius(const Segment& radii) {
+    const std::optional<int> smallest = smallestSample(radii);
+    return smallest ? radii[*smallest] : std::nan("");
+}
 
 namespace {
 constexpr int lastSample = samplesPerSegment - 1;
