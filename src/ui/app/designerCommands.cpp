@@ -2,6 +2,7 @@
 // window follows what it reports.
 
 #include "ui/app/myApp.h"
+#include "ui/common/calculationFaults.h"
 #include "ui/common/numericEntry.h"
 #include "ui/designer/designerController.h"
 

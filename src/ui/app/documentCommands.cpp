@@ -5,6 +5,7 @@
 #include "document/cavityDocument.h"
 #include "document/matchingStore.h"
 #include "ui/app/myApp.h"
+#include "ui/common/calculationFaults.h"
 #include "ui/editor/elementWidget.h"
 #include "ui/matching/matchingController.h"
 

@@ -3,6 +3,7 @@
 
 #include "document/matchingStore.h"
 #include "ui/app/myApp.h"
+#include "ui/common/calculationFaults.h"
 #include "ui/editor/cavityCommands.h"
 #include "ui/matching/matchingController.h"
 #include "ui/matching/matchingPage.h"

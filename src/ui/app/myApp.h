@@ -8,7 +8,6 @@
 #include "optics/physics.h"
 #include "ui/app/calculationResults.h"
 #include "ui/app/recentFiles.h"
-#include "ui/common/calculationFaults.h"
 #include "ui/common/entryValues.h"
 #include "ui/common/statusBar.h"
 #include "ui/designer/searchRunner.h"
@@ -20,7 +19,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -10,7 +10,7 @@ namespace orlenz {
 
 MapController::MapController(cavity& model, StatusBar& status, MapPage* page,
                              std::function<Digest()> rowsDigest, QWidget* window)
-    : QObject(page), model(model), status(status), page(page), rowsDigest(std::move(rowsDigest)),
+    : QObject(window), model(model), status(status), page(page), rowsDigest(std::move(rowsDigest)),
       window(window) {
     connect(page->calculateButton(), &QPushButton::clicked, this, &MapController::calculate);
     connect(page, &MapPage::pointChosen, this, &MapController::usePoint);

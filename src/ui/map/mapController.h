@@ -22,8 +22,8 @@ class StatusBar;
 class MapController : public QObject {
     Q_OBJECT
 public:
-    // `rowsDigest` gives the digest of the cavity the rows show; the progress dialog is modal to
-    // `window`.
+    // `rowsDigest` gives the digest of the cavity the rows show; the controller belongs to
+    // `window`, which its progress dialog is modal to.
     MapController(cavity& model, StatusBar& status, MapPage* page, std::function<Digest()> rowsDigest,
                   QWidget* window);
 

@@ -35,7 +35,7 @@ QString searchEndText(const MatchingSolutions& solutions) {
 MatchingController::MatchingController(const cavity& model, StatusBar& status, MatchingPage* page,
                                        std::function<bool()> calculated, SearchInProgress& search,
                                        QWidget* window)
-    : QObject(page), model(model), status(status), page(page), calculated(std::move(calculated)),
+    : QObject(window), model(model), status(status), page(page), calculated(std::move(calculated)),
       search(search), window(window) {
     page->showSetup(startingSetup());
     connect(page, &MatchingPage::setupEdited, this, [this](const MatchingSetup& edited, const QString& text) {

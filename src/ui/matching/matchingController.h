@@ -27,7 +27,7 @@ class MatchingController : public QObject {
 public:
     // `calculated` brings the calculation up to date with the rows and says whether its eigenmode
     // is current; `search` is shared with the other searches that run one at a time; the
-    // progress dialog is modal to `window`.
+    // controller belongs to `window`, which its progress dialog is modal to.
     MatchingController(const cavity& model, StatusBar& status, MatchingPage* page,
                        std::function<bool()> calculated, SearchInProgress& search, QWidget* window);
 
