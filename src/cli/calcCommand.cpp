@@ -173,17 +173,19 @@ void writeBeamJson(JsonWriter& json, const cavity& model) {
     json.key("tangential").beginArray().value(q0[Tangential].real()).value(q0[Tangential].imag()).endArray();
     json.key("sagittal").beginArray().value(q0[Sagittal].real()).value(q0[Sagittal].imag()).endArray();
     json.endObject();
-    json.key("limits").array(model.z_limits_tan);
-    json.key("names").array(model.z_names_tan);
+    const BeamTrace& tangential = model.beamTrace[Tangential];
+    const BeamTrace& sagittal = model.beamTrace[Sagittal];
+    json.key("limits").array(tangential.limits);
+    json.key("names").array(tangential.names);
 
-    const auto radiiTan = radiiAtElements(model, model.wz_tan);
-    const auto radiiSag = radiiAtElements(model, model.wz_sag);
+    const auto radiiTan = radiiAtElements(model, tangential.w);
+    const auto radiiSag = radiiAtElements(model, sagittal.w);
     json.key("elements").beginArray();
     for (std::size_t k = 0; k < model.elementList.size(); ++k) {
         json.beginObject();
         json.key("order").value(model.elementList[k].Order);
         json.key("type").value(model.elementList[k].Type);
-        json.key("z").value(model.z_limits_tan[k]);
+        json.key("z").value(tangential.limits[k]);
         json.key("w_tangential").value(radiiTan[k] * micrometresPerMillimetre);
         json.key("w_sagittal").value(radiiSag[k] * micrometresPerMillimetre);
         writeElementBeam(json, model.beamData->elements[k]);
@@ -194,14 +196,14 @@ void writeBeamJson(JsonWriter& json, const cavity& model) {
     const auto records = lengthBearing(model);
     json.key("segments").beginArray();
     for (std::size_t s = 0; s < records.size(); ++s) {
-        const Waist tan = waistOf(model.z_tan[s], model.wz_tan[s]);
-        const Waist sag = waistOf(model.z_sag[s], model.wz_sag[s]);
+        const Waist tan = waistOf(tangential.z[s], tangential.w[s]);
+        const Waist sag = waistOf(sagittal.z[s], sagittal.w[s]);
         json.beginObject();
         json.key("order").value(records[s]->Order);
         json.key("type").value(records[s]->Type);
-        json.key("z").array(model.z_tan[s]);
-        json.key("w_tangential").array(inMicrometres(model.wz_tan[s]));
-        json.key("w_sagittal").array(inMicrometres(model.wz_sag[s]));
+        json.key("z").array(tangential.z[s]);
+        json.key("w_tangential").array(inMicrometres(tangential.w[s]));
+        json.key("w_sagittal").array(inMicrometres(sagittal.w[s]));
         json.key("waist").beginObject();
         json.key("tangential").beginObject().key("w").value(tan.w * micrometresPerMillimetre);
         json.key("z").value(tan.z).endObject();
@@ -297,15 +299,16 @@ void printReport(const cavity& model, bool stable) {
                   << (q0[p].imag() < 0 ? "-" : "+") << " " << formatted("%.6f", std::fabs(q0[p].imag()))
                   << "i mm\n";
 
-    const auto radiiTan = radiiAtElements(model, model.wz_tan);
-    const auto radiiSag = radiiAtElements(model, model.wz_sag);
+    const BeamTrace& tangential = model.beamTrace[Tangential];
+    const auto radiiTan = radiiAtElements(model, tangential.w);
+    const auto radiiSag = radiiAtElements(model, model.beamTrace[Sagittal].w);
     const CavityBeamData& data = *model.beamData;
     std::cout << "\nElements          z (mm)   w tangential (µm)   w sagittal (µm)   R tangential (mm)"
                  "   R sagittal (mm)\n";
     for (std::size_t k = 0; k < model.elementList.size(); ++k) {
         char line[320];
         std::snprintf(line, sizeof line, "%3d %-18s %10.3f %17.3f %17.3f %19s %17s\n",
-                      model.elementList[k].Order, model.elementList[k].Type.c_str(), model.z_limits_tan[k],
+                      model.elementList[k].Order, model.elementList[k].Type.c_str(), tangential.limits[k],
                       radiiTan[k] * micrometresPerMillimetre, radiiSag[k] * micrometresPerMillimetre,
                       formatFixed(data.elements[k].beam[Tangential].R, 3).c_str(),
                       formatFixed(data.elements[k].beam[Sagittal].R, 3).c_str());

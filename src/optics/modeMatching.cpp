@@ -200,50 +200,43 @@ MatchingProfile matchingProfile(const MatchingOutcome& outcome, const cavity& mo
     MatchingProfile profile;
     const std::vector<ElementRecord>& chain = outcome.chain.records;
     const std::size_t chainElements = chain.size() - 3; // the substrate's three records close it
-    for (const Plane plane : {Tangential, Sagittal}) {
-        BeamTrace pass = sampledBeam(chain, outcome.pass.traces[plane], model.wl_mm);
-        profile.z[plane] = std::move(pass.z);
-        profile.w[plane] = std::move(pass.w);
-        if (plane == Tangential) {
-            profile.limits = std::move(pass.limits);
-            profile.names = std::move(pass.names);
-        }
-    }
-    // The substrate is marked by its back face and the mirror; the mirror's face is the entrance.
-    profile.entrance = profile.limits.back();
-    profile.names.resize(chainElements);
-    profile.limits.resize(chainElements);
-    profile.limits.push_back(outcome.pass.traces[Tangential][chainElements].zEnd);
-    profile.names.push_back("Substrate");
-
     const bool reversed = end == EntranceMirror::Last;
-    const double length = model.z_limits_tan.empty() ? 0.0 : model.z_limits_tan.back();
-    const auto place = [&](double z) { return profile.entrance + (reversed ? length - z : z); };
-    const std::array<const std::vector<Segment>*, 2> cavityZ = {&model.z_tan, &model.z_sag};
-    const std::array<const std::vector<Segment>*, 2> cavityW = {&model.wz_tan, &model.wz_sag};
     for (const Plane plane : {Tangential, Sagittal}) {
-        const std::size_t paths = cavityZ[plane]->size();
+        BeamTrace& trace = profile.beamTrace[plane];
+        trace = sampledBeam(chain, outcome.pass.traces[plane], model.wl_mm);
+        // The substrate is marked by its back face and the mirror; the mirror's face is the entrance.
+        if (plane == Tangential)
+            profile.entrance = trace.limits.back();
+        trace.names.resize(chainElements);
+        trace.limits.resize(chainElements);
+        trace.limits.push_back(outcome.pass.traces[plane][chainElements].zEnd);
+        trace.names.push_back("Substrate");
+
+        const BeamTrace& inside = model.beamTrace[plane];
+        const double length = inside.limits.empty() ? 0.0 : inside.limits.back();
+        const auto place = [&](double z) { return profile.entrance + (reversed ? length - z : z); };
+        const std::size_t paths = inside.z.size();
         for (std::size_t k = 0; k < paths; ++k) {
             const std::size_t path = reversed ? paths - 1 - k : k;
-            Segment z = (*cavityZ[plane])[path];
-            Segment w = (*cavityW[plane])[path];
+            Segment z = inside.z[path];
+            Segment w = inside.w[path];
             for (double& position : z)
                 position = place(position);
             if (reversed) {
                 std::reverse(z.begin(), z.end());
                 std::reverse(w.begin(), w.end());
             }
-            profile.z[plane].push_back(z);
-            profile.w[plane].push_back(w);
+            trace.z.push_back(z);
+            trace.w.push_back(w);
         }
-    }
-    // Each element's marker stands where the beam leaves it: turned round, where it started.
-    const std::vector<double>& ends = model.z_limits_tan;
-    for (std::size_t k = 0; k < ends.size(); ++k) {
-        const std::size_t element = reversed ? ends.size() - 1 - k : k;
-        const double start = element > 0 ? ends[element - 1] : 0.0;
-        profile.limits.push_back(place(reversed ? start : ends[element]));
-        profile.names.push_back(model.z_names_tan[element]);
+        // Each element's marker stands where the beam leaves it: turned round, where it started.
+        const std::vector<double>& ends = inside.limits;
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            const std::size_t element = reversed ? ends.size() - 1 - k : k;
+            const double start = element > 0 ? ends[element - 1] : 0.0;
+            trace.limits.push_back(place(reversed ? start : ends[element]));
+            trace.names.push_back(inside.names[element]);
+        }
     }
     return profile;
 }

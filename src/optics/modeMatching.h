@@ -126,12 +126,11 @@ MatchingOutcome evaluateMatching(const MatchingSetup& setup, const cavity& model
 // chain and the substrate, then the cavity's eigenmode as its continuation, from the entrance
 // mirror to the other end mirror (the cavity turned round when the beam enters by the last one).
 // Radii are in mm, as the cavity's plot shows them (the equivalent beam in Brewster elements).
+// Each plane's trace has one row per path, and a limit and a name for every element of the chain,
+// the substrate and the cavity.
 struct MatchingProfile {
-    std::array<std::vector<Segment>, 2> z; // tangential, sagittal; one row per path
-    std::array<std::vector<Segment>, 2> w;
-    std::vector<double> limits;     // where each element stands or ends
-    std::vector<std::string> names; // beside each limit: the element's type, empty for a "Distance"
-    double entrance = 0.0;          // the entrance mirror's coated face
+    std::array<BeamTrace, 2> beamTrace; // tangential, sagittal
+    double entrance = 0.0;              // the entrance mirror's coated face
 };
 // `outcome` holds a coupling, computed for the eigenmode of `model` entered by `end`.
 MatchingProfile matchingProfile(const MatchingOutcome& outcome, const cavity& model, EntranceMirror end);

@@ -309,14 +309,7 @@ bool cavity::traceBeam(const std::array<Complex, 2>& q0Pair) {
         return false;
     }
     q0 = q0Pair;
-    z_tan = std::move(tangential.z);
-    wz_tan = std::move(tangential.w);
-    z_limits_tan = std::move(tangential.limits);
-    z_names_tan = std::move(tangential.names);
-    z_sag = std::move(sagittal.z);
-    wz_sag = std::move(sagittal.w);
-    z_limits_sag = std::move(sagittal.limits);
-    z_names_sag = std::move(sagittal.names);
+    beamTrace = {std::move(tangential), std::move(sagittal)};
     beamData = cavityBeamData(std::move(traces), *cavityMatrix, q0Pair, wl_mm);
     return true;
 }

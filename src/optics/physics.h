@@ -77,9 +77,9 @@ public:
     // Results of the last calculation that reached them.
     std::optional<MatrixPair> cavityMatrix;
     std::optional<std::array<Complex, 2>> q0;
-    std::vector<Segment> z_tan, wz_tan, z_sag, wz_sag;
-    std::vector<double> z_limits_tan, z_limits_sag;
-    std::vector<std::string> z_names_tan, z_names_sag;
+    // The beam along the cavity in each plane, tangential first; empty until a calculation
+    // traces one.
+    std::array<BeamTrace, 2> beamTrace;
     // Exact beam data of the same calculation as the beam fields.
     std::optional<CavityBeamData> beamData;
 

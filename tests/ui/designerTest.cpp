@@ -781,7 +781,7 @@ TEST_F(DesignerTest, UsesASolutionInTheCavityAsOneStep) {
         EXPECT_EQ(message(), "Done");
         EXPECT_EQ(window->cavity.elementList[1].entry1, L);
         const double w0 = std::sqrt(wl / M_PI * std::sqrt(L * (R - L)));
-        EXPECT_NEAR(window->cavity.wz_tan.front().front(), w0, 1e-12 * w0);
+        EXPECT_NEAR(window->cavity.beamTrace[Tangential].w.front().front(), w0, 1e-12 * w0);
     }
     // One Undo puts back the values the rows had before.
     const QString before = window->elementRow(1)->entry1->text();

@@ -1142,14 +1142,15 @@ TEST_F(MainWindowTest, ShowsTheCrossSectionAlongTheCavity) {
 
     const orlenz::cavity& model = window->cavity;
     window->crossSectionSlider->setValue(250);
-    EXPECT_EQ(window->crossSectionBox->text().toDouble(), std::nearbyint(model.z_tan[2][50] * 100.0) / 100.0);
+    EXPECT_EQ(window->crossSectionBox->text().toDouble(),
+              std::nearbyint(model.beamTrace[Tangential].z[2][50] * 100.0) / 100.0);
     PlotSummary section = window->crossSectionPlot->summary();
     ASSERT_TRUE(section.ellipse.has_value());
-    EXPECT_DOUBLE_EQ(section.ellipse->semiAxisX, model.wz_tan[2][50] * 1000.0);
-    EXPECT_DOUBLE_EQ(section.ellipse->semiAxisY, model.wz_sag[2][50] * 1000.0);
+    EXPECT_DOUBLE_EQ(section.ellipse->semiAxisX, model.beamTrace[Tangential].w[2][50] * 1000.0);
+    EXPECT_DOUBLE_EQ(section.ellipse->semiAxisY, model.beamTrace[Sagittal].w[2][50] * 1000.0);
     // The axes fit this ellipse (1.1 times its larger radius), and its radii are shown as numbers.
-    const double tangential = model.wz_tan[2][50] * 1000.0;
-    const double sagittal = model.wz_sag[2][50] * 1000.0;
+    const double tangential = model.beamTrace[Tangential].w[2][50] * 1000.0;
+    const double sagittal = model.beamTrace[Sagittal].w[2][50] * 1000.0;
     EXPECT_NEAR(std::min(section.xMax, section.yMax), 1.1 * std::max(tangential, sagittal),
                 1e-9 * tangential);
     const QRegularExpressionMatch radii =
@@ -1167,7 +1168,7 @@ TEST_F(MainWindowTest, ShowsTheCrossSectionAlongTheCavity) {
     EXPECT_EQ(window->crossSectionBox->text(), "160.1");
 
     // A radius that is not a number does not blow the axes up.
-    window->cavity.wz_sag[0][20] = std::nan("");
+    window->cavity.beamTrace[Sagittal].w[0][20] = std::nan("");
     window->crossSectionSlider->setValue(20);
     section = window->crossSectionPlot->summary();
     EXPECT_TRUE(std::isfinite(section.xMax));
@@ -1637,7 +1638,7 @@ TEST_F(DocumentTest, OpensAndCalculatesValuesWrittenWithAnExponent) {
     EXPECT_EQ(window->elementRow(3)->entry1->text(), "5e-05");
     ASSERT_TRUE(window->cavity.hasSolution());
     // A lens of 1e16 mm bends nothing: the waist of a flat-curved cavity of L = 100.00005 mm.
-    const double w0 = window->cavity.wz_tan.front().front() * 1000.0;
+    const double w0 = window->cavity.beamTrace[Tangential].w.front().front() * 1000.0;
     EXPECT_NEAR(w0, flatMirrorWaist_um(100.00005, 200.0, wavelength), 1e-9 * w0);
     EXPECT_EQ(message(), "Load successful");
 }

@@ -85,13 +85,15 @@ void CavityCalculation::plotCavity() {
     PlotCanvas* cavityPlot = parts.cavityPlot;
     cavityPlot->setWavelength(model.wl_mm);
     parts.crossSectionPlot->setWavelength(model.wl_mm);
-    cavityPlot->plotData(QStringLiteral("cavity"), segmentsOf(model.z_tan), segmentsOf(model.wz_tan, 1000.0),
-                         segmentsOf(model.z_sag), segmentsOf(model.wz_sag, 1000.0), std::nullopt,
-                         std::nullopt, std::nullopt, std::nullopt, 0.0);
+    const BeamTrace& tangential = model.beamTrace[Tangential];
+    const BeamTrace& sagittal = model.beamTrace[Sagittal];
+    cavityPlot->plotData(QStringLiteral("cavity"), segmentsOf(tangential.z), segmentsOf(tangential.w, 1000.0),
+                         segmentsOf(sagittal.z), segmentsOf(sagittal.w, 1000.0), std::nullopt, std::nullopt,
+                         std::nullopt, std::nullopt, 0.0);
     QStringList names;
-    for (const std::string& name : model.z_names_tan)
+    for (const std::string& name : tangential.names)
         names << QString::fromStdString(name);
-    cavityPlot->plotVerticals(model.z_limits_tan, names);
+    cavityPlot->plotVerticals(tangential.limits, names);
     // One segment per length-bearing element, in cavity order.
     QStringList segments;
     for (const ElementRecord& record : model.elementList)

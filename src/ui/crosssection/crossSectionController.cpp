@@ -23,12 +23,13 @@ const QString reportError = QStringLiteral("Error: Please report this error.");
 // The point of the solution (segment * samplesPerSegment + point) nearest to the position z (mm);
 // the first of equally near points.
 int nearestPoint(const cavity& model, double z) {
+    const std::vector<Segment>& positions = model.beamTrace[Tangential].z;
     int nearest = 0;
     double distance = std::numeric_limits<double>::infinity();
-    for (std::size_t segment = 0; segment < model.z_tan.size(); ++segment)
+    for (std::size_t segment = 0; segment < positions.size(); ++segment)
         for (std::size_t point = 0; point < samplesPerSegment; ++point)
-            if (std::abs(model.z_tan[segment][point] - z) < distance) {
-                distance = std::abs(model.z_tan[segment][point] - z);
+            if (std::abs(positions[segment][point] - z) < distance) {
+                distance = std::abs(positions[segment][point] - z);
                 nearest = static_cast<int>(segment) * samplesPerSegment + static_cast<int>(point);
             }
     return nearest;
@@ -49,7 +50,7 @@ bool CrossSectionController::update() {
         status.showMessage(pleaseCalculate, StatusBar::defaultTime, MessageKind::error);
         return false;
     }
-    const int segments = static_cast<int>(model.z_tan.size());
+    const int segments = static_cast<int>(model.beamTrace[Tangential].z.size());
     if (segments == 0) {
         status.showMessage(reportError);
         return false;
@@ -67,17 +68,19 @@ bool CrossSectionController::showPoint(int value) {
     }
     const std::size_t segment = static_cast<std::size_t>(value / samplesPerSegment);
     const std::size_t point = static_cast<std::size_t>(value % samplesPerSegment);
-    if (value < 0 || segment >= model.z_tan.size() || segment >= model.wz_tan.size() ||
-        segment >= model.wz_sag.size()) {
+    const BeamTrace& tangentialTrace = model.beamTrace[Tangential];
+    const BeamTrace& sagittalTrace = model.beamTrace[Sagittal];
+    if (value < 0 || segment >= tangentialTrace.z.size() || segment >= tangentialTrace.w.size() ||
+        segment >= sagittalTrace.w.size()) {
         status.showMessage(reportError);
         return false;
     }
-    showPosition(model.z_tan[segment][point]);
+    showPosition(tangentialTrace.z[segment][point]);
 
     // Both axes span 1.1 times the larger radius of this cross-section, in µm, so that a small spot
     // fills the plot as well as a large one.
-    const double tangential = model.wz_tan[segment][point] * 1000.0;
-    const double sagittal = model.wz_sag[segment][point] * 1000.0;
+    const double tangential = tangentialTrace.w[segment][point] * 1000.0;
+    const double sagittal = sagittalTrace.w[segment][point] * 1000.0;
     const double larger = std::max(tangential, sagittal) * 1.1;
     const double extent = std::isfinite(larger) && larger > 0.0 ? larger : 1000000.0;
     widgets.radii->setText(QStringLiteral("w tangential = %1, w sagittal = %2")

@@ -507,10 +507,11 @@ void MatchingPage::showOutcome(const cavity* model) {
     std::array<PlotCanvas::Segments, 2> z;
     std::array<PlotCanvas::Segments, 2> w;
     for (const Plane plane : {Tangential, Sagittal}) {
-        for (std::size_t k = 0; k < profile.z[plane].size(); ++k) {
-            z[plane].emplace_back(profile.z[plane][k].begin(), profile.z[plane][k].end());
+        const BeamTrace& trace = profile.beamTrace[plane];
+        for (std::size_t k = 0; k < trace.z.size(); ++k) {
+            z[plane].emplace_back(trace.z[k].begin(), trace.z[k].end());
             PlotCanvas::Points radii;
-            for (const double radius : profile.w[plane][k])
+            for (const double radius : trace.w[k])
                 radii.push_back(1000.0 * radius);
             w[plane].push_back(std::move(radii));
         }
@@ -520,9 +521,9 @@ void MatchingPage::showOutcome(const cavity* model) {
                     QStringLiteral("z from the chain's start (mm)"), QStringLiteral("w (µm)"), std::nullopt,
                     std::nullopt, 0.0);
     QStringList names;
-    for (const std::string& name : profile.names)
+    for (const std::string& name : profile.beamTrace[Tangential].names)
         names << QString::fromStdString(name);
-    plot_->plotVerticals(profile.limits, names);
+    plot_->plotVerticals(profile.beamTrace[Tangential].limits, names);
 }
 
 void MatchingPage::showArrangements(const std::vector<Arrangement>& arrangements, double span) {

@@ -19,12 +19,12 @@ TEST_P(TwoMirrorCavity, EverySampleFollowsTheClosedForm) {
     const TwoMirror t = GetParam();
     HeadlessCavity c = twoMirrorCavity(t);
     ASSERT_TRUE(c.model.calcCavity());
-    for (const auto* w : {&c.model.wz_tan, &c.model.wz_sag}) {
+    for (const auto* w : {&c.model.beamTrace[Tangential].w, &c.model.beamTrace[Sagittal].w}) {
         ASSERT_EQ(w->size(), 1u);
         EXPECT_NEAR((*w)[0].front(), t.w1(), 1e-9);
         EXPECT_NEAR((*w)[0].back(), t.w2(), 1e-9);
         for (int i = 0; i < samplesPerSegment; ++i)
-            EXPECT_NEAR((*w)[0][i], t.w(c.model.z_tan[0][i]), 1e-9) << i;
+            EXPECT_NEAR((*w)[0][i], t.w(c.model.beamTrace[Tangential].z[0][i]), 1e-9) << i;
     }
 }
 
@@ -39,13 +39,14 @@ TEST(Beam, HalfConfocalWorkedExample) {
     ASSERT_TRUE(c.model.calcCavity());
     EXPECT_NEAR((*c.model.q0)[Tangential].imag(), 100.0, 1e-9);
     EXPECT_NEAR((*c.model.q0)[Tangential].real(), 0.0, 1e-9);
-    EXPECT_NEAR(c.model.wz_tan[0][0], std::sqrt(0.1 / M_PI), 1e-12);
-    EXPECT_NEAR(c.model.wz_tan[0][0], 0.178412, 1e-6);
-    EXPECT_NEAR(c.model.wz_sag[0][99], 0.252313, 1e-6);
-    EXPECT_EQ(c.model.z_tan[0][0], 0.0);
-    EXPECT_EQ(c.model.z_tan[0][99], 100.0);
-    EXPECT_EQ(c.model.z_limits_tan, (std::vector<double>{0, 100, 100}));
-    EXPECT_EQ(c.model.z_names_tan, (std::vector<std::string>{"Flat Mirror", "", "Curved Mirror"}));
+    EXPECT_NEAR(c.model.beamTrace[Tangential].w[0][0], std::sqrt(0.1 / M_PI), 1e-12);
+    EXPECT_NEAR(c.model.beamTrace[Tangential].w[0][0], 0.178412, 1e-6);
+    EXPECT_NEAR(c.model.beamTrace[Sagittal].w[0][99], 0.252313, 1e-6);
+    EXPECT_EQ(c.model.beamTrace[Tangential].z[0][0], 0.0);
+    EXPECT_EQ(c.model.beamTrace[Tangential].z[0][99], 100.0);
+    EXPECT_EQ(c.model.beamTrace[Tangential].limits, (std::vector<double>{0, 100, 100}));
+    EXPECT_EQ(c.model.beamTrace[Tangential].names,
+              (std::vector<std::string>{"Flat Mirror", "", "Curved Mirror"}));
     // The radius of curvature at the curved mirror equals the mirror's.
     const Complex qEnd = (*c.model.q0)[Tangential] + 100.0;
     EXPECT_NEAR(r_w(qEnd, wl, 1.0).R, 200.0, 1e-9);
@@ -53,14 +54,14 @@ TEST(Beam, HalfConfocalWorkedExample) {
     c.row(2).setEntryText("entry1", "400");
     ASSERT_TRUE(c.model.calcCavity());
     EXPECT_NEAR((*c.model.q0)[Sagittal].imag(), 173.2051, 1e-4);
-    EXPECT_NEAR(c.model.wz_tan[0][0], 0.234804, 1e-6);
-    EXPECT_NEAR(c.model.wz_tan[0][99], 0.271128, 1e-6);
+    EXPECT_NEAR(c.model.beamTrace[Tangential].w[0][0], 0.234804, 1e-6);
+    EXPECT_NEAR(c.model.beamTrace[Tangential].w[0][99], 0.271128, 1e-6);
 }
 
 TEST(Beam, UnstableCalculationKeepsThePreviousBeam) {
     HeadlessCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
-    const auto previous = c.model.wz_tan;
+    const auto previous = c.model.beamTrace[Tangential].w;
     c.row(2).setEntryText("entry1", "50"); // g1 g2 = -1: m = -3
     testing::internal::CaptureStdout();
     EXPECT_FALSE(c.model.calcCavity());
@@ -68,7 +69,7 @@ TEST(Beam, UnstableCalculationKeepsThePreviousBeam) {
     EXPECT_EQ(c.model.cavityMatrix->at(Tangential).A, -3.0);
     EXPECT_EQ(c.model.cavityMatrix->at(Tangential).C, -0.04);
     EXPECT_EQ(c.model.lastBeamFault()->kind, BeamFault::NotStable);
-    EXPECT_EQ(c.model.wz_tan, previous);
+    EXPECT_EQ(c.model.beamTrace[Tangential].w, previous);
 }
 
 TEST(Beam, CurvedFirstMirrorPutsTheWaistOnTheFlatMirror) {
@@ -79,8 +80,8 @@ TEST(Beam, CurvedFirstMirrorPutsTheWaistOnTheFlatMirror) {
     ASSERT_TRUE(c.model.calcCavity());
     const auto q = q_element(*c.model.q0, c.model.elementList[2], c.model.elementList);
     EXPECT_NEAR(beamRadius(q[Tangential], wl, 1.0), 0.178412, 1e-6);
-    EXPECT_NEAR(c.model.wz_tan[0][99], 0.178412, 1e-6);
-    EXPECT_NEAR(c.model.wz_tan[0][0], 0.252313, 1e-6);
+    EXPECT_NEAR(c.model.beamTrace[Tangential].w[0][99], 0.178412, 1e-6);
+    EXPECT_NEAR(c.model.beamTrace[Tangential].w[0][0], 0.252313, 1e-6);
 }
 
 TEST(Beam, QElementAtOrderZeroAndOneIsQ0) {
@@ -121,9 +122,10 @@ TEST(Beam, ReversedCavityGivesTheSameBeamMirroredInZ) {
         HeadlessCavity backward = fromTexts(elements, true);
         ASSERT_TRUE(forward.model.calcCavity()) << elements[1][0];
         ASSERT_TRUE(backward.model.calcCavity());
-        expectMirrored(forward.model.wz_tan, backward.model.wz_tan);
-        expectMirrored(forward.model.wz_sag, backward.model.wz_sag);
-        EXPECT_NEAR(forward.model.z_limits_tan.back(), backward.model.z_limits_tan.back(), 1e-9);
+        expectMirrored(forward.model.beamTrace[Tangential].w, backward.model.beamTrace[Tangential].w);
+        expectMirrored(forward.model.beamTrace[Sagittal].w, backward.model.beamTrace[Sagittal].w);
+        EXPECT_NEAR(forward.model.beamTrace[Tangential].limits.back(),
+                    backward.model.beamTrace[Tangential].limits.back(), 1e-9);
     }
 }
 
@@ -147,7 +149,7 @@ TEST(Beam, RadiusIsContinuousAcrossFacesAndInterfaces) {
     for (const auto& elements : cavities) {
         HeadlessCavity c = fromTexts(elements, false);
         ASSERT_TRUE(c.model.calcCavity());
-        for (const auto* w : {&c.model.wz_tan, &c.model.wz_sag})
+        for (const auto* w : {&c.model.beamTrace[Tangential].w, &c.model.beamTrace[Sagittal].w})
             for (std::size_t s = 1; s < w->size(); ++s)
                 EXPECT_NEAR((*w)[s - 1].back(), (*w)[s].front(), 1e-12 + 1e-9 * (*w)[s].front())
                     << elements[2][0] << " segment " << s;
@@ -167,11 +169,13 @@ TEST(Beam, BlockActsAsReducedLengthAndRestoresTheOutsideIndex) {
     air.add("Curved Mirror", 200.0, 0.0);
     ASSERT_TRUE(block.model.calcCavity());
     ASSERT_TRUE(air.model.calcCavity());
-    EXPECT_NEAR(block.model.wz_tan[2].back(), air.model.wz_tan[0].back(), 1e-12);
-    EXPECT_NEAR(block.model.wz_tan[0].front(), air.model.wz_tan[0].front(), 1e-12);
-    EXPECT_EQ(block.model.z_names_tan,
+    EXPECT_NEAR(block.model.beamTrace[Tangential].w[2].back(), air.model.beamTrace[Tangential].w[0].back(),
+                1e-12);
+    EXPECT_NEAR(block.model.beamTrace[Tangential].w[0].front(), air.model.beamTrace[Tangential].w[0].front(),
+                1e-12);
+    EXPECT_EQ(block.model.beamTrace[Tangential].names,
               (std::vector<std::string>{"Flat Mirror", "", "Block", "", "Curved Mirror"}));
-    EXPECT_EQ(block.model.z_limits_tan, (std::vector<double>{0, 50, 70, 120, 120}));
+    EXPECT_EQ(block.model.beamTrace[Tangential].limits, (std::vector<double>{0, 50, 70, 120, 120}));
 }
 
 TEST(Beam, BrewsterCrystalTangentialRadiusIsDividedByIndex) {
@@ -185,9 +189,9 @@ TEST(Beam, BrewsterCrystalTangentialRadiusIsDividedByIndex) {
     // Inside, the beam parameter is n^3 q (tangential) and n q (sagittal): w from the formula
     // with index n is n w and w; the tangential one is shown divided by n.
     const Complex q = (*c.model.q0)[Tangential] + 100.0;
-    EXPECT_NEAR(c.model.wz_tan[1].front(), beamRadius(8.0 * q, wl, 2.0) / 2.0, 1e-12);
+    EXPECT_NEAR(c.model.beamTrace[Tangential].w[1].front(), beamRadius(8.0 * q, wl, 2.0) / 2.0, 1e-12);
     const Complex qs = (*c.model.q0)[Sagittal] + 100.0;
-    EXPECT_NEAR(c.model.wz_sag[1].back(), beamRadius(2.0 * qs + 10.0, wl, 2.0), 1e-12);
+    EXPECT_NEAR(c.model.beamTrace[Sagittal].w[1].back(), beamRadius(2.0 * qs + 10.0, wl, 2.0), 1e-12);
 }
 
 TEST(Beam, SegmentsFollowEachOther) {
@@ -197,10 +201,10 @@ TEST(Beam, SegmentsFollowEachOther) {
     c.add("Distance", 20.0, 1.0);
     c.add("Curved Mirror", 200.0, 0.0);
     ASSERT_TRUE(c.model.calcCavity());
-    ASSERT_EQ(c.model.z_tan.size(), 2u);
-    EXPECT_EQ(c.model.z_tan[0].back(), c.model.z_tan[1].front());
-    EXPECT_EQ(c.model.z_tan[1].back(), 120.0);
-    EXPECT_EQ(c.model.z_limits_tan, (std::vector<double>{0, 100, 120, 120}));
+    ASSERT_EQ(c.model.beamTrace[Tangential].z.size(), 2u);
+    EXPECT_EQ(c.model.beamTrace[Tangential].z[0].back(), c.model.beamTrace[Tangential].z[1].front());
+    EXPECT_EQ(c.model.beamTrace[Tangential].z[1].back(), 120.0);
+    EXPECT_EQ(c.model.beamTrace[Tangential].limits, (std::vector<double>{0, 100, 120, 120}));
 }
 
 TEST(Beam, RealBeamParameterHasNoRadius) {

@@ -140,8 +140,8 @@ TEST_P(CavityNearTheEdge, GivesTheClosedFormBeam) {
     const TwoMirror t = GetParam();
     HeadlessCavity c = twoMirrorCavity(t);
     ASSERT_TRUE(c.model.calcCavity());
-    EXPECT_NEAR(c.model.wz_tan[0].front() / t.w1(), 1.0, 1e-6);
-    EXPECT_NEAR(c.model.wz_sag[0].back() / t.w2(), 1.0, 1e-6);
+    EXPECT_NEAR(c.model.beamTrace[Tangential].w[0].front() / t.w1(), 1.0, 1e-6);
+    EXPECT_NEAR(c.model.beamTrace[Sagittal].w[0].back() / t.w2(), 1.0, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CavityNearTheEdge,

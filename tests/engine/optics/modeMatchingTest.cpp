@@ -212,25 +212,27 @@ TEST(ModeMatching, ProfileContinuesIntoTheCavityTurnedRoundFromTheLastMirror) {
     EXPECT_DOUBLE_EQ(profile.entrance, 104.0);
     for (const Plane plane : {Tangential, Sagittal}) {
         // Chain, substrate, then the cavity's one distance.
-        ASSERT_EQ(profile.z[plane].size(), 3u);
-        const Segment& chain = profile.w[plane][0];
+        const BeamTrace& trace = profile.beamTrace[plane];
+        ASSERT_EQ(trace.z.size(), 3u);
+        const Segment& chain = trace.w[0];
         EXPECT_NEAR(chain.front(), t.w(104.0 + t.L), 1e-12); // from mirror 1, seen through the turned cavity
-        const Segment& substrate = profile.w[plane][1];
-        const Segment& inside = profile.w[plane][2];
+        const Segment& substrate = trace.w[1];
+        const Segment& inside = trace.w[2];
         EXPECT_NEAR(substrate.back(), inside.front(), 1e-12);
         EXPECT_NEAR(inside.front(), t.w(t.L), 1e-12);
         EXPECT_NEAR(inside.back(), t.w(0.0), 1e-12);
-        EXPECT_DOUBLE_EQ(profile.z[plane][2].front(), 104.0);
-        EXPECT_NEAR(profile.z[plane][2].back(), 104.0 + t.L, 1e-12);
+        EXPECT_DOUBLE_EQ(trace.z[2].front(), 104.0);
+        EXPECT_NEAR(trace.z[2].back(), 104.0 + t.L, 1e-12);
     }
     // Markers: the chain's distance (unnamed), the substrate's back face, then the cavity from
     // the last mirror to the first.
     const std::vector<double> limits = {100.0, 100.0, 104.0, 104.0 + t.L, 104.0 + t.L};
     const std::vector<std::string> names = {"", "Substrate", "Curved Mirror", "", "Curved Mirror"};
-    ASSERT_EQ(profile.limits.size(), limits.size());
+    const BeamTrace& tangential = profile.beamTrace[Tangential];
+    ASSERT_EQ(tangential.limits.size(), limits.size());
     for (std::size_t k = 0; k < limits.size(); ++k)
-        EXPECT_NEAR(profile.limits[k], limits[k], 1e-12) << k;
-    EXPECT_EQ(profile.names, names);
+        EXPECT_NEAR(tangential.limits[k], limits[k], 1e-12) << k;
+    EXPECT_EQ(tangential.names, names);
 }
 
 struct ChainFaultCase {

@@ -81,11 +81,11 @@ TEST(SampledWaist, SamplesAsTheBeamTraceDoes) {
     const Complex q0 = (*c.model.q0)[Tangential];
     // The crystal's segment: after the first distance and the entry face.
     const Complex atCrystal = q_propagation(flat_interface_br(1.0, 1.76)[Tangential], q0 + 70.0);
-    const Segment expected = c.model.wz_tan[1];
+    const Segment expected = c.model.beamTrace[Tangential].w[1];
     const Segment sampled = sampledRadii(atCrystal, 8, 1.76, 0.001, 1.76);
     for (int i = 0; i < samplesPerSegment; ++i)
         EXPECT_TRUE(sameBits(sampled[i], expected[i])) << i;
-    EXPECT_EQ(sampledRadii(q0, 70, 1, 0.001, 1.0), c.model.wz_tan[0]);
+    EXPECT_EQ(sampledRadii(q0, 70, 1, 0.001, 1.0), c.model.beamTrace[Tangential].w[0]);
 }
 
 } // namespace

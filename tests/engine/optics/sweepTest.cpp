@@ -98,12 +98,12 @@ TEST(Sweeps, LeaveTheCavityRecordsAsCalculated) {
     HeadlessCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     const auto matrixBefore = c.model.elementList[1].matrix;
-    const auto wBefore = c.model.wz_tan;
+    const auto wBefore = c.model.beamTrace[Tangential].w;
     c.model.calcStability(1, 0, 400);
     c.model.calcBeamsize(2, 1, 10, 190);
     EXPECT_EQ(c.model.elementList[1].entry1, 100.0);
     EXPECT_TRUE(c.model.elementList[1].matrix->at(0) == matrixBefore->at(0));
-    EXPECT_EQ(c.model.wz_tan, wBefore);
+    EXPECT_EQ(c.model.beamTrace[Tangential].w, wBefore);
 }
 
 TEST(Sweeps, FailOnAnIncompleteCavity) {
@@ -179,7 +179,7 @@ TEST(BeamsizeSweep, WatchedElementUsesTheMediumInFrontOfIt) {
     const auto sweep = c.model.calcBeamsize(2, 1, 100, 100);
     ASSERT_TRUE(sweep.has_value());
     ASSERT_TRUE(c.model.calcCavity());
-    EXPECT_NEAR(sweep->tangential[0].value(), c.model.wz_tan[0].back() * 1000, 1e-9);
+    EXPECT_NEAR(sweep->tangential[0].value(), c.model.beamTrace[Tangential].w[0].back() * 1000, 1e-9);
 }
 
 // Flat mirror, 50 mm of air, a block of 100 mm and index n, 50 mm of air, curved mirror R = 400:
