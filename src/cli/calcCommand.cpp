@@ -6,6 +6,7 @@
 #include "cli/matchingReport.h"
 
 #include "common/numberText.h"
+#include "common/units.h"
 #include "optics/sampledWaist.h"
 
 #include <cmath>
@@ -16,8 +17,6 @@ namespace orlenz::cli {
 
 namespace {
 
-constexpr double micrometresPerMillimetre = 1000.0;
-constexpr double milliradiansPerRadian = 1000.0;
 constexpr double hertzPerMegahertz = 1e6;
 
 std::string formatted(const char* format, double value) {

@@ -8,6 +8,7 @@
 
 #include "designer/combinationWalker.h"
 
+#include "common/units.h"
 #include "optics/sampledWaist.h"
 
 #include <algorithm>
@@ -549,9 +550,8 @@ std::optional<ConditionAnswer> CombinationWalker::waistAlong(const PlannedCondit
     const ElementOptics& optics = state_[static_cast<std::size_t>(condition.element)]->optics;
     std::array<double, 2> waists{};
     for (int p = 0; p < 2; ++p)
-        waists[p] =
-            sampledWaist(start[p], optics.pathLength, optics.refr_index, plan_.wl, optics.radiusDivisor[p]) *
-            1000.0;
+        waists[p] = toMicrometres(
+            sampledWaist(start[p], optics.pathLength, optics.refr_index, plan_.wl, optics.radiusDivisor[p]));
     return pairInRange(waists, condition.start, condition.end);
 }
 

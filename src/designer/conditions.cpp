@@ -1,5 +1,6 @@
 #include "designer/conditions.h"
 
+#include "common/units.h"
 #include "optics/beamTrace.h"
 #include "optics/sampledWaist.h"
 
@@ -29,7 +30,7 @@ std::optional<ConditionAnswer> totalInRange(double total, double start, double e
 }
 
 double radiusMicrometres(Complex q, double wl, double n) {
-    return beamRadius(q, wl, n) * 1000.0;
+    return toMicrometres(beamRadius(q, wl, n));
 }
 
 namespace {
@@ -76,7 +77,7 @@ std::optional<ConditionAnswer> cond_waist(const MatrixPair& cavityMatrix,
         const BeamTrace trace = propagation(elementList, q0[p], wavelength, static_cast<Plane>(p));
         if (conditionAtNumber < 0 || conditionAtNumber >= static_cast<int>(trace.w.size()))
             return std::nullopt;
-        waists[p] = smallestRadius(trace.w[static_cast<std::size_t>(conditionAtNumber)]) * 1000.0;
+        waists[p] = toMicrometres(smallestRadius(trace.w[static_cast<std::size_t>(conditionAtNumber)]));
     }
     return pairInRange(waists, condStart, condEnd);
 }

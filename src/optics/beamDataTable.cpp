@@ -1,15 +1,13 @@
 #include "optics/beamDataTable.h"
 
 #include "common/numberText.h"
+#include "common/units.h"
 
 #include <functional>
 
 namespace orlenz {
 
 namespace {
-
-constexpr double micrometres = 1000.0;  // per mm
-constexpr double milliradians = 1000.0; // per rad
 
 using CellOf = std::function<BeamDataCell(const ElementBeam&)>;
 
@@ -43,20 +41,20 @@ const std::vector<ColumnRule>& rules() {
         r.push_back({{"n", 4}, [](const ElementBeam& e) { return number(e.n); }});
         r.push_back({{"z (mm)", 3}, [](const ElementBeam& e) { return number(e.z); }});
         addPlanes(r, "w", " (µm)", 3, [](Plane p) {
-            return [p](const ElementBeam& e) { return number(e.beam[p].w * micrometres); };
+            return [p](const ElementBeam& e) { return number(toMicrometres(e.beam[p].w)); };
         });
         r.push_back({{"w T physical (µm)", 3}, [](const ElementBeam& e) {
-                         return e.equivalent ? number(e.beam[Tangential].wPhysical * micrometres)
+                         return e.equivalent ? number(toMicrometres(e.beam[Tangential].wPhysical))
                                              : BeamDataCell{};
                      }});
         addPlanes(r, "R", " (mm)", 3,
                   [](Plane p) { return [p](const ElementBeam& e) { return number(e.beam[p].R); }; });
         addPlanes(r, "w0", " (µm)", 3, [](Plane p) {
-            return waistCell(p, [](const ElementWaist& w) { return number(w.w0 * micrometres); });
+            return waistCell(p, [](const ElementWaist& w) { return number(toMicrometres(w.w0)); });
         });
         r.push_back({{"w0 T physical (µm)", 3}, [](const ElementBeam& e) {
                          return e.equivalent && e.waist
-                                    ? number((*e.waist)[Tangential].w0Physical * micrometres)
+                                    ? number(toMicrometres((*e.waist)[Tangential].w0Physical))
                                     : BeamDataCell{};
                      }});
         addPlanes(r, "Waist", " at z (mm)", 3,
@@ -73,7 +71,7 @@ const std::vector<ColumnRule>& rules() {
             return waistCell(p, [](const ElementWaist& w) { return number(w.rayleighRange); });
         });
         addPlanes(r, "Divergence", " (mrad)", 4, [](Plane p) {
-            return waistCell(p, [](const ElementWaist& w) { return number(w.divergence * milliradians); });
+            return waistCell(p, [](const ElementWaist& w) { return number(toMilliradians(w.divergence)); });
         });
         addPlanes(r, "Gouy phase", " (rad)", 4, [](Plane p) {
             return waistCell(p, [](const ElementWaist& w) { return number(w.gouyPhase); });

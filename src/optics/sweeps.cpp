@@ -1,6 +1,7 @@
 #include "optics/sweeps.h"
 
 #include "common/numberText.h"
+#include "common/units.h"
 #include "optics/physics.h"
 
 #include <algorithm>
@@ -113,7 +114,7 @@ std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int var
             const double w = beamRadius(q[p], wl_mm, n);
             if (!sample.holdsBeam(p) || !isBeamRadius(w))
                 return std::nullopt;
-            return w * 1000.0;
+            return toMicrometres(w);
         };
         sweep.tangential.push_back(radius(Tangential));
         sweep.sagittal.push_back(radius(Sagittal));

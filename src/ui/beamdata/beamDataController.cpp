@@ -1,6 +1,7 @@
 #include "ui/beamdata/beamDataController.h"
 
 #include "common/numberText.h"
+#include "common/units.h"
 #include "ui/beamdata/beamDataPage.h"
 #include "ui/beamdata/beamText.h"
 #include "ui/plots/plotCanvas.h"
@@ -18,9 +19,9 @@ std::vector<PlotWaist> waistMarks(const CavityBeamData& data) {
         for (const Plane p : {Tangential, Sagittal}) {
             const ElementWaist& waist = (*element.waist)[p];
             if (waist.inside)
-                marks.push_back(
-                    {waist.z, waist.w0 * 1000.0, p == Tangential,
-                     QString::fromStdString(formatFixed(waist.w0 * 1000.0, 1)) + QStringLiteral(" µm")});
+                marks.push_back({waist.z, toMicrometres(waist.w0), p == Tangential,
+                                 QString::fromStdString(formatFixed(toMicrometres(waist.w0), 1)) +
+                                     QStringLiteral(" µm")});
         }
     }
     return marks;

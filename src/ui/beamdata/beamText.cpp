@@ -1,6 +1,7 @@
 #include "ui/beamdata/beamText.h"
 
 #include "common/numberText.h"
+#include "common/units.h"
 
 #include <cmath>
 
@@ -8,8 +9,7 @@ namespace orlenz {
 
 namespace {
 
-constexpr double megahertz = 1e6;      // Hz
-constexpr double micrometres = 1000.0; // per mm
+constexpr double megahertz = 1e6; // Hz
 
 QString fixed(double value, int decimals) {
     return QString::fromStdString(formatFixed(value, decimals));
@@ -47,9 +47,9 @@ QString transverseModes(const CavityModes& modes) {
 }
 
 QString planeReadout(const char* plane, const LocalBeam& beam, bool equivalent) {
-    QString text = QStringLiteral("%1: w = %2 µm").arg(QLatin1String(plane), fixed(beam.w * micrometres, 3));
+    QString text = QStringLiteral("%1: w = %2 µm").arg(QLatin1String(plane), fixed(toMicrometres(beam.w), 3));
     if (equivalent)
-        text += QStringLiteral(" (physical %1 µm)").arg(fixed(beam.wPhysical * micrometres, 3));
+        text += QStringLiteral(" (physical %1 µm)").arg(fixed(toMicrometres(beam.wPhysical), 3));
     return text + QStringLiteral(", R = %1 mm").arg(fixed(beam.R, 3));
 }
 

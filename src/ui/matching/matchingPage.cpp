@@ -2,6 +2,7 @@
 
 #include "common/numberText.h"
 #include "common/numericEntry.h"
+#include "common/units.h"
 #include "document/matchingStore.h"
 #include "optics/elementFeatures.h"
 #include "ui/editor/elementWidget.h"
@@ -300,7 +301,7 @@ QWidget* MatchingPage::makeSearchBox() {
 void MatchingPage::showSetup(const MatchingSetup& setup) {
     setup_ = setup;
     for (const Plane plane : {Tangential, Sagittal}) {
-        waist_[plane]->setText(numberText(setup.input[plane].w0 * 1000.0));
+        waist_[plane]->setText(numberText(toMicrometres(setup.input[plane].w0)));
         position_[plane]->setText(numberText(setup.input[plane].z));
         quality_[plane]->setText(numberText(setup.input[plane].m2));
     }
@@ -358,7 +359,7 @@ void MatchingPage::readFields() {
             readable = false;
     };
     for (const Plane plane : {Tangential, Sagittal}) {
-        read(waist_[plane], edited.input[plane].w0, 1000.0);
+        read(waist_[plane], edited.input[plane].w0, micrometresPerMillimetre);
         read(position_[plane], edited.input[plane].z, 1.0);
         read(quality_[plane], edited.input[plane].m2, 1.0);
     }
