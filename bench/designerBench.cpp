@@ -248,7 +248,7 @@ void BM_cliDesign(benchmark::State& state) {
     HeadlessCavity zFoldCavity;
     addZFold(zFoldCavity);
     std::ofstream(cavity.toStdString())
-        << cavityJsonText(constructSavingList(zFoldCavity.model).snapshot).toStdString();
+        << cavityJsonText(constructSavingList(zFoldCavity.rows).snapshot).toStdString();
     const int count = state.range(0) == 2 ? 100 : 50;
     QStringList arguments{QStringLiteral("design"), cavity};
     for (const Range& range : ranges)

@@ -2,8 +2,8 @@
 // digest of a cavity of 1,000 elements (taken from its rows, as the calculate command does).
 
 #include "document/cavityFile.h"
+#include "document/headlessCavity.h"
 #include "document/snapshot.h"
-#include "optics/headlessCavity.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,7 +41,7 @@ void BM_constructSavingList1000(benchmark::State& state) {
         cavity.add(std::get<std::string>(*element.find(SavedKey::type)),
                    std::get<double>(*element.find(SavedKey::entry1_val)), 1.5);
     for (auto _ : state)
-        benchmark::DoNotOptimize(constructSavingList(cavity.model).digest);
+        benchmark::DoNotOptimize(constructSavingList(cavity.rows).digest);
 }
 BENCHMARK(BM_constructSavingList1000)->Unit(benchmark::kMicrosecond);
 

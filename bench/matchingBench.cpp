@@ -3,7 +3,7 @@
 // each, positions over 500 mm; the best ten arrangements.
 
 #include "designer/matchingSolver.h"
-#include "optics/headlessCavity.h"
+#include "document/headlessCavity.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Speed of the everyday calculations: a full cavity calculation and a 100-sample sweep.
-#include "optics/headlessCavity.h"
+#include "document/headlessCavity.h"
 
 #include <benchmark/benchmark.h>
 

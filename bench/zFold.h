@@ -2,7 +2,7 @@
 // The nine-element Z-fold of the benchmarks: flat end mirrors, folding mirrors of R = 100 mm at
 // 10 degrees around a 5 mm Brewster crystal, arms of 600 mm and 800 mm.
 
-#include "optics/headlessCavity.h"
+#include "document/headlessCavity.h"
 
 namespace orlenz {
 

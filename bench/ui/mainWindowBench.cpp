@@ -1,6 +1,6 @@
 // Speed of the main window as a user meets it: start-up to the shown window, a click on
-// calculate to the redrawn plots for cavities of 20 and 1,000 elements, and opening a
-// 10,000-element file.
+// calculate to the redrawn plots for cavities of 20 and 1,000 elements, opening a 10,000-element
+// file, and the edits of a 10,000-element cavity (delete, move, typing, undo and redo).
 
 #include "document/cavityDocument.h"
 #include "ui/app/myApp.h"
@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -131,6 +132,112 @@ void BM_calculateAndRedraw1000(benchmark::State& state) {
     calculateAndRedraw(state, app);
 }
 BENCHMARK(BM_calculateAndRedraw1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// A shown window with a 10,000-element cavity opened and calculated, for the edits below. Each
+// edit is timed as the user's action runs it, with the window's reaction until the event loop is
+// idle (deferred deletions, layout, painting), but without a calculation: nobody asked for one.
+class LongCavityWindow {
+public:
+    LongCavityWindow() : app(std::make_unique<MyApp>()) {
+        app->resize(1280, 800);
+        app->show();
+        QApplication::processEvents();
+        app->fileOpen(writeLongCavity(folder, 10000));
+        QApplication::processEvents();
+    }
+    ~LongCavityWindow() {
+        app.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Selects the element at `order` alone, as a plain left press on its row does.
+    void select(int order) {
+        app->selectElement(app->cavity.elementList[static_cast<std::size_t>(order)].ID, Qt::NoModifier);
+    }
+    static void settle() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    const QTemporaryDir folder;
+    std::unique_ptr<MyApp> app;
+};
+
+// The Delete button with one element selected.
+void BM_delete10000(benchmark::State& state) {
+    LongCavityWindow window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.select(1);
+        state.ResumeTiming();
+        window.app->handle_button_delete();
+        window.settle();
+        state.PauseTiming();
+        window.app->actionUndo->trigger();
+        window.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_delete10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The Move down button with one element selected.
+void BM_moveDown10000(benchmark::State& state) {
+    LongCavityWindow window;
+    window.select(1);
+    for (auto _ : state) {
+        window.app->handle_button_moveDown();
+        window.settle();
+        state.PauseTiming();
+        window.app->actionUndo->trigger();
+        window.settle();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_moveDown10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// One key typed into an entry of a row on screen, alternately a digit and Backspace.
+void BM_typeIntoEntry10000(benchmark::State& state) {
+    LongCavityWindow window;
+    QLineEdit* entry = window.app->elementRow(1)->entry1;
+    entry->setFocus();
+    entry->end(false);
+    window.settle();
+    int keys = 0;
+    for (auto _ : state) {
+        QTest::keyClick(entry, ++keys % 2 ? Qt::Key_5 : Qt::Key_Backspace);
+        window.settle();
+    }
+}
+BENCHMARK(BM_typeIntoEntry10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+// Undo of a deletion of one element, and Redo of it.
+void BM_undoDelete10000(benchmark::State& state) {
+    LongCavityWindow window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.select(1);
+        window.app->handle_button_delete();
+        window.settle();
+        state.ResumeTiming();
+        window.app->actionUndo->trigger();
+        window.settle();
+    }
+}
+BENCHMARK(BM_undoDelete10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_redoDelete10000(benchmark::State& state) {
+    LongCavityWindow window;
+    window.select(1);
+    window.app->handle_button_delete();
+    window.settle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.app->actionUndo->trigger();
+        window.settle();
+        state.ResumeTiming();
+        window.app->actionRedo->trigger();
+        window.settle();
+    }
+}
+BENCHMARK(BM_redoDelete10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 } // namespace orlenz

@@ -20,8 +20,10 @@ std::unique_ptr<HeadlessCavity> cavityFromSnapshot(const CavitySnapshot& snapsho
         const EntryValue entry2 = *entryValueOf(*record.find(SavedKey::entry2_val));
         result->add(type, entry1, entry2);
     }
-    if (!snapshot.empty())
-        result->model.wl_mm = numberOf(*snapshot.front().find(SavedKey::wavelength));
+    if (!snapshot.empty()) {
+        const double wavelength = numberOf(*snapshot.front().find(SavedKey::wavelength));
+        result->rows.setWavelength(QString::fromStdString(wavelengthFieldText(wavelength)), wavelength);
+    }
     return result;
 }
 

@@ -2,8 +2,8 @@
 // Reads the cavity a command works on: a cavity file (.oz) or its JSON form, told apart by
 // content, with its elements given to rows as the element rows of the window would show them.
 
+#include "document/headlessCavity.h"
 #include "document/snapshot.h"
-#include "optics/headlessCavity.h"
 
 #include <memory>
 #include <string>

@@ -6,8 +6,8 @@ bool ChangeDigests::checkHash(const Digest& digest) const {
     return savedMD5 && *savedMD5 == digest;
 }
 
-bool ChangeDigests::cavityChanges(cavity& model) {
-    return cavityChanges(constructSavingList(model).digest);
+bool ChangeDigests::cavityChanges(CavityRows& rows) {
+    return cavityChanges(constructSavingList(rows).digest);
 }
 
 void ChangeDigests::forgetCalculation() {

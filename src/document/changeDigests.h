@@ -2,7 +2,7 @@
 // The two change digests the main window keeps: the calculated digest (the snapshot last
 // calculated, or last attempted) and the saved digest (the snapshot last saved or opened).
 
-#include "document/snapshot.h"
+#include "document/cavityRows.h"
 
 #include <optional>
 
@@ -18,9 +18,10 @@ public:
     // True when `digest` equals the saved digest; false when it differs or there is none.
     bool checkHash(const Digest& digest) const;
 
-    // Takes a fresh snapshot of `model`. False when its digest equals cavityMD5; otherwise stores
-    // the new digest in cavityMD5 (before the caller calculates) and returns true.
-    bool cavityChanges(cavity& model);
+    // Takes a fresh snapshot of `rows` (constructSavingList, which checks every entry). False
+    // when its digest equals cavityMD5; otherwise stores the new digest in cavityMD5 (before the
+    // caller calculates) and returns true.
+    bool cavityChanges(CavityRows& rows);
     // The same test for a digest the caller already has.
     bool cavityChanges(const Digest& fresh);
     // Sets the calculated digest back to its start value, so that the next test finds a change:

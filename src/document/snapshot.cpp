@@ -1,7 +1,6 @@
 #include "document/snapshot.h"
 
 #include "document/jsonText.h"
-#include "optics/physics.h"
 
 #include <QCryptographicHash>
 
@@ -114,18 +113,6 @@ std::string digestText(const CavitySnapshot& snapshot) {
 
 Digest snapshotDigest(const CavitySnapshot& snapshot) {
     return md5Of(digestText(snapshot));
-}
-
-SavingList constructSavingList(cavity& model) {
-    SavingList result;
-    result.snapshot.reserve(model.elementList.size());
-    for (const ElementRecord& record : model.elementList) {
-        const EntryValue entry1 = record.Widget->readEntry("entry1");
-        const EntryValue entry2 = record.Widget->readEntry("entry2");
-        result.snapshot.push_back(makeSavedElement(record.Type, entry1, entry2, model.wl_mm));
-    }
-    result.digest = snapshotDigest(result.snapshot);
-    return result;
 }
 
 } // namespace orlenz

@@ -14,8 +14,6 @@
 
 namespace orlenz {
 
-class cavity;
-
 // One value of a snapshot record: false (an entry without a valid number), a double, and, in
 // files of other writers, true, a whole number (32-bit, as the file format holds it) or a text.
 // Texts are UTF-8.
@@ -83,9 +81,5 @@ struct SavingList {
     CavitySnapshot snapshot;
     Digest digest;
 };
-
-// The snapshot of `model` and its digest. Reads both entries of every row through
-// ElementRow::readEntry ("entry1" then "entry2"), with whatever the row does when it is read.
-SavingList constructSavingList(cavity& model);
 
 } // namespace orlenz

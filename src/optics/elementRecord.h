@@ -13,14 +13,13 @@
 
 namespace orlenz {
 
-// One element of the cavity. The fields after `isVector` appear with the first calculation
-// of the element and are refreshed only when its entries change.
+// One element of the cavity. `ID` is the identity of the element's row in the cavity document,
+// by which the window finds the row's widgets. The fields after `isVector` appear with the first
+// calculation of the element and are refreshed only when its entries change.
 struct ElementRecord {
     int ID = 0;
     std::string Type;
     int Order = 0;
-    ElementRow* Widget = nullptr;
-    ElementIcon* Icon = nullptr;
     bool isVector = false;
 
     std::optional<double> entry1;

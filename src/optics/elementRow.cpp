@@ -1,7 +1,6 @@
 #include "optics/elementRow.h"
 
 #include "common/numberText.h"
-#include "common/numericEntry.h"
 #include "optics/elementFeatures.h"
 
 #include <cctype>
@@ -49,35 +48,6 @@ std::string normaliseTypeName(const std::string& name) {
         result += word;
     }
     return result;
-}
-
-TextElementRow::TextElementRow(int id, std::string type, int order, std::string entry1Text,
-                               std::string entry2Text)
-    : id_(id), type_(std::move(type)), order_(order), entry1_(std::move(entry1Text)),
-      entry2_(std::move(entry2Text)), numberLabel_(std::to_string(order)) {}
-
-TextElementRow TextElementRow::fromValues(int id, const std::string& type, int order,
-                                          const EntryValue& entry1, const EntryValue& entry2) {
-    const InitialEntries initial = initialEntries(type);
-    return TextElementRow(id, type, order, entryText(initial.entry1.text, entry1),
-                          entryText(initial.entry2.text, entry2));
-}
-
-EntryValue TextElementRow::readEntry(const std::string& key) {
-    if (key == "entry1") {
-        ++reads1_;
-        return readNumericText(entry1_).value;
-    }
-    ++reads2_;
-    return readNumericText(entry2_).value;
-}
-
-void TextElementRow::setEntryText(const std::string& key, const std::string& text) {
-    (key == "entry1" ? entry1_ : entry2_) = text;
-}
-
-int TextElementRow::readCount(const std::string& key) const {
-    return key == "entry1" ? reads1_ : reads2_;
 }
 
 } // namespace orlenz

@@ -18,25 +18,19 @@ bool isStale(const ElementRecord& record, double entry1, double entry2, double i
 // ---------------------------------------------------------------------------------------------
 // List keeping
 
-void cavity::addElement(ElementRow* widget, ElementIcon* icon, bool vector) {
+void cavity::addElement(int elementID, const std::string& type, int order, bool vector) {
     ElementRecord record;
-    record.ID = widget->elementID();
-    record.Type = widget->elementType();
-    record.Order = widget->originalOrder();
-    record.Widget = widget;
-    record.Icon = icon;
+    record.ID = elementID;
+    record.Type = type;
+    record.Order = order;
     record.isVector = vector;
     elementList.push_back(std::move(record));
 }
 
 void cavity::updateValue(int elementID, int Order) {
-    for (ElementRecord& record : elementList) {
-        if (record.ID != elementID)
-            continue;
-        record.Order = Order;
-        if (record.Widget)
-            record.Widget->setNumberLabel(std::to_string(Order));
-    }
+    for (ElementRecord& record : elementList)
+        if (record.ID == elementID)
+            record.Order = Order;
 }
 
 void cavity::reorderList() {
@@ -91,8 +85,7 @@ bool cavity::fail(SetupFault::Kind kind, int order, std::optional<EntryField> fi
 bool cavity::calcElementData() {
     for (std::size_t i = 0; i < elementList.size(); ++i) {
         ElementRecord& record = elementList[i];
-        const EntryValue entry1 = record.Widget->readEntry("entry1");
-        const EntryValue entry2 = record.Widget->readEntry("entry2");
+        const auto [entry1, entry2] = entries ? entries->entryValues(record.ID) : std::array<EntryValue, 2>{};
         if (!entry1 || !entry2)
             return fail(SetupFault::InvalidEntry, record.Order,
                         entry1 ? EntryField::entry2 : EntryField::entry1);

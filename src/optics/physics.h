@@ -73,6 +73,8 @@ public:
     // Asks the user for a custom element's matrix entries; without one a custom element
     // cannot be built.
     CustomEntryPrompt customEntryPrompt;
+    // Where calcElementData reads the elements' entries (the cavity document's rows).
+    const ElementEntries* entries = nullptr;
 
     // Results of the last calculation that reached them.
     std::optional<MatrixPair> cavityMatrix;
@@ -84,7 +86,8 @@ public:
     std::optional<CavityBeamData> beamData;
 
     // List keeping.
-    void addElement(ElementRow* widget, ElementIcon* icon, bool vector);
+    // Appends the record of the element `elementID` of `type` at `order`.
+    void addElement(int elementID, const std::string& type, int order, bool vector);
     void updateValue(int elementID, int Order);
     void reorderList();
     ElementRecord* findElement(int elementID);

@@ -9,6 +9,7 @@
 #include "ui/designer/designerWidget.h"
 #include "ui/designer/solutionsModel.h"
 #include "ui/designer/solutionsView.h"
+#include "ui/editor/cavityEditor.h"
 #include "ui/editor/elementWidget.h"
 
 #include <QApplication>
@@ -835,13 +836,13 @@ TEST_F(DesignerTest, RefusesASolutionOfACavityThatHasChanged) {
         const int steps = window->undoStack->count();
         std::vector<QString> texts;
         for (const ElementRecord& record : window->cavity.elementList)
-            texts.push_back(dynamic_cast<ElementWidget*>(record.Widget)->entry1->text());
+            texts.push_back(window->cavityEditor->rowWidget(record.ID)->entry1->text());
         useFirstRow();
         EXPECT_TRUE(message().startsWith("Error: this solution was found for another cavity"))
             << message().toStdString();
         EXPECT_EQ(window->undoStack->count(), steps);
         for (std::size_t k = 0; k < texts.size(); ++k)
-            EXPECT_EQ(dynamic_cast<ElementWidget*>(window->cavity.elementList[k].Widget)->entry1->text(),
+            EXPECT_EQ(window->cavityEditor->rowWidget(window->cavity.elementList[k].ID)->entry1->text(),
                       texts[k]);
         for (int step = 0; step < change.steps; ++step)
             window->actionUndo->trigger();

@@ -95,7 +95,7 @@ protected:
     // The mark in the title, and that it agrees with what the close check finds.
     void expectModified(bool modified) {
         EXPECT_EQ(window->isWindowModified(), modified);
-        EXPECT_EQ(window->digests.checkHash(constructSavingList(window->cavity).digest), !modified);
+        EXPECT_EQ(window->digests.checkHash(constructSavingList(window->document).digest), !modified);
     }
 
     // The texts of the recent-files menu, as the user sees it when the File menu opens.

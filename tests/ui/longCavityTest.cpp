@@ -5,6 +5,7 @@
 #include "document/cavityDocument.h"
 #include "ui/app/myApp.h"
 #include "ui/common/numericEntry.h"
+#include "ui/editor/cavityEditor.h"
 #include "ui/editor/elementWidget.h"
 #include "widgetTestHelpers.h"
 
@@ -54,8 +55,8 @@ protected:
 
     // The row at `order`, as the list has it: not asked for, so not held.
     ElementWidget* rowAt(int order) const {
-        return dynamic_cast<ElementWidget*>(
-            window->cavity.elementList[static_cast<std::size_t>(order)].Widget);
+        return window->cavityEditor->rowWidget(
+            window->cavity.elementList[static_cast<std::size_t>(order)].ID);
     }
     QScrollBar* bar() const { return window->scrollArea_elements->verticalScrollBar(); }
     void scrollTo(int value) {

@@ -8,6 +8,7 @@
 #include "fullFileSystem.h"
 #include "ui/app/myApp.h"
 #include "ui/common/numericEntry.h"
+#include "ui/editor/cavityEditor.h"
 #include "ui/editor/cavitySchematic.h"
 #include "ui/editor/elementWidget.h"
 #include "ui/plots/matrixWidget.h"
@@ -226,7 +227,7 @@ TEST_F(MainWindowTest, TakesTypedNumbersWithAnExponent) {
     ElementWidget* distance = window->elementRow(1);
     type(distance->entry1, "1e2");
     EXPECT_EQ(distance->entry1->text(), "1e2");
-    EXPECT_EQ(distance->readEntry("entry1"), 100.0);
+    EXPECT_EQ(distance->peekEntry("entry1"), 100.0);
     type(distance->entry1, "2.5E-4x");
     EXPECT_EQ(distance->entry1->text(), "2.5E-4");
 
@@ -380,10 +381,8 @@ TEST_F(MainWindowTest, EachElementButtonAddsItsRowAndIcon) {
         EXPECT_EQ(row->entry2->isEnabled(), c.enabled2);
         EXPECT_EQ(row->entry1->validator(), window->validatorFloat);
 
-        auto* icon = dynamic_cast<SchematicIcon*>(record.Icon);
-        ASSERT_NE(icon, nullptr);
-        EXPECT_EQ(icon->elementType, c.type);
-        EXPECT_EQ(window->cavitySchematic->indexOf(icon), order);
+        EXPECT_EQ(window->cavitySchematic->indexOf(record.ID), order);
+        EXPECT_EQ(QString::fromStdString(window->cavitySchematic->elementType(order)), c.type);
         EXPECT_TRUE(QFile::exists(QStringLiteral(":/Icons/%1.png").arg(c.icon)));
         EXPECT_EQ(window->cavity.numberOfElements, ++order);
     }
@@ -417,7 +416,7 @@ TEST_F(MainWindowTest, RowLabelsShowTheWholeElementNumber) {
     addFlatCurved(*window);
     ElementWidget* row = window->elementRow(2);
     for (const int number : {2, 10001, 123456789}) {
-        window->cavity.updateValue(row->elementID(), number);
+        row->showNumber(number);
         QApplication::processEvents();
         const QString text = QString::number(number);
         EXPECT_EQ(row->label_number->text(), text);
@@ -447,10 +446,12 @@ TEST(CavitySchematicTest, EveryImageStandsWithinTheStripInOrder) {
     const std::string types[] = {"Flat Mirror", "Distance", "Thin Lens", "Brewster Crystal"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icons);
-        CavitySchematic schematic;
+        cavity model;
+        CavityRows document(model);
+        CavitySchematic schematic(document);
         schematic.resize(c.width, 60);
         for (int i = 0; i < c.icons; ++i)
-            schematic.addIcon(types[i % 4]);
+            document.insertRow(i, newCavityRow(types[i % 4]));
         const QImage painted = schematic.grab().toImage();
         const QColor background = painted.pixelColor(0, 0);
         double left = -1;
@@ -508,7 +509,7 @@ TEST_F(MainWindowTest, ShowsLoadedValuesInTheRows) {
     EXPECT_FALSE(window->elementRow(3)->entry1->isEnabled());
     EXPECT_EQ(types().back(), "Custom Element");
     // A value written with an exponent reads back to itself.
-    EXPECT_EQ(window->elementRow(4)->readEntry("entry1"), 2e-05);
+    EXPECT_EQ(window->elementRow(4)->peekEntry("entry1"), 2e-05);
 }
 
 TEST_F(MainWindowTest, ReturnInAnEntryCalculatesThenFocusesTheFirstEmptyEntry) {
@@ -554,7 +555,7 @@ protected:
     std::vector<int> highlighted() const {
         std::vector<int> ids;
         for (const ElementRecord& record : window->cavity.elementList)
-            if (dynamic_cast<ElementWidget*>(record.Widget)->isSelected())
+            if (window->cavityEditor->rowWidget(record.ID)->isSelected())
                 ids.push_back(record.ID);
         return ids;
     }
@@ -564,11 +565,11 @@ protected:
         ASSERT_EQ(window->cavity.numberOfElements, static_cast<int>(list.size()));
         ASSERT_EQ(window->cavitySchematic->count(), static_cast<int>(list.size()));
         for (std::size_t i = 0; i < list.size(); ++i) {
-            auto* row = dynamic_cast<ElementWidget*>(list[i].Widget);
+            auto* row = window->cavityEditor->rowWidget(list[i].ID);
             EXPECT_EQ(list[i].Order, static_cast<int>(i));
             EXPECT_EQ(row->label_number->text(), QString::number(i));
             EXPECT_EQ(window->elementListLayout->indexOf(row), static_cast<int>(i));
-            EXPECT_EQ(window->cavitySchematic->indexOf(list[i].Icon), static_cast<int>(i));
+            EXPECT_EQ(window->cavitySchematic->indexOf(list[i].ID), static_cast<int>(i));
         }
     }
 
@@ -639,7 +640,7 @@ TEST_F(ElementListTest, TheSchematicFollowsEditsAndTheirUndoing) {
     const auto schematicTypes = [this] {
         QStringList types;
         for (int i = 0; i < window->cavitySchematic->count(); ++i)
-            types << QString::fromStdString(window->cavitySchematic->icon(i).elementType);
+            types << QString::fromStdString(window->cavitySchematic->elementType(i));
         return types;
     };
     pressRow(3);
@@ -1416,7 +1417,7 @@ TEST_F(DocumentTest, SavesAskingForAPathTheFirstTime) {
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const std::optional<CavitySnapshot> snapshot = readCavityFile(written.readAll()).snapshot;
     ASSERT_TRUE(snapshot.has_value());
-    EXPECT_EQ(*snapshot, constructSavingList(window->cavity).snapshot);
+    EXPECT_EQ(*snapshot, constructSavingList(window->document).snapshot);
 
     window->actionSave->trigger();
     EXPECT_EQ(message(), "No changes to save.");
@@ -1436,7 +1437,7 @@ TEST_F(DocumentTest, SavesAskingForAPathTheFirstTime) {
     window->actionSaveAs->trigger();
     EXPECT_EQ(message(), "Error: could not save.");
     EXPECT_EQ(window->saveFile, saveAnswer);
-    EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+    EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->document).digest));
 }
 
 TEST_F(DocumentTest, SavingOntoAFullDiskKeepsTheOldFile) {
@@ -1455,12 +1456,12 @@ TEST_F(DocumentTest, SavingOntoAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(message(), "Error: could not save.");
     EXPECT_EQ(fileContent(saveAnswer), saved);
     EXPECT_EQ(disk.files(), QStringList{"cavity.oz"});
-    EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+    EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->document).digest));
 
     disk.empty();
     window->actionSave->trigger();
     EXPECT_EQ(message(), "Save successful");
-    EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+    EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->document).digest));
 }
 
 // A cavity opened from its JSON form is saved in that form, and the members of its records that
@@ -1514,7 +1515,7 @@ TEST_F(DocumentTest, OpensTheWorkedExampleFile) {
     EXPECT_EQ(window->cavityPlot->summary().title, QStringLiteral("λ = 1064.0 nm"));
     // The file had no refractive index for the distance and the row shows 1; the cavity as
     // loaded counts as saved all the same.
-    EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+    EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->document).digest));
 }
 
 TEST_F(DocumentTest, RefusesUnreadableFilesAndKeepsTheCavity) {
@@ -1550,7 +1551,7 @@ TEST_F(DocumentTest, ASavedCavityOpensAsItWas) {
     addZFold(*window);
     type(window->wlBox, "632.8");
     QTest::keyClick(window->wlBox, Qt::Key_Return);
-    const CavitySnapshot before = constructSavingList(window->cavity).snapshot;
+    const CavitySnapshot before = constructSavingList(window->document).snapshot;
     saveAnswer = path(QStringLiteral("zfold.oz"));
     window->actionSave->trigger();
     click(&MyApp::button_calcCavity);
@@ -1568,9 +1569,9 @@ TEST_F(DocumentTest, ASavedCavityOpensAsItWas) {
     QTest::keyClick(window->wlBox, Qt::Key_Return);
     openAnswer = path(QStringLiteral("zfold.oz"));
     window->actionOpen->trigger();
-    EXPECT_EQ(constructSavingList(window->cavity).snapshot, before);
+    EXPECT_EQ(constructSavingList(window->document).snapshot, before);
     EXPECT_EQ(window->wlBox->text(), "632.8");
-    EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->cavity).digest));
+    EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->document).digest));
 }
 
 // A file Orlenz did not write, whose records hold whole numbers, false for unused entries and the
@@ -1726,7 +1727,7 @@ protected:
 TEST_P(UnsavedChangesTest, AskBeforeTheCavityIsReplaced) {
     const UnsavedCase& c = GetParam();
     addFlatCurved(*window);
-    const CavitySnapshot typed = constructSavingList(window->cavity).snapshot;
+    const CavitySnapshot typed = constructSavingList(window->document).snapshot;
     openAnswer = fixtures + QStringLiteral("/cavity/workedExample.oz");
     saveAnswer = path(QStringLiteral("kept.oz"));
 
@@ -1735,7 +1736,7 @@ TEST_P(UnsavedChangesTest, AskBeforeTheCavityIsReplaced) {
                            "Do you want to save your changes?"}));
 
     if (c.answer == QMessageBox::Cancel) {
-        EXPECT_EQ(constructSavingList(window->cavity).snapshot, typed);
+        EXPECT_EQ(constructSavingList(window->document).snapshot, typed);
         EXPECT_TRUE(dialogTitles.isEmpty());
         EXPECT_FALSE(window->saveFile.has_value());
         EXPECT_FALSE(QFile::exists(saveAnswer));

@@ -6,6 +6,7 @@
 #include "fullFileSystem.h"
 #include "ui/app/myApp.h"
 #include "ui/designer/designerController.h"
+#include "ui/editor/cavityEditor.h"
 #include "ui/editor/elementWidget.h"
 #include "widgetTestHelpers.h"
 
@@ -79,7 +80,7 @@ protected:
         EXPECT_EQ(static_cast<int>(seen.rows.size()), window->cavity.numberOfElements);
         seen.selection = window->elementFocus;
         for (const ElementRecord& record : window->cavity.elementList) {
-            const bool highlighted = dynamic_cast<ElementWidget*>(record.Widget)->isSelected();
+            const bool highlighted = window->cavityEditor->rowWidget(record.ID)->isSelected();
             const bool selected =
                 std::find(seen.selection.begin(), seen.selection.end(), record.ID) != seen.selection.end();
             EXPECT_EQ(highlighted, selected) << "highlight of element " << record.Order;

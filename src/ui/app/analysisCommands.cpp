@@ -28,8 +28,9 @@ void MyApp::analysis_setup() {
         this);
     connect(crossSection, &CrossSectionController::redrawn, this, &MyApp::refreshOutOfDate);
     beamData = new BeamDataController(beamDataPage, cavityPlot, this);
-    calculation = new CavityCalculation(
-        {cavity, digests, *bottomBar, results, cavityPlot, crossSectionPlot, *beamData, *crossSection}, this);
+    calculation = new CavityCalculation({cavity, document, digests, *bottomBar, results, cavityPlot,
+                                         crossSectionPlot, *beamData, *crossSection},
+                                        this);
     connect(calculation, &CavityCalculation::resultsChanged, this, &MyApp::refreshOutOfDate);
     connect(calculation, &CavityCalculation::solutionShown, this,
             [this] { tabWidget_plots->setCurrentWidget(tab_cavity); });

@@ -5,7 +5,6 @@
 #include "ui/common/calculationFaults.h"
 #include "ui/common/statusBar.h"
 #include "ui/crosssection/crossSectionController.h"
-#include "ui/editor/elementWidget.h"
 #include "ui/plots/matrixWidget.h"
 #include "ui/plots/plotCanvas.h"
 
@@ -28,16 +27,12 @@ PlotCanvas::Segments segmentsOf(const std::vector<Segment>& rows, double scale =
     return segments;
 }
 
-// Colours the entry that a refused set-up blames as a field without a valid number is coloured.
-void markBlamedEntry(const cavity& model) {
+// The entry that a refused set-up blames shows as one without a valid number.
+void blameEntry(CavityRows& document, const cavity& model) {
     const std::optional<SetupFault>& fault = model.lastSetupFault();
-    if (!fault || !fault->field || fault->order < 0 ||
-        fault->order >= static_cast<int>(model.elementList.size()))
-        return;
-    auto* row =
-        dynamic_cast<ElementWidget*>(model.elementList[static_cast<std::size_t>(fault->order)].Widget);
-    if (row)
-        row->markInvalid(*fault->field == EntryField::entry1 ? "entry1" : "entry2");
+    if (fault && fault->field && fault->order >= 0 &&
+        fault->order < static_cast<int>(model.elementList.size()))
+        document.blame(model.elementList[static_cast<std::size_t>(fault->order)].ID, *fault->field);
 }
 
 } // namespace
@@ -47,13 +42,13 @@ CavityCalculation::CavityCalculation(const Parts& parts, QObject* parent) : QObj
 bool CavityCalculation::calculate() {
     cavity& model = parts.model;
     StatusBar& status = parts.status;
-    if (!parts.digests.cavityChanges(model))
+    if (!parts.digests.cavityChanges(parts.document))
         return true;
     status.showMessage(QStringLiteral("Calculating cavity..."));
     if (!model.basicSetup()) {
         printSetupFault(model);
         status.showMessage(lastCalculationFault(model), StatusBar::defaultTime, MessageKind::error);
-        markBlamedEntry(model);
+        blameEntry(parts.document, model);
         emit resultsChanged();
         return false;
     }

@@ -23,6 +23,7 @@ public:
     // What the command reads and what shows its outcome.
     struct Parts {
         cavity& model;
+        CavityRows& document;
         ChangeDigests& digests;
         StatusBar& status;
         CalculationResults& results;

@@ -3,7 +3,6 @@
 
 #include "document/snapshot.h"
 #include "ui/app/myApp.h"
-#include "ui/editor/elementWidget.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -12,15 +11,7 @@ namespace orlenz {
 
 // Without colouring any entry, so that the title can follow every key the user types.
 CavitySnapshot MyApp::rowsSnapshot() const {
-    CavitySnapshot snapshot;
-    snapshot.reserve(cavity.elementList.size());
-    for (const ElementRecord& record : cavity.elementList) {
-        const auto* row = dynamic_cast<const ElementWidget*>(record.Widget);
-        const EntryValue entry1 = row ? row->peekEntry("entry1") : std::nullopt;
-        const EntryValue entry2 = row ? row->peekEntry("entry2") : std::nullopt;
-        snapshot.push_back(makeSavedElement(record.Type, entry1, entry2, cavity.wl_mm));
-    }
-    return snapshot;
+    return document.snapshot();
 }
 
 Digest MyApp::rowsDigest() const {

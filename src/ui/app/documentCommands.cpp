@@ -6,7 +6,6 @@
 #include "document/matchingStore.h"
 #include "ui/app/myApp.h"
 #include "ui/common/calculationFaults.h"
-#include "ui/editor/elementWidget.h"
 #include "ui/matching/matchingController.h"
 
 #include <QUndoStack>
@@ -27,19 +26,21 @@ EntryValue numberIn(const SavedElement& record, const std::string& key) {
 
 // The snapshot as a file holds it: every record with the members of its element's file record
 // that the cavity does not use.
-CavitySnapshot withKeptMembers(CavitySnapshot snapshot, const orlenz::cavity& model) {
-    for (std::size_t k = 0; k < snapshot.size() && k < model.elementList.size(); ++k)
-        if (const auto* row = dynamic_cast<const ElementWidget*>(model.elementList[k].Widget))
-            for (const auto& [key, value] : row->keptMembers.members)
-                snapshot[k].set(key, value);
+CavitySnapshot withKeptMembers(CavitySnapshot snapshot, const CavityRows& document) {
+    for (std::size_t k = 0; k < snapshot.size() && static_cast<int>(k) < document.count(); ++k)
+        for (const auto& [key, value] : document.at(static_cast<int>(k)).keptMembers.members)
+            snapshot[k].set(key, value);
     return snapshot;
 }
 
 } // namespace
 
 void MyApp::fileNew() {
-    removeAllElements();
-    applyMatchingSetup(std::nullopt);
+    document.clear();
+    // The calculation went with the records: the rows made next are calculated afresh, even
+    // where they are the same as before.
+    digests.forgetCalculation();
+    document.setMatchingSetup(std::nullopt);
     undoStack->clear();
     saveFile.reset();
     digests.savedMD5 = documentSavingList().digest;
@@ -67,40 +68,38 @@ void MyApp::openCavityFile(const QString& path) {
 }
 
 bool MyApp::fileOpen(const QString& path) {
-    const CavityDocumentResult document = loadCavityDocumentFile(path);
-    if (!document.snapshot) {
-        bottomBar->showMessage(QString::fromStdString(document.message), StatusBar::defaultTime,
+    const CavityDocumentResult loaded = loadCavityDocumentFile(path);
+    if (!loaded.snapshot) {
+        bottomBar->showMessage(QString::fromStdString(loaded.message), StatusBar::defaultTime,
                                MessageKind::error);
         return false;
     }
 
     // A setup that reads is the document's, and leaves the records; one that does not stays
     // with them, so that saving keeps it as it was.
-    const MatchingSetupResult stored = matchingSetupOf(*document.snapshot);
+    const MatchingSetupResult stored = matchingSetupOf(*loaded.snapshot);
     const CavitySnapshot records =
-        stored.setup ? withMatchingSetup(*document.snapshot, std::nullopt) : *document.snapshot;
+        stored.setup ? withMatchingSetup(*loaded.snapshot, std::nullopt) : *loaded.snapshot;
     fileNew();
-    // The element lists and the title that depend on the rows are brought up to date once, at
-    // the end; the rows are laid out once, when the lists are shown again.
-    {
-        const ListsHidden hidden(*this);
-        for (const SavedElement& record : records) {
-            const SavedValue* type = record.find(SavedKey::type);
-            RowState row =
-                newRowState(normaliseTypeName(std::get<std::string>(*type)),
-                            numberIn(record, SavedKey::entry1_val), numberIn(record, SavedKey::entry2_val));
-            row.keptMembers = unusedMembers(record);
-            appendElement(row);
-        }
+    // All rows at once: the element lists and the title that depend on them are brought up to
+    // date once.
+    std::vector<CavityRow> rows;
+    rows.reserve(records.size());
+    for (const SavedElement& record : records) {
+        const SavedValue* type = record.find(SavedKey::type);
+        rows.push_back(newCavityRow(normaliseTypeName(std::get<std::string>(*type)),
+                                    numberIn(record, SavedKey::entry1_val),
+                                    numberIn(record, SavedKey::entry2_val)));
+        rows.back().keptMembers = unusedMembers(record);
     }
-    elementListChanged();
+    document.insertRows(0, std::move(rows));
     if (!records.empty()) {
         if (const EntryValue wavelength = numberIn(records.front(), SavedKey::wavelength)) {
             wlBox->setText(QString::fromStdString(wavelengthFieldText(*wavelength)));
             setWavelength();
         }
     }
-    applyMatchingSetup(stored.setup);
+    document.setMatchingSetup(stored.setup);
     // The opened cavity starts a history of its own.
     undoStack->clear();
     // The records may differ in form from what the rows make of them (whole numbers, false for
@@ -148,8 +147,8 @@ bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
         return true;
     }
     // The setup is written last, over a setup that a row kept from its file.
-    CavitySnapshot file = withKeptMembers(written.snapshot, cavity);
-    if (const std::optional<MatchingSetup>& setup = matching->documentSetup())
+    CavitySnapshot file = withKeptMembers(written.snapshot, document);
+    if (const std::optional<MatchingSetup>& setup = document.matchingSetup())
         file = withMatchingSetup(std::move(file), setup);
     if (!saveCavityDocument(file, *saveFile)) {
         bottomBar->showMessage(QStringLiteral("Error: could not save."));

@@ -17,11 +17,11 @@ namespace {
 // A new setup on the page; undone, the one before it (none for a cavity that had none).
 class MatchingSetupCommand : public CavityCommand {
 public:
-    MatchingSetupCommand(MyApp& window, std::optional<MatchingSetup> before, MatchingSetup after,
+    MatchingSetupCommand(CavityRows& document, std::optional<MatchingSetup> before, MatchingSetup after,
                          const QString& text)
-        : CavityCommand(window, text), before(std::move(before)), after(std::move(after)) {}
-    void apply() override { window.applyMatchingSetup(after); }
-    void revert() override { window.applyMatchingSetup(before); }
+        : CavityCommand(document, text), before(std::move(before)), after(std::move(after)) {}
+    void apply() override { document.setMatchingSetup(after); }
+    void revert() override { document.setMatchingSetup(before); }
 
 private:
     const std::optional<MatchingSetup> before;
@@ -46,18 +46,17 @@ void MyApp::matching_setup() {
     connect(
         matching, &MatchingController::setupEdited, this,
         [this](const std::optional<MatchingSetup>& before, const MatchingSetup& after, const QString& text) {
-            undoStack->push(new MatchingSetupCommand(*this, before, after, text));
+            undoStack->push(new MatchingSetupCommand(document, before, after, text));
         });
+    // The controller shows the document's setup.
+    connect(&document, &CavityRows::matchingSetupChanged, this,
+            [this] { matching->applySetup(document.matchingSetup()); });
     connect(matching, &MatchingController::setupApplied, this, [this] {
         refreshMatching();
         refreshWindowTitle();
     });
     connect(matching, &MatchingController::pageWanted, this,
             [this] { tabWidget_plots->setCurrentWidget(matchingPage); });
-}
-
-void MyApp::applyMatchingSetup(const std::optional<MatchingSetup>& setup) {
-    matching->applySetup(setup);
 }
 
 bool MyApp::eigenmodeIsCurrent() const {
@@ -72,8 +71,8 @@ void MyApp::refreshMatching() {
 
 // The document's snapshot: the rows' and, when there is one, the mode-matching setup.
 SavingList MyApp::documentSavingList() {
-    SavingList list = constructSavingList(cavity);
-    if (const std::optional<MatchingSetup>& setup = matching->documentSetup()) {
+    SavingList list = constructSavingList(document);
+    if (const std::optional<MatchingSetup>& setup = document.matchingSetup()) {
         list.snapshot = withMatchingSetup(std::move(list.snapshot), setup);
         list.digest = snapshotDigest(list.snapshot);
     }
@@ -81,7 +80,7 @@ SavingList MyApp::documentSavingList() {
 }
 
 Digest MyApp::documentDigest() const {
-    const std::optional<MatchingSetup>& setup = matching->documentSetup();
+    const std::optional<MatchingSetup>& setup = document.matchingSetup();
     if (!setup)
         return rowsDigest();
     return snapshotDigest(withMatchingSetup(rowsSnapshot(), setup));

@@ -6,8 +6,8 @@
 #include "ui/common/numericEntry.h"
 #include "ui/common/resourcePath.h"
 #include "ui/editor/cavityCommands.h"
-#include "ui/editor/cavitySchematic.h"
-#include "ui/editor/viewChangeFilter.h"
+#include "ui/editor/cavityEditor.h"
+#include "ui/editor/elementWidget.h"
 #include "ui/map/mapController.h"
 #include "ui/map/mapPage.h"
 #include "ui/plots/matrixWidget.h"
@@ -19,14 +19,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
-#include <QFrame>
 #include <QInputDialog>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QUndoStack>
@@ -84,8 +82,6 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     drawCanvas();
     designer_list_setup();
     designer_conditions_setup();
-    element_list_setup();
-    cavity_scheme_setup();
     analysis_setup();
     designer_setup();
     matching_setup();
@@ -99,9 +95,9 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     applicationDir = QCoreApplication::applicationDirPath();
     endProgram = [] { QCoreApplication::exit(0); };
     edit_setup();
+    cavity_editor_setup();
     connectSignals();
     connectActions();
-    followNewElements();
     digests.savedMD5 = documentSavingList().digest;
     checkupdates();
     wlLabel = bottomBar->init_statusBar(cavity.wl_mm);
@@ -210,17 +206,73 @@ void MyApp::designer_conditions_setup() {
     designerSolutionsLayout = listLayout(scrollArea_solutionsContent, QBoxLayout::TopToBottom, std::nullopt);
 }
 
-void MyApp::element_list_setup() {
-    elementListLayout = listLayout(element_list_scroll, QBoxLayout::TopToBottom, Qt::AlignTop);
-    dropMarker = new QFrame(element_list_scroll);
-    dropMarker->setStyleSheet(QStringLiteral("background-color: #1a5fd0;"));
-    dropMarker->hide();
-    new ViewChangeFilter(*scrollArea_elements, [this] { showRowsInView(); });
+// The element rows and the schematic follow the document; the element lists, the title and the
+// out-of-date marks follow every change of what the user wrote.
+void MyApp::cavity_editor_setup() {
+    cavityEditor = new CavityEditor(document, *undoStack, *scrollArea_elements, *element_list_scroll,
+                                    *scroll_cavityIconsArea, *validatorFloat, this);
+    elementListLayout = cavityEditor->listLayout();
+    cavitySchematic = cavityEditor->schematic();
+    connect(cavityEditor, &CavityEditor::calculateRequested, button_calcCavity, &QPushButton::click);
+    connect(cavityEditor, &CavityEditor::elementListChanged, this, &MyApp::elementListChanged);
+    connect(&document, &CavityRows::entryTextChanged, this, &MyApp::cavityEdited);
+    connect(&document, &CavityRows::wavelengthChanged, this, [this] {
+        if (wlBox->text() != document.wavelengthText())
+            wlBox->setText(document.wavelengthText());
+        StatusBar::showWavelength(wlLabel, cavity.wl_mm);
+        cavityEdited();
+    });
 }
 
-void MyApp::cavity_scheme_setup() {
-    cavitySchematic = new CavitySchematic;
-    listLayout(scroll_cavityIconsArea, QBoxLayout::LeftToRight, std::nullopt)->addWidget(cavitySchematic);
+void MyApp::elementListChanged() {
+    populateComboBoxes();
+    toggleDesigner();
+    cavityEdited();
+}
+
+void MyApp::handle_button_addElement(const std::string& typeName, const EntryValue& value1,
+                                     const EntryValue& value2) {
+    cavityEditor->addElement(typeName, document.count(), value1, value2);
+}
+
+void MyApp::insertElement(const std::string& typeName, int position) {
+    cavityEditor->addElement(typeName, position);
+}
+
+void MyApp::updateElementList() {
+    cavityEditor->updateElementList();
+}
+
+void MyApp::selectElement(int elementID, Qt::KeyboardModifiers modifiers) {
+    cavityEditor->selectElement(elementID, modifiers);
+}
+
+void MyApp::handle_button_moveUp() {
+    cavityEditor->moveSelectionUp();
+}
+
+void MyApp::handle_button_moveDown() {
+    cavityEditor->moveSelectionDown();
+}
+
+void MyApp::handle_button_delete() {
+    cavityEditor->deleteSelection();
+}
+
+ElementWidget* MyApp::elementRow(int order) {
+    return cavityEditor->elementRow(order);
+}
+
+void MyApp::moveElement(int elementID, int position) {
+    cavityEditor->moveElement(elementID, position);
+}
+
+std::vector<int> MyApp::elementOrder() const {
+    return document.order();
+}
+
+void MyApp::writeEntryValues(const std::vector<EntryValueFor>& values, const QString& text) {
+    cavityEditor->writeEntryValues(values, text);
 }
 
 void MyApp::connectSignals() {
@@ -284,18 +336,7 @@ void MyApp::edit_setup() {
     }
     toolBar->insertSeparator(actionUpdate);
     qApp->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this] { ++focusSpan; });
-}
-
-// A new element is added at the end of the list; once its scroll area has grown, it scrolls to its
-// end to show it. The schematic never scrolls: its icons shrink to fit.
-void MyApp::followNewElements() {
-    QScrollBar* bar = scrollArea_elements->verticalScrollBar();
-    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (newestRow)
-            bar->setValue(maximum);
-        newestRow = nullptr;
-    });
+    connect(qApp, &QApplication::focusChanged, this, [this] { ++cavityEditor->focusSpan; });
 }
 
 namespace {
@@ -362,19 +403,8 @@ void MyApp::setWavelength() {
     const double millimetres = *nanometres / 1000000.0;
     if (millimetres == cavity.wl_mm)
         return;
-    undoStack->push(
-        new WavelengthCommand(*this, {wavelengthText, cavity.wl_mm}, {wlBox->text(), millimetres}));
-}
-
-void MyApp::applyWavelength(const QString& fieldText, double wl_mm) {
-    wavelengthText = fieldText;
-    if (wlBox->text() != fieldText)
-        wlBox->setText(fieldText);
-    if (wl_mm == cavity.wl_mm)
-        return;
-    cavity.wl_mm = wl_mm;
-    StatusBar::showWavelength(wlLabel, wl_mm);
-    cavityEdited();
+    undoStack->push(new WavelengthCommand(document, {document.wavelengthText(), cavity.wl_mm},
+                                          {wlBox->text(), millimetres}));
 }
 
 std::optional<double> MyApp::askCustomEntry(char entry) {

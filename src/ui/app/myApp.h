@@ -3,6 +3,7 @@
 // of its handlers. It owns the cavity model, the plots, the status bar wrapper, the selection and
 // the document state.
 
+#include "document/cavityRows.h"
 #include "document/changeDigests.h"
 #include "optics/modeMatching.h"
 #include "optics/physics.h"
@@ -26,14 +27,13 @@
 #include <vector>
 
 class QBoxLayout;
-class QFrame;
 class QIntValidator;
 class QUndoStack;
 
 namespace orlenz {
 
+class CavityEditor;
 class ElementWidget;
-struct RowState;
 class MainWidget;
 class BeamDataController;
 class BeamDataPage;
@@ -79,8 +79,8 @@ public:
     // Empties the layout; its widgets are hidden and deleted once the current command is done.
     void clearLayout(QLayout* layout);
 
-    // Element rows, selection, reordering and deletion. Each handler that changes the cavity
-    // pushes one command (cavityCommands.h) on the undo stack.
+    // Element rows, selection, reordering and deletion: forwards to the cavity editor, where each
+    // handler that changes the cavity pushes one command (cavityCommands.h) on the undo stack.
     // `typeName` is normalised ("brewster  PLATE" adds a "Brewster Plate").
     void handle_button_addElement(const std::string& typeName, const EntryValue& value1 = std::nullopt,
                                   const EntryValue& value2 = std::nullopt);
@@ -96,36 +96,13 @@ public:
     void insertElement(const std::string& typeName, int position);
     // Moves the element `elementID` to `position`, as one edit.
     void moveElement(int elementID, int position);
-    // The user changed the text of an entry of the row `elementID` from `before` to `after`.
-    void editEntry(int elementID, const std::string& key, const QString& before, const QString& after);
+    // The identities of the elements in cavity order.
+    std::vector<int> elementOrder() const;
 
     // The undo history of the cavity's edits; New and Open start it afresh.
     QUndoStack* undoStack = nullptr;
     QAction* actionUndo = nullptr;
     QAction* actionRedo = nullptr;
-
-    // The row operations: the only code that changes the rows, their order, the selection and the
-    // wavelength. The commands of cavityCommands.h call them; so do New and Open, which then
-    // start a fresh history. Each brings the lists, the title and the out-of-date marks up to date.
-    // Makes the row `row` at `position`, unselected.
-    void placeRow(const RowState& row, int position);
-    // Deletes the row `elementID` (its widgets go once control is back in the event loop).
-    void takeRow(int elementID);
-    // Removes every element with its row and icon at once (New, and Open before it adds).
-    void removeAllElements();
-    // Puts the rows into the order of `elementIDs`, which holds each element once.
-    void arrangeRows(const std::vector<int>& elementIDs);
-    void setEntryText(int elementID, const std::string& key, const QString& text);
-    // Selects the rows `elementIDs` that exist, in the order given, and highlights them.
-    void setSelection(const std::vector<int>& elementIDs);
-    void applyWavelength(const QString& fieldText, double wl_mm);
-    // The identities of the elements in cavity order, and what a row holds.
-    std::vector<int> elementOrder() const;
-    RowState rowState(int elementID) const;
-    // While the row `elementID` is dragged: marks the place it would take if dropped at
-    // `globalPoint`. Dropping it there moves it (moveElement).
-    void showDropPlace(int elementID, const QPoint& globalPoint);
-    void dropElement(int elementID, const QPoint& globalPoint);
 
     // Analysis commands, each forwarded to the controller of its page.
     bool handle_button_calcCavity();
@@ -165,7 +142,12 @@ public:
 
     const QString version = QStringLiteral(ORLENZ_VERSION);
     orlenz::cavity cavity;
-    std::vector<int> elementFocus;
+    // The cavity as the user wrote it; `cavity` follows it.
+    CavityRows document{cavity};
+    // The element rows, the schematic and the edits of the cavity.
+    CavityEditor* cavityEditor = nullptr;
+    // The selection of element rows (the document's).
+    const std::vector<int>& elementFocus = document.selection();
     // The calculated digest (cavityMD5) and the saved digest (savedMD5).
     ChangeDigests digests;
     // The document's file; none until a file was opened or saved.
@@ -173,8 +155,6 @@ public:
 
     // Mode matching: the page, whose controller keeps the setup the document holds.
     MatchingPage* matchingPage = nullptr;
-    // Makes `setup` the document's and shows it on the page; the undo commands call it.
-    void applyMatchingSetup(const std::optional<MatchingSetup>& setup);
     // The document as it is saved: the rows' snapshot with the setup, and its digest.
     SavingList documentSavingList();
     Digest documentDigest() const;
@@ -248,8 +228,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Pushes the move to the order `moved` named by `direction`, unless it changes nothing.
-    void pushMove(const std::vector<int>& moved, const QString& direction);
     void initUI();
     void drawCanvas();
     PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout);
@@ -268,34 +246,10 @@ private:
     void analysis_setup();
     void designer_list_setup();
     void designer_conditions_setup();
-    void element_list_setup();
-    void cavity_scheme_setup();
+    void cavity_editor_setup();
     void connectSignals();
     void connectActions();
     void edit_setup();
-    void followNewElements();
-    // Hides the element rows and the cavity icons while it lives. A row added to (or hidden in) a
-    // list on screen is shown (or hidden) later on its own, the whole list laid out again each
-    // time; in hidden lists they are laid out once, when the lists are shown again.
-    class ListsHidden {
-    public:
-        explicit ListsHidden(MyApp& window);
-        ~ListsHidden();
-        ListsHidden(const ListsHidden&) = delete;
-        ListsHidden& operator=(const ListsHidden&) = delete;
-
-    private:
-        MyApp& window;
-    };
-    // Adds an element's row, icon and record at the end without refreshing what depends on the
-    // element list; elementListChanged does that once for many rows (opening a file).
-    ElementWidget* appendElement(const RowState& state);
-    // The height of every element row: that of a row with its columns, found once.
-    int elementRowHeight();
-    std::optional<int> rowHeight;
-    // Gives the rows on screen, and those within a screen's height of it, their columns, and
-    // takes them from the other rows that nothing holds.
-    void showRowsInView();
     // The element lists of the sweeps, the designer tab and the window title, after rows were added.
     void elementListChanged();
     std::optional<double> askCustomEntry(char entry);
@@ -307,18 +261,6 @@ private:
     // edit named `text` (a solution or a map point used); entries that show their value's text
     // already are left out, and no edit is made when all do.
     void writeEntryValues(const std::vector<EntryValueFor>& values, const QString& text);
-    // Incremented whenever the keyboard focus moves: edits typed into one entry within one span
-    // merge into one step.
-    int focusSpan = 0;
-    // The wavelength field's text that gave the wavelength in use.
-    QString wavelengthText = QStringLiteral("1000");
-    // The row added last, scrolled into view once the list has grown around it.
-    QPointer<QWidget> newestRow;
-    // The position a dragged row would take if dropped at `globalPoint`: after every other row
-    // whose middle lies above the point.
-    int dropPosition(int elementID, const QPoint& globalPoint);
-    // The line that marks where a dragged row would go.
-    QFrame* dropMarker = nullptr;
 
     void desktop_setup();
     void refreshRecentFilesMenu();

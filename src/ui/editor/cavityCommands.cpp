@@ -1,7 +1,5 @@
 #include "ui/editor/cavityCommands.h"
 
-#include "ui/app/myApp.h"
-
 #include <algorithm>
 #include <cstddef>
 
@@ -19,102 +17,103 @@ constexpr int entryEditId = 1;
 
 } // namespace
 
-CavityCommand::CavityCommand(MyApp& window, const QString& text)
-    : window(window), selectionBefore(window.elementFocus) {
+CavityCommand::CavityCommand(CavityRows& document, const QString& text)
+    : document(document), selectionBefore(document.selection()) {
     setText(text);
 }
 
 void CavityCommand::redo() {
     apply();
     if (selectionAfter)
-        window.setSelection(*selectionAfter);
+        document.setSelection(*selectionAfter);
     else
-        selectionAfter = window.elementFocus;
+        selectionAfter = document.selection();
 }
 
 void CavityCommand::undo() {
     revert();
-    window.setSelection(selectionBefore);
+    document.setSelection(selectionBefore);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-AddElementCommand::AddElementCommand(MyApp& window, RowState row, int position)
-    : CavityCommand(window, QStringLiteral("Add ") + elementName(position, row.type)), row(std::move(row)),
+AddElementCommand::AddElementCommand(CavityRows& document, CavityRow row, int position)
+    : CavityCommand(document, QStringLiteral("Add ") + elementName(position, row.Type)), row(std::move(row)),
       position(position) {}
 
 void AddElementCommand::apply() {
-    window.placeRow(row, position);
+    document.insertRow(position, row);
 }
 
 void AddElementCommand::revert() {
-    row = window.rowState(row.elementID);
-    window.takeRow(row.elementID);
+    if (std::optional<CavityRow> taken = document.removeRow(row.ID))
+        row = std::move(*taken);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 namespace {
 
-QString deletionText(const MyApp& window, const std::vector<int>& elementIDs) {
+QString deletionText(const CavityRows& document, const std::vector<int>& elementIDs) {
     if (elementIDs.size() == 1)
-        if (const ElementRecord* record = window.cavity.findElement(elementIDs.front()))
-            return QStringLiteral("Delete ") + elementName(record->Order, record->Type);
+        if (const CavityRow* row = document.find(elementIDs.front()))
+            return QStringLiteral("Delete ") + elementName(document.positionOf(row->ID), row->Type);
     return QStringLiteral("Delete %1 elements").arg(elementIDs.size());
 }
 
 } // namespace
 
-DeleteElementsCommand::DeleteElementsCommand(MyApp& window, const std::vector<int>& elementIDs)
-    : CavityCommand(window, deletionText(window, elementIDs)) {
+DeleteElementsCommand::DeleteElementsCommand(CavityRows& document, const std::vector<int>& elementIDs)
+    : CavityCommand(document, deletionText(document, elementIDs)) {
     for (const int id : elementIDs)
-        if (const ElementRecord* record = window.cavity.findElement(id))
-            deleted.push_back({record->Order, window.rowState(id)});
+        if (const CavityRow* row = document.find(id))
+            deleted.push_back({document.positionOf(id), *row});
     std::sort(deleted.begin(), deleted.end(),
               [](const Deleted& a, const Deleted& b) { return a.position < b.position; });
 }
 
 void DeleteElementsCommand::apply() {
-    for (const Deleted& element : deleted)
-        window.takeRow(element.row.elementID);
-    window.setSelection({});
+    for (Deleted& element : deleted)
+        if (std::optional<CavityRow> taken = document.removeRow(element.row.ID))
+            element.row = std::move(*taken);
+    document.setSelection({});
 }
 
 void DeleteElementsCommand::revert() {
     for (const Deleted& element : deleted)
-        window.placeRow(element.row, element.position);
+        document.insertRow(element.position, element.row);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-MoveElementsCommand::MoveElementsCommand(MyApp& window, std::vector<int> after, const QString& text)
-    : CavityCommand(window, text), before(window.elementOrder()), after(std::move(after)) {}
+MoveElementsCommand::MoveElementsCommand(CavityRows& document, std::vector<int> after, const QString& text)
+    : CavityCommand(document, text), before(document.order()), after(std::move(after)) {}
 
 void MoveElementsCommand::apply() {
-    window.arrangeRows(after);
+    document.arrange(after);
 }
 
 void MoveElementsCommand::revert() {
-    window.arrangeRows(before);
+    document.arrange(before);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-SetEntriesCommand::SetEntriesCommand(MyApp& window, std::vector<EntryChange> changes, const QString& text,
-                                     std::optional<int> focusSpan)
-    : CavityCommand(window, text), changes(std::move(changes)), focusSpan(focusSpan) {
+SetEntriesCommand::SetEntriesCommand(CavityRows& document, std::vector<EntryChange> changes,
+                                     const QString& text, std::optional<int> focusSpan)
+    : CavityCommand(document, text), changes(std::move(changes)), focusSpan(focusSpan) {
     setObsolete(std::all_of(this->changes.begin(), this->changes.end(),
                             [](const EntryChange& change) { return change.after == change.before; }));
 }
 
 void SetEntriesCommand::apply() {
     for (const EntryChange& change : changes)
-        window.setEntryText(change.elementID, change.key, change.after);
+        document.setEntryText(change.elementID, change.field, change.after);
 }
 
 void SetEntriesCommand::revert() {
     for (auto change = changes.rbegin(); change != changes.rend(); ++change)
-        window.setEntryText(change->elementID, change->key, change->before);
+        document.setEntryText(change->elementID, change->field, change->before);
 }
 
 int SetEntriesCommand::id() const {
@@ -127,7 +126,7 @@ bool SetEntriesCommand::mergeWith(const QUndoCommand* other) {
         return false;
     EntryChange& change = changes.front();
     const EntryChange& nextChange = next->changes.front();
-    if (nextChange.elementID != change.elementID || nextChange.key != change.key)
+    if (nextChange.elementID != change.elementID || nextChange.field != change.field)
         return false;
     change.after = nextChange.after;
     setObsolete(change.after == change.before);
@@ -136,16 +135,16 @@ bool SetEntriesCommand::mergeWith(const QUndoCommand* other) {
 
 // ---------------------------------------------------------------------------------------------
 
-WavelengthCommand::WavelengthCommand(MyApp& window, WavelengthSetting before, WavelengthSetting after)
-    : CavityCommand(window, QStringLiteral("Change wavelength")), before(std::move(before)),
+WavelengthCommand::WavelengthCommand(CavityRows& document, WavelengthSetting before, WavelengthSetting after)
+    : CavityCommand(document, QStringLiteral("Change wavelength")), before(std::move(before)),
       after(std::move(after)) {}
 
 void WavelengthCommand::apply() {
-    window.applyWavelength(after.fieldText, after.wl_mm);
+    document.setWavelength(after.fieldText, after.wl_mm);
 }
 
 void WavelengthCommand::revert() {
-    window.applyWavelength(before.fieldText, before.wl_mm);
+    document.setWavelength(before.fieldText, before.wl_mm);
 }
 
 // ---------------------------------------------------------------------------------------------

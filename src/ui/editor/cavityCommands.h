@@ -4,21 +4,20 @@
 // one of these commands on the main window's undo stack; the Edit menu names it after "Undo" and
 // "Redo" by its text.
 //
-// How the layer works: a handler of the main window builds a command and pushes it on
-// `MyApp::undoStack`; the stack runs its redo() at once. A command's apply() and revert() change
-// the cavity only through the window's row operations (MyApp::placeRow, takeRow, arrangeRows, setEntryText,
-// setSelection, applyWavelength), which keep the model, the layouts, the element lists, the title
-// and the out-of-date marks consistent. Commands name elements by their identity (`elementID`),
-// which a row keeps when an undo makes it again, so a command stays valid whatever was undone
-// and redone before it.
+// How the layer works: the cavity editor (or a page) builds a command and pushes it on the undo
+// stack; the stack runs its redo() at once. A command's apply() and revert() edit the cavity
+// document (CavityRows) and nothing else: the document tells what changed, and the window's
+// views follow it (rows, schematic, element lists, title, out-of-date marks). Commands name
+// elements by their identity (`ID`), which a row keeps when an undo puts it back, so a command
+// stays valid whatever was undone and redone before it.
 //
 // Adding an edit: for new values in some entries (a map point, a mode-matching arrangement) push
 // a SetEntriesCommand with its own text; nothing else is needed. For a new kind of change, derive
 // from CavityCommand, take in the constructor what revert() needs to restore, and make apply()
-// and revert() with the row operations; the first apply() runs when the handler pushes it. The
+// and revert() with the document's edits; the first apply() runs when the handler pushes it. The
 // base class brings the selection back with every undo and redo.
 
-#include "ui/editor/elementWidget.h"
+#include "document/cavityRows.h"
 
 #include <QString>
 #include <QUndoCommand>
@@ -29,8 +28,6 @@
 
 namespace orlenz {
 
-class MyApp;
-
 // The selection goes back and forth with each command: undo restores the one before it, redo
 // the one it left.
 class CavityCommand : public QUndoCommand {
@@ -39,11 +36,11 @@ public:
     void undo() final;
 
 protected:
-    CavityCommand(MyApp& window, const QString& text);
+    CavityCommand(CavityRows& document, const QString& text);
     // The change itself, and its reversal.
     virtual void apply() = 0;
     virtual void revert() = 0;
-    MyApp& window;
+    CavityRows& document;
 
 private:
     const std::vector<int> selectionBefore;
@@ -53,12 +50,12 @@ private:
 // A new element at `position` (0 to the number of elements), unselected.
 class AddElementCommand : public CavityCommand {
 public:
-    AddElementCommand(MyApp& window, RowState row, int position);
+    AddElementCommand(CavityRows& document, CavityRow row, int position);
     void apply() override;
     void revert() override;
 
 private:
-    RowState row; // as it was when last taken out, for redo
+    CavityRow row; // as it was when last taken out, for redo
     const int position;
 };
 
@@ -66,14 +63,14 @@ private:
 // back at their places.
 class DeleteElementsCommand : public CavityCommand {
 public:
-    DeleteElementsCommand(MyApp& window, const std::vector<int>& elementIDs);
+    DeleteElementsCommand(CavityRows& document, const std::vector<int>& elementIDs);
     void apply() override;
     void revert() override;
 
 private:
     struct Deleted {
         int position;
-        RowState row;
+        CavityRow row;
     };
     std::vector<Deleted> deleted; // by ascending position
 };
@@ -81,7 +78,7 @@ private:
 // Puts the elements into the order `after` (their identities); undo restores the order they had.
 class MoveElementsCommand : public CavityCommand {
 public:
-    MoveElementsCommand(MyApp& window, std::vector<int> after, const QString& text);
+    MoveElementsCommand(CavityRows& document, std::vector<int> after, const QString& text);
     void apply() override;
     void revert() override;
 
@@ -93,7 +90,7 @@ private:
 // New texts for entries of element rows.
 struct EntryChange {
     int elementID = 0;
-    std::string key; // "entry1" or "entry2"
+    EntryField field = EntryField::entry1;
     QString before;
     QString after;
 };
@@ -103,7 +100,7 @@ struct EntryChange {
 // leaves the history.
 class SetEntriesCommand : public CavityCommand {
 public:
-    SetEntriesCommand(MyApp& window, std::vector<EntryChange> changes, const QString& text,
+    SetEntriesCommand(CavityRows& document, std::vector<EntryChange> changes, const QString& text,
                       std::optional<int> focusSpan = std::nullopt);
     void apply() override;
     void revert() override;
@@ -123,7 +120,7 @@ struct WavelengthSetting {
 
 class WavelengthCommand : public CavityCommand {
 public:
-    WavelengthCommand(MyApp& window, WavelengthSetting before, WavelengthSetting after);
+    WavelengthCommand(CavityRows& document, WavelengthSetting before, WavelengthSetting after);
     void apply() override;
     void revert() override;
 

@@ -23,53 +23,15 @@ QSizeF logicalSize(const QPixmap& image) {
 
 } // namespace
 
-CavitySchematic::CavitySchematic(QWidget* parent) : QWidget(parent) {}
+CavitySchematic::CavitySchematic(const CavityRows& document, QWidget* parent)
+    : QWidget(parent), m_document(document) {
+    for (const auto changed : {&CavityRows::rowsArranged, &CavityRows::cleared})
+        connect(&document, changed, this, qOverload<>(&QWidget::update));
+    connect(&document, &CavityRows::rowsInserted, this, qOverload<>(&QWidget::update));
+    connect(&document, &CavityRows::rowRemoved, this, qOverload<>(&QWidget::update));
+}
 
 CavitySchematic::~CavitySchematic() = default;
-
-SchematicIcon* CavitySchematic::addIcon(const std::string& type) {
-    m_icons.push_back(std::make_unique<SchematicIcon>(type));
-    update();
-    return m_icons.back().get();
-}
-
-void CavitySchematic::removeIcon(const ElementIcon* icon) {
-    const int index = indexOf(icon);
-    if (index < 0)
-        return;
-    m_icons.erase(m_icons.begin() + index);
-    update();
-}
-
-void CavitySchematic::removeAllIcons() {
-    m_icons.clear();
-    update();
-}
-
-void CavitySchematic::arrange(const std::vector<const ElementIcon*>& order) {
-    std::unordered_map<const ElementIcon*, std::size_t> places;
-    for (std::size_t i = 0; i < m_icons.size(); ++i)
-        places.emplace(m_icons[i].get(), i);
-    std::vector<std::unique_ptr<SchematicIcon>> arranged;
-    arranged.reserve(m_icons.size());
-    for (const ElementIcon* icon : order) {
-        const auto found = places.find(icon);
-        if (found != places.end() && m_icons[found->second])
-            arranged.push_back(std::move(m_icons[found->second]));
-    }
-    // Icons left out of `order` keep their places after the others.
-    for (auto& icon : m_icons)
-        if (icon)
-            arranged.push_back(std::move(icon));
-    m_icons = std::move(arranged);
-    update();
-}
-
-int CavitySchematic::indexOf(const ElementIcon* icon) const {
-    const auto found =
-        std::find_if(m_icons.begin(), m_icons.end(), [icon](const auto& own) { return own.get() == icon; });
-    return found == m_icons.end() ? -1 : static_cast<int>(found - m_icons.begin());
-}
 
 // Each icon is as wide as its image, and at least naturalSize; where the icons do not all fit,
 // each gets at most an equal share of the width. The row of icons stands in the middle. With
@@ -78,7 +40,7 @@ std::vector<CavitySchematic::Place> CavitySchematic::places() const {
     const int available = width();
     const int share = available / std::max(count(), 1);
     std::vector<Place> shown;
-    shown.reserve(m_icons.size());
+    shown.reserve(static_cast<std::size_t>(count()));
     if (share == 0) {
         const double step = count() > 1 ? (available - 1.0) / (count() - 1) : 0.0;
         for (int i = 0; i < count(); ++i)
@@ -86,8 +48,8 @@ std::vector<CavitySchematic::Place> CavitySchematic::places() const {
         return shown;
     }
     int total = 0;
-    for (const auto& icon : m_icons) {
-        const int imageWidth = static_cast<int>(logicalSize(elementPixmap(icon->elementType)).width());
+    for (int i = 0; i < count(); ++i) {
+        const int imageWidth = static_cast<int>(logicalSize(elementPixmap(elementType(i))).width());
         const int cell = std::min(share, std::max(naturalSize, imageWidth));
         shown.push_back({static_cast<double>(total), static_cast<double>(cell), std::min(cell, imageWidth)});
         total += cell;
@@ -132,7 +94,7 @@ QRectF CavitySchematic::imageRect(const Place& place, const QPixmap& image) cons
 
 QRectF CavitySchematic::imageRect(int index) const {
     const Place place = places()[static_cast<std::size_t>(index)];
-    return imageRect(place, imageOf(icon(index).elementType, place.imageWidth));
+    return imageRect(place, imageOf(elementType(index), place.imageWidth));
 }
 
 int CavitySchematic::iconAt(const QPoint& point) const {
@@ -156,7 +118,7 @@ bool CavitySchematic::event(QEvent* event) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const int index = iconAt(help->pos());
         if (index >= 0) {
-            QToolTip::showText(help->globalPos(), QString::fromStdString(icon(index).elementType), this,
+            QToolTip::showText(help->globalPos(), QString::fromStdString(elementType(index)), this,
                                imageRect(index).toAlignedRect());
             return true;
         }
@@ -172,7 +134,7 @@ void CavitySchematic::paintEvent(QPaintEvent*) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (std::floor(shown[i].left) <= drawnUpTo)
             continue;
-        const QPixmap image = imageOf(m_icons[i]->elementType, shown[i].imageWidth);
+        const QPixmap image = imageOf(elementType(static_cast<int>(i)), shown[i].imageWidth);
         if (image.isNull())
             continue;
         const QRectF place = imageRect(shown[i], image);

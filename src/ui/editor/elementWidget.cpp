@@ -1,8 +1,8 @@
 #include "ui/editor/elementWidget.h"
 
 #include "optics/elementFeatures.h"
-#include "ui/app/myApp.h"
 #include "ui/common/numericEntry.h"
+#include "ui/editor/cavityEditor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -15,18 +15,24 @@ namespace orlenz {
 
 namespace {
 
-int nextElementID = 1;
-
 // The background of a selected row.
 const QColor selectedRowColour(0xcf, 0xe0, 0xfc);
 
-// The index of "entry1" (0) or "entry2" (1) in the row's arrays.
-int indexOf(const std::string& key) {
-    return key == "entry1" ? 0 : 1;
+EntryField fieldOf(const std::string& key) {
+    return key == "entry1" ? EntryField::entry1 : EntryField::entry2;
 }
 
-const char* keyOf(int index) {
-    return index == 0 ? "entry1" : "entry2";
+// The background of an entry that shows `check`.
+QString backgroundOf(EntryCheck check) {
+    switch (check) {
+    case EntryCheck::number:
+        break;
+    case EntryCheck::intermediate:
+        return QString::fromLatin1(intermediateColour);
+    case EntryCheck::invalid:
+        return QString::fromLatin1(invalidColour);
+    }
+    return QString();
 }
 
 } // namespace
@@ -50,21 +56,9 @@ std::pair<QString, QString> entryMeanings(const std::string& type) {
     return {"Not used by the calculation", "Refractive index behind the element"};
 }
 
-RowState newRowState(const std::string& type, const EntryValue& value1, const EntryValue& value2) {
-    const InitialEntries initial = initialEntries(type);
-    return {nextElementID++,
-            type,
-            QString::fromStdString(entryText(initial.entry1.text, value1)),
-            QString::fromStdString(entryText(initial.entry2.text, value2)),
-            {},
-            std::nullopt};
-}
-
-ElementWidget::ElementWidget(MyApp& mainWindow, int position, const RowState& state)
-    : keptMembers(state.keptMembers), mainWindow(mainWindow), id(state.elementID), type(state.type),
-      order(position),
-      numberText(QString::number(position)), texts{state.entry1, state.entry2}, recordedTexts{state.entry1,
-                                                                                              state.entry2} {
+ElementWidget::ElementWidget(CavityEditor& editor, int elementID)
+    : editor(editor), id(elementID), type(editor.document().find(elementID)->Type),
+      number(editor.document().positionOf(elementID)) {
     QPalette rowPalette = palette();
     rowPalette.setColor(QPalette::AlternateBase, selectedRowColour);
     setPalette(rowPalette);
@@ -75,38 +69,39 @@ ElementWidget::ElementWidget(MyApp& mainWindow, int position, const RowState& st
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
     hide();
-    setSelected(false);
+    showSelected(false);
 }
 
-QLineEdit* ElementWidget::makeEntry(int index) {
-    const InitialEntries initial = initialEntries(type);
-    const InitialEntry& start = index == 0 ? initial.entry1 : initial.entry2;
-    const auto [meaning1, meaning2] = entryMeanings(type);
-    auto* field = new QLineEdit(texts[index]);
-    field->setPlaceholderText(QString::fromStdString(start.placeholder));
-    field->setValidator(mainWindow.validatorFloat);
-    field->setEnabled(start.enabled);
-    field->setToolTip(index == 0 ? meaning1 : meaning2);
-    showBackground(*field, backgrounds[index]);
+const CavityRow& ElementWidget::row() const {
+    return *editor.document().find(id);
+}
 
-    const std::string key = keyOf(index);
-    connect(field, &QLineEdit::returnPressed, mainWindow.button_calcCavity, &QPushButton::click);
-    connect(field, &QLineEdit::returnPressed, this, &ElementWidget::entry_onReturn);
-    connect(field, &QLineEdit::textChanged, this,
-            [this, index](const QString& text) { texts[index] = text; });
-    connect(field, &QLineEdit::textChanged, &mainWindow, &MyApp::cavityEdited);
-    connect(field, &QLineEdit::textEdited, this,
-            [this, key](const QString& text) { entryEdited(key, text); });
-    return field;
+QLineEdit* ElementWidget::makeEntry(EntryField field) {
+    const InitialEntries initial = initialEntries(type);
+    const bool first = field == EntryField::entry1;
+    const InitialEntry& start = first ? initial.entry1 : initial.entry2;
+    const auto [meaning1, meaning2] = entryMeanings(type);
+    auto* entry = new QLineEdit(row().text(field));
+    entry->setPlaceholderText(QString::fromStdString(start.placeholder));
+    entry->setValidator(&editor.validator());
+    entry->setEnabled(start.enabled);
+    entry->setToolTip(first ? meaning1 : meaning2);
+    showBackground(*entry, backgroundOf(row().shownCheck(field)));
+
+    connect(entry, &QLineEdit::returnPressed, &editor, &CavityEditor::calculateRequested);
+    connect(entry, &QLineEdit::returnPressed, &editor, &CavityEditor::focusFirstEmptyEntry);
+    connect(entry, &QLineEdit::textChanged, this,
+            [this, field](const QString& text) { entryChanged(field, text); });
+    return entry;
 }
 
 void ElementWidget::buildColumns() {
     if (!hasColumns()) {
-        label_number = new NumberLabel(numberText);
+        label_number = new NumberLabel(QString::number(number));
         label_name = new QLabel(QString::fromStdString(type));
         label_name->setMinimumWidth(110);
-        entry1 = makeEntry(0);
-        entry2 = makeEntry(1);
+        entry1 = makeEntry(EntryField::entry1);
+        entry2 = makeEntry(EntryField::entry2);
         // The layout is filled before the row takes it: a layout of the row's own would ask the
         // row to lay out again with every column added, each request posted to the event queue
         // and compared with every event waiting there.
@@ -146,11 +141,12 @@ bool ElementWidget::isHeld() const {
     return held || pressedAt || isAncestorOf(window()->focusWidget());
 }
 
-void ElementWidget::focusEntry(const std::string& key, Qt::FocusReason reason) {
+void ElementWidget::focusEntry(EntryField field, Qt::FocusReason reason) {
     buildColumns();
     // Focused first, so that the row keeps its columns while the list scrolls to it.
-    entry(key)->setFocus(reason);
-    mainWindow.scrollArea_elements->ensureWidgetVisible(this);
+    QLineEdit* entry = field == EntryField::entry1 ? entry1 : entry2;
+    entry->setFocus(reason);
+    editor.scrollIntoView(*this);
 }
 
 QLineEdit* ElementWidget::entry(const std::string& key) const {
@@ -161,41 +157,38 @@ QLineEdit* ElementWidget::entry(const std::string& key) const {
     return nullptr;
 }
 
-const QString& ElementWidget::text(const std::string& key) const {
-    return texts[indexOf(key)];
-}
-
-EntryValue ElementWidget::readEntry(const std::string& key) {
-    if (key != "entry1" && key != "entry2")
-        return std::nullopt;
-    const int index = indexOf(key);
-    const EntryReading reading = readEntryText(texts[index]);
-    backgrounds[index] = reading.background;
-    if (QLineEdit* field = entry(key))
-        showBackground(*field, reading.background);
-    return reading.value;
-}
-
 EntryValue ElementWidget::peekEntry(const std::string& key) const {
     if (key != "entry1" && key != "entry2")
         return std::nullopt;
-    return readEntryText(text(key)).value;
+    return row().value(fieldOf(key));
 }
 
-void ElementWidget::markInvalid(const std::string& key) {
-    const int index = indexOf(key);
-    backgrounds[index] = QString::fromLatin1(invalidColour);
-    if (QLineEdit* field = entry(key))
-        showBackground(*field, backgrounds[index]);
-}
-
-void ElementWidget::setNumberLabel(const std::string& text) {
-    numberText = QString::fromStdString(text);
+void ElementWidget::showNumber(int position) {
+    number = position;
     if (label_number)
-        label_number->setNumber(numberText);
+        label_number->setNumber(QString::number(position));
 }
 
-void ElementWidget::setSelected(bool selected) {
+void ElementWidget::showEntryText(EntryField field) {
+    QLineEdit* entry = field == EntryField::entry1 ? entry1 : entry2;
+    const QString& text = row().text(field);
+    // Setting the text it already shows would move the cursor of the user typing in it.
+    if (!entry || entry->text() == text)
+        return;
+    entry->setText(text);
+    // A long number shows its first digits, unless the user is typing in the entry.
+    if (!entry->hasFocus())
+        entry->setCursorPosition(0);
+}
+
+void ElementWidget::showEntryColours() {
+    if (!hasColumns())
+        return;
+    showBackground(*entry1, backgroundOf(row().shownCheck(EntryField::entry1)));
+    showBackground(*entry2, backgroundOf(row().shownCheck(EntryField::entry2)));
+}
+
+void ElementWidget::showSelected(bool selected) {
     setAutoFillBackground(selected);
     setBackgroundRole(selected ? QPalette::AlternateBase : QPalette::Base);
 }
@@ -204,70 +197,30 @@ bool ElementWidget::isSelected() const {
     return autoFillBackground();
 }
 
-RowState ElementWidget::state() const {
-    return {id, type, texts[0], texts[1], keptMembers, std::nullopt};
-}
-
-const QString& ElementWidget::recordedText(const std::string& key) const {
-    return recordedTexts[indexOf(key)];
-}
-
-void ElementWidget::setEntryText(const std::string& key, const QString& text) {
-    const int index = indexOf(key);
-    recordedTexts[index] = text;
-    QLineEdit* field = entry(key);
-    if (!field) {
-        if (texts[index] != text) {
-            texts[index] = text;
-            mainWindow.cavityEdited();
-        }
-        return;
-    }
-    // Setting the text it already shows would move the cursor of the user typing in it.
-    if (field->text() == text)
-        return;
-    field->setText(text);
-    // A long number shows its first digits, unless the user is typing in the entry.
-    if (!field->hasFocus())
-        field->setCursorPosition(0);
-}
-
-void ElementWidget::entryEdited(const std::string& key, const QString& text) {
-    mainWindow.editEntry(id, key, recordedText(key), text);
+void ElementWidget::entryChanged(EntryField field, const QString& text) {
+    const QString& before = row().text(field);
+    if (text != before)
+        editor.editEntry(id, field, before, text);
 }
 
 void ElementWidget::moveUp() {
-    const ElementRecord* record = mainWindow.cavity.findElement(id);
-    if (record && record->Order != 0)
-        mainWindow.moveElement(id, record->Order - 1);
+    const int position = editor.document().positionOf(id);
+    if (position > 0)
+        editor.moveElement(id, position - 1);
 }
 
 void ElementWidget::moveDown() {
-    const ElementRecord* record = mainWindow.cavity.findElement(id);
-    if (record && record->Order < mainWindow.cavity.numberOfElements - 1)
-        mainWindow.moveElement(id, record->Order + 1);
-}
-
-void ElementWidget::entry_onReturn() {
-    for (const ElementRecord& record : mainWindow.cavity.elementList) {
-        auto* row = dynamic_cast<ElementWidget*>(record.Widget);
-        if (!row)
-            continue;
-        for (const std::string key : {"entry1", "entry2"}) {
-            if (!row->readEntry(key)) {
-                row->focusEntry(key, Qt::OtherFocusReason);
-                return;
-            }
-        }
-    }
+    const int position = editor.document().positionOf(id);
+    if (position >= 0 && position < editor.document().count() - 1)
+        editor.moveElement(id, position + 1);
 }
 
 bool ElementWidget::focusNextPrevChild(bool next) {
     const QWidget* focused = QApplication::focusWidget();
-    const int index = focused && focused == entry1 ? 0 : focused && focused == entry2 ? 1 : -1;
-    if (index < 0)
+    if (!focused || (focused != entry1 && focused != entry2))
         return QWidget::focusNextPrevChild(next);
-    return focusNeighbour(index, next) || leaveList(next);
+    const EntryField field = focused == entry1 ? EntryField::entry1 : EntryField::entry2;
+    return editor.focusNeighbour(id, field, next) || leaveList(next);
 }
 
 // The rows' entries stand in the window's focus chain in the order their columns were made: the
@@ -287,24 +240,6 @@ bool ElementWidget::leaveList(bool next) {
     }
 }
 
-bool ElementWidget::focusNeighbour(int index, bool next) {
-    const std::vector<ElementRecord>& list = mainWindow.cavity.elementList;
-    const ElementRecord* record = mainWindow.cavity.findElement(id);
-    if (!record)
-        return false;
-    const int step = next ? 1 : -1;
-    const int places = 2 * static_cast<int>(list.size());
-    for (int slot = 2 * record->Order + index + step; slot >= 0 && slot < places; slot += step) {
-        auto* row = dynamic_cast<ElementWidget*>(list[static_cast<std::size_t>(slot / 2)].Widget);
-        const InitialEntries initial = initialEntries(row->type);
-        if ((slot % 2 == 0 ? initial.entry1 : initial.entry2).enabled) {
-            row->focusEntry(keyOf(slot % 2), next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
-}
-
 void ElementWidget::openMenu(const QPoint& position) {
     QMenu menu(this);
     QAction* up = menu.addAction(QStringLiteral("Move up"));
@@ -318,15 +253,14 @@ void ElementWidget::openMenu(const QPoint& position) {
         return;
     if (chosen == up || chosen == down)
         chosen == up ? moveUp() : moveDown();
-    else if (const ElementRecord* record = mainWindow.cavity.findElement(id)) {
-        mainWindow.insertElement(chosen->text().toStdString(), record->Order + 1);
-    }
+    else
+        editor.addElement(chosen->text().toStdString(), editor.document().positionOf(id) + 1);
 }
 
 void ElementWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         setFocus();
-        mainWindow.selectElement(id, QApplication::keyboardModifiers());
+        editor.selectElement(id, QApplication::keyboardModifiers());
         pressedAt = event->pos();
     } else if (event->button() == Qt::RightButton) {
         openMenu(event->pos());
@@ -343,14 +277,14 @@ void ElementWidget::mouseMoveEvent(QMouseEvent* event) {
         setCursor(Qt::ClosedHandCursor);
     }
     if (dragging)
-        mainWindow.showDropPlace(id, mapToGlobal(event->pos()));
+        editor.showDropPlace(id, mapToGlobal(event->pos()));
     event->accept();
 }
 
 void ElementWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (dragging) {
         unsetCursor();
-        mainWindow.dropElement(id, mapToGlobal(event->pos()));
+        editor.dropElement(id, mapToGlobal(event->pos()));
     }
     pressedAt.reset();
     dragging = false;

@@ -29,8 +29,8 @@ void PrintTo(const AgreementCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-HeadlessCavity cavityOf(const AgreementCase& c) {
-    HeadlessCavity cavity;
+TextCavity cavityOf(const AgreementCase& c) {
+    TextCavity cavity;
     for (const auto& row : c.rows)
         cavity.addTyped(row[0], row[1], row[2]);
     const Matrix2 m = c.custom;
@@ -44,14 +44,14 @@ class BeamAgreement : public ::testing::TestWithParam<AgreementCase> {};
 
 TEST_P(BeamAgreement, EveryCallerCalculatesWhatTheWindowCalculates) {
     const AgreementCase& c = GetParam();
-    HeadlessCavity cavity = cavityOf(c);
+    TextCavity cavity = cavityOf(c);
     ASSERT_TRUE(cavity.model.basicSetup());
     const std::vector<double> lengths = linspace(c.from, c.to, samplesPerSegment);
 
     // The window's verdict on each length, the cavity calculated on its own.
     std::vector<bool> window;
     for (const double length : lengths) {
-        HeadlessCavity single = cavityOf(c);
+        TextCavity single = cavityOf(c);
         single.row(1).setEntryText("entry1", formatNumber(length));
         window.push_back(single.model.calcCavity());
     }

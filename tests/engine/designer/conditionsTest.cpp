@@ -56,9 +56,9 @@ class TwoMirrorConditions : public ::testing::TestWithParam<TwoMirror> {};
 TEST_P(TwoMirrorConditions, AnswerTheClosedForm) {
     const TwoMirror t = GetParam();
     const std::string R1 = std::to_string(t.R1), R2 = std::to_string(t.R2), L = std::to_string(t.L);
-    HeadlessCavity c = calculatedCavity({{mirror(t.R1), std::isinf(t.R1) ? "0" : R1.c_str(), "0"},
-                                         {"Distance", L.c_str(), "1"},
-                                         {mirror(t.R2), std::isinf(t.R2) ? "0" : R2.c_str(), "0"}});
+    TextCavity c = calculatedCavity({{mirror(t.R1), std::isinf(t.R1) ? "0" : R1.c_str(), "0"},
+                                     {"Distance", L.c_str(), "1"},
+                                     {mirror(t.R2), std::isinf(t.R2) ? "0" : R2.c_str(), "0"}});
     const MatrixPair M = *c.model.cavityMatrix;
     const auto& records = c.model.elementList;
     const auto answer = [&](const std::string& name, std::optional<int> at, std::optional<int> position) {
@@ -101,7 +101,7 @@ class RangeEnds : public ::testing::TestWithParam<RangeCase> {};
 
 // A half-confocal cavity: stability exactly 1 in both planes, length 100.
 TEST_P(RangeEnds, IncludeBothEndsAndNothingWhenReversed) {
-    HeadlessCavity c = calculatedCavity(
+    TextCavity c = calculatedCavity(
         {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}});
     const RangeCase r = GetParam();
     const auto given = evalConditions(*c.model.cavityMatrix, c.model.elementList, r.name, std::nullopt,
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Conditions, PairAnswersOnlyWhenBothPlanesAreInRange) {
     // The tilted mirror makes the tangential and sagittal radii differ.
-    HeadlessCavity c = calculatedCavity(
+    TextCavity c = calculatedCavity(
         {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "30"}});
     const MatrixPair M = *c.model.cavityMatrix;
     const auto w0 = *cond_w0_size(M, 0, everything, wl);
@@ -134,11 +134,11 @@ TEST(Conditions, PairAnswersOnlyWhenBothPlanesAreInRange) {
 TEST(Conditions, BeamAtAnInterfaceIsMeasuredInTheMediumInFrontOfIt) {
     // Equivalent to an air-filled flat-curved cavity of length 100 + 100/1.5 and mirror radius
     // 300/1.5; the interface sits 100 mm from the flat mirror, in air.
-    HeadlessCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
-                                         {"Distance", "100", "1"},
-                                         {"Flat Interface", "0", "1.5"},
-                                         {"Distance", "100", "1.5"},
-                                         {"Curved Mirror", "300", "0"}});
+    TextCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                     {"Distance", "100", "1"},
+                                     {"Flat Interface", "0", "1.5"},
+                                     {"Distance", "100", "1.5"},
+                                     {"Curved Mirror", "300", "0"}});
     const double L = 100 + 100 / 1.5;
     const double zR = std::sqrt(L * (200 - L));
     const double wAir = 1000 * std::sqrt(wl * zR / M_PI) * std::sqrt(1 + std::pow(100 / zR, 2));
@@ -163,13 +163,13 @@ TEST(Conditions, BeamAtAnInterfaceIsMeasuredInTheMediumInFrontOfIt) {
 TEST(Conditions, BeamBehindABlockIsMeasuredInTheMediumAroundIt) {
     // A block lets the beam out into the medium it came from: a lens right behind a block in a
     // medium of index 1.3 sees the beam in that medium, as the beam-size sweep does.
-    HeadlessCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
-                                         {"Flat Interface", "0", "1.3"},
-                                         {"Distance", "80", "1.3"},
-                                         {"Block", "10", "1.6"},
-                                         {"Thin Lens", "400", "0"},
-                                         {"Distance", "60", "1.3"},
-                                         {"Curved Mirror", "300", "0"}});
+    TextCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                     {"Flat Interface", "0", "1.3"},
+                                     {"Distance", "80", "1.3"},
+                                     {"Block", "10", "1.6"},
+                                     {"Thin Lens", "400", "0"},
+                                     {"Distance", "60", "1.3"},
+                                     {"Curved Mirror", "300", "0"}});
     const auto given = cond_w_element(*c.model.cavityMatrix, c.model.elementList, 4, 0, everything, wl);
     ASSERT_TRUE(given);
     EXPECT_EQ(indexInFrontOf(4, c.model.elementList), 1.3);
@@ -180,10 +180,10 @@ TEST(Conditions, BeamBehindABlockIsMeasuredInTheMediumAroundIt) {
 }
 
 TEST(Conditions, CavityLengthAddsTheEnteredLengths) {
-    HeadlessCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
-                                         {"Block", "10", "1.5"},
-                                         {"Distance", "90", "1"},
-                                         {"Curved Mirror", "300", "0"}});
+    TextCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                     {"Block", "10", "1.5"},
+                                     {"Distance", "90", "1"},
+                                     {"Curved Mirror", "300", "0"}});
     const auto given = cond_cavDistance(c.model.elementList, 50, 150);
     ASSERT_TRUE(given);
     EXPECT_EQ(given->values[0], 100.0);
@@ -192,7 +192,7 @@ TEST(Conditions, CavityLengthAddsTheEnteredLengths) {
 }
 
 TEST(Conditions, ElementOutsideTheCavityOrMissingNeverAnswers) {
-    HeadlessCavity c = calculatedCavity(
+    TextCavity c = calculatedCavity(
         {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}});
     const MatrixPair M = *c.model.cavityMatrix;
     const auto& records = c.model.elementList;

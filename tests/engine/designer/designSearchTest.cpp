@@ -161,7 +161,7 @@ std::vector<SearchCase> searchCases() {
 TEST(CalcSolutions, GivesWhatThePlainSearchGives) {
     for (const SearchCase& c : searchCases()) {
         SCOPED_TRACE(c.title);
-        HeadlessCavity cavity = calculatedCavity(*c.rows, c.custom);
+        TextCavity cavity = calculatedCavity(*c.rows, c.custom);
         const DesignRequest request = requestFor(cavity.model, c.ranges, c.conditions);
         const auto reference = referenceSearch(cavity.model, request);
         EXPECT_FALSE(reference.empty());
@@ -192,7 +192,7 @@ std::vector<std::uint64_t> referenceUnanswered(const std::vector<testing::Refere
 TEST(CalcSolutions, CountsTheStableCombinationsAndThoseEachConditionDidNotAnswer) {
     for (const SearchCase& c : searchCases()) {
         SCOPED_TRACE(c.title);
-        HeadlessCavity cavity = calculatedCavity(*c.rows, c.custom);
+        TextCavity cavity = calculatedCavity(*c.rows, c.custom);
         DesignRequest request = requestFor(cavity.model, c.ranges, c.conditions);
         const auto reference = referenceSearch(cavity.model, request);
         for (const KeepRule keep : {KeepRule::AnyAnswer, KeepRule::EveryAnswer})
@@ -232,7 +232,7 @@ TEST(RejectionSummary, SaysHowManyWereNotStableAndWhatEachConditionRemovedWhileA
 }
 
 TEST(CalcSolutions, UnstableCombinationsAreDroppedWhateverTheConditions) {
-    HeadlessCavity cavity = calculatedCavity(
+    TextCavity cavity = calculatedCavity(
         {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}});
     // Lengths 0, 100, 200 and 300: only 100 is stable (0 and 200 lie on the edges).
     const DesignSolutions found = calcSolutions(
@@ -247,11 +247,11 @@ TEST(CalcSolutions, UnstableCombinationsAreDroppedWhateverTheConditions) {
 // round trip's half trace is 2g^2 - 1, and a beam is confined for 0 < g^2 < 1, that is R > 100
 // and R != 200. At R = 100 rounding puts the half trace just inside (-1, 1), yet q0 is no beam.
 TEST(CalcSolutions, CombinationsAtTheEdgeOfStabilityAreNotKept) {
-    HeadlessCavity cavity = calculatedCavity({{"Flat Mirror", "0", "0"},
-                                              {"Distance", "100", "1"},
-                                              {"Curved Mirror", "150", "0"},
-                                              {"Distance", "100", "1"},
-                                              {"Flat Mirror", "0", "0"}});
+    TextCavity cavity = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                          {"Distance", "100", "1"},
+                                          {"Curved Mirror", "150", "0"},
+                                          {"Distance", "100", "1"},
+                                          {"Flat Mirror", "0", "0"}});
     const DesignSolutions found = calcSolutions(
         requestFor(cavity.model, {{2, 100, 400, 7}}, {firstRow, condition("w(0)", 0, everything)}));
     std::vector<double> radii;
@@ -264,7 +264,7 @@ TEST(CalcSolutions, CombinationsAtTheEdgeOfStabilityAreNotKept) {
 }
 
 TEST(CalcSolutions, LastElementChangesFastest) {
-    HeadlessCavity cavity =
+    TextCavity cavity =
         calculatedCavity({{"Flat Mirror", "0", "0"}, {"Distance", "40", "1"}, {"Curved Mirror", "200", "0"}});
     const DesignSolutions found =
         calcSolutions(requestFor(cavity.model, {{1, 40, 60, 3}, {2, 200, 300, 2}}, {firstRow}));
@@ -293,7 +293,7 @@ TEST(CalcSolutions, ValueListsOfARow) {
         {100.0, 200.0, std::nullopt, {}},
         {std::nullopt, 200.0, 3.0, {0, 100, 200}},
     };
-    HeadlessCavity cavity = calculatedCavity(
+    TextCavity cavity = calculatedCavity(
         {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "1000", "0"}});
     for (const ValuesCase& c : cases) {
         DesignRequest request = requestFor(cavity.model, {}, {firstRow});
@@ -310,7 +310,7 @@ TEST(CalcSolutions, ValueListsOfARow) {
 }
 
 TEST(CalcSolutions, AllCountsOneGiveTheCurrentCavity) {
-    HeadlessCavity cavity = calculatedCavity(zFold);
+    TextCavity cavity = calculatedCavity(zFold);
     const DesignSolutions found = calcSolutions(requestFor(cavity.model, {}, {firstRow}));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.combination(0), (std::vector<double>{0, 500, 400, 220, 10, 215, 400, 800, 0}));
@@ -319,7 +319,7 @@ TEST(CalcSolutions, AllCountsOneGiveTheCurrentCavity) {
 }
 
 TEST(CalcSolutions, SameRowsWhateverTheThreadsAndBlocks) {
-    HeadlessCavity cavity = calculatedCavity(zFold);
+    TextCavity cavity = calculatedCavity(zFold);
     DesignRequest request = requestFor(cavity.model, {{1, 300, 700, 5}, {3, 180, 260, 9}, {5, 180, 250, 8}},
                                        {firstRow, condition("Waist", 20, 200, 4)});
     request.threads = 1;
@@ -336,7 +336,7 @@ TEST(CalcSolutions, SameRowsWhateverTheThreadsAndBlocks) {
 }
 
 TEST(CalcSolutions, EveryAnswerKeepsTheRowsThatAnsweredAll) {
-    HeadlessCavity cavity = calculatedCavity(zFold);
+    TextCavity cavity = calculatedCavity(zFold);
     DesignRequest request =
         requestFor(cavity.model, {{3, 180, 260, 9}, {5, 180, 250, 8}},
                    {firstRow, condition("Waist", 80, 150, 4), condition("Stability", 0.3, 0.9)});
@@ -356,7 +356,7 @@ TEST(CalcSolutions, EveryAnswerKeepsTheRowsThatAnsweredAll) {
 }
 
 TEST(CalcSolutions, EmptyRangeEntriesMeanZero) {
-    HeadlessCavity cavity = calculatedCavity(zFold);
+    TextCavity cavity = calculatedCavity(zFold);
     const DesignRequest request = requestFor(
         cavity.model, {},
         {firstRow, {"Stability", std::nullopt, std::nullopt, {}}, {"Cav. length", 0.0, std::nullopt, {}}});
@@ -368,7 +368,7 @@ TEST(CalcSolutions, EmptyRangeEntriesMeanZero) {
 }
 
 TEST(CalcSolutions, EmptyProductExaminesNothingButNamesTheHeaders) {
-    HeadlessCavity cavity = calculatedCavity(zFold);
+    TextCavity cavity = calculatedCavity(zFold);
     const DesignSolutions found =
         calcSolutions(requestFor(cavity.model, {{3, 180, 260, 9}, {5, 0, 0, 0}}, {firstRow}));
     EXPECT_EQ(found.status, SearchStatus::Finished);
@@ -378,7 +378,7 @@ TEST(CalcSolutions, EmptyProductExaminesNothingButNamesTheHeaders) {
 }
 
 TEST(CalcSolutions, ReportsProgressAndStopsWhenCancelled) {
-    HeadlessCavity cavity = calculatedCavity(zFold);
+    TextCavity cavity = calculatedCavity(zFold);
     DesignRequest request =
         requestFor(cavity.model, {{1, 300, 700, 40}, {3, 180, 260, 40}, {5, 180, 250, 40}}, {firstRow});
     request.combinationsPerBlock = 500;
@@ -440,7 +440,7 @@ private:
 };
 
 TEST(CalcSolutions, HandsTheBlocksToASinkInOrderUntilItRefuses) {
-    HeadlessCavity cavity = calculatedCavity(zFold);
+    TextCavity cavity = calculatedCavity(zFold);
     DesignRequest request =
         requestFor(cavity.model, {{1, 300, 700, 5}, {3, 180, 260, 9}, {5, 180, 250, 8}}, {firstRow});
     const std::vector<std::uint64_t> all = combinationsOf(calcSolutions(request));
@@ -464,7 +464,7 @@ TEST(CalcSolutions, HandsTheBlocksToASinkInOrderUntilItRefuses) {
 }
 
 TEST(CalcSolutions, StopsAtTheRowLimitWithTheFirstRows) {
-    HeadlessCavity cavity = calculatedCavity(zFold);
+    TextCavity cavity = calculatedCavity(zFold);
     DesignRequest request =
         requestFor(cavity.model, {{1, 300, 700, 5}, {3, 180, 260, 9}, {5, 180, 250, 8}}, {firstRow});
     const DesignSolutions all = calcSolutions(request);
@@ -493,7 +493,7 @@ TEST(CalcSolutions, StopsAtTheRowLimitWithTheFirstRows) {
 // A search on a thread of its own gives the same result, tells its end once, and stops when
 // dropped.
 TEST(BackgroundWork, GivesTheSearchResultTellsItsEndAndCancelsWhenDropped) {
-    HeadlessCavity cavity = calculatedCavity(zFold);
+    TextCavity cavity = calculatedCavity(zFold);
     DesignRequest request =
         requestFor(cavity.model, {{1, 300, 700, 40}, {3, 180, 260, 40}, {5, 180, 250, 40}}, {firstRow});
     request.combinationsPerBlock = 500;
@@ -514,7 +514,7 @@ TEST(BackgroundWork, GivesTheSearchResultTellsItsEndAndCancelsWhenDropped) {
 }
 
 TEST(CalcSolutions, RefusesWhatItCannotSearch) {
-    HeadlessCavity cavity = calculatedCavity(withCustom, customLens);
+    TextCavity cavity = calculatedCavity(withCustom, customLens);
     DesignRequest noMatrix = requestFor(cavity.model, {}, {firstRow});
     noMatrix.elements[2].customMatrix.reset();
     EXPECT_EQ(calcSolutions(noMatrix).status, SearchStatus::InvalidCavity);
@@ -531,13 +531,13 @@ TEST(CalcSolutions, RefusesWhatItCannotSearch) {
 }
 
 TEST(DesignerElements, OpenWithTheSweptParameter) {
-    HeadlessCavity cavity = calculatedCavity({{"Flat Mirror", "0", "0"},
-                                              {"Distance", "100", "1"},
-                                              {"Flat Interface", "0", "1.5"},
-                                              {"Custom Element", "0", "1.5"},
-                                              {"Distance", "50", "1.5"},
-                                              {"Curved Mirror", "300", "0"}},
-                                             Matrix2{1, 0, 0, 1});
+    TextCavity cavity = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                          {"Distance", "100", "1"},
+                                          {"Flat Interface", "0", "1.5"},
+                                          {"Custom Element", "0", "1.5"},
+                                          {"Distance", "50", "1.5"},
+                                          {"Curved Mirror", "300", "0"}},
+                                         Matrix2{1, 0, 0, 1});
     const std::vector<DesignerElement> elements = designerElements(cavity.model);
     ASSERT_EQ(elements.size(), 6u);
     EXPECT_EQ(elements[0].start, 0.0);

@@ -18,8 +18,8 @@ void PrintTo(const ConditionAnswer& answer, std::ostream* out) {
 
 namespace orlenz::testing {
 
-HeadlessCavity calculatedCavity(const ElementRows& rows, const Matrix2& custom) {
-    HeadlessCavity c;
+TextCavity calculatedCavity(const ElementRows& rows, const Matrix2& custom) {
+    TextCavity c;
     for (const auto& row : rows)
         c.addTyped(row[0], row[1], row[2]);
     c.model.customEntryPrompt = [custom](char letter) -> std::optional<double> {

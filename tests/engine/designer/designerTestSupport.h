@@ -1,8 +1,8 @@
 #pragma once
 // Cavities, requests and a plain reference search shared by the designer's tests.
 
+#include "../optics/textCavity.h"
 #include "designer/designSearch.h"
-#include "optics/headlessCavity.h"
 
 #include <array>
 #include <functional>
@@ -19,7 +19,7 @@ namespace orlenz::testing {
 using ElementRows = std::vector<std::array<const char*, 3>>; // type, entry1, entry2 as typed
 
 // Builds a cavity from typed rows and calculates it; a custom element gets `custom`.
-HeadlessCavity calculatedCavity(const ElementRows& rows, const Matrix2& custom = Matrix2{});
+TextCavity calculatedCavity(const ElementRows& rows, const Matrix2& custom = Matrix2{});
 
 struct Vary {
     int order;

@@ -92,7 +92,7 @@ TEST(MatchingSolver, ReachesAnExactTwoLensArrangementAndTheTraceAgrees) {
 // face. Through a thick substrate behind a curved entrance mirror both must give one coupling.
 TEST(MatchingSolver, CouplingAgreesWithTheTraceThroughAThickSubstrate) {
     const testing_cavities::TwoMirror t{300.0, 500.0, 180.0, wl};
-    HeadlessCavity c = testing_cavities::twoMirrorCavity(t);
+    TextCavity c = testing_cavities::twoMirrorCavity(t);
     ASSERT_TRUE(c.model.calcCavity());
     MatchingSetup setup;
     setup.input = {InputPlane{0.3, -60.0, 1.0}, InputPlane{0.25, -40.0, 1.0}};

@@ -32,11 +32,11 @@ ParameterMap mapOf(const cavity& model, const MapSettings& settings, int threads
 // With G1 = 1 - 500 / f and G2 = 1 - 300 / f the half trace is 2 G1 G2 - 1, so the cavity is stable
 // for 0 < D < 2 and 10/3 < D < 16/3 dioptres (D = 1000 / f with f in mm).
 TEST(ParameterMap, MagnisThermalLensZones) {
-    HeadlessCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
-                                         {"Distance", "300", "1"},
-                                         {"Thin Lens", "1000", "0"},
-                                         {"Distance", "500", "1"},
-                                         {"Flat Mirror", "0", "0"}});
+    TextCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                     {"Distance", "300", "1"},
+                                     {"Thin Lens", "1000", "0"},
+                                     {"Distance", "500", "1"},
+                                     {"Flat Mirror", "0", "0"}});
     MapSettings settings;
     settings.x = {2, EntryField::entry1, 150.0, 3000.0, 400}; // f: D from 1/3 to 6.67 dioptres
     settings.y = {1, EntryField::entry1, 300.0, 300.0, 1};    // the 300 mm arm, held
@@ -59,7 +59,7 @@ TEST(ParameterMap, MagnisThermalLensZones) {
 // Two mirrors, R1 = 300 and R2, L apart (Kogelnik and Li): stable where 0 < g1 g2 < 1, with the
 // normalised stability 1 - (2 g1 g2 - 1)^2 and the radius w2 on the second mirror.
 TEST(ParameterMap, TwoMirrorCavityOverLengthAndRadius) {
-    HeadlessCavity c = calculatedCavity(
+    TextCavity c = calculatedCavity(
         {{"Curved Mirror", "300", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "500", "0"}});
     MapSettings settings;
     settings.x = {1, EntryField::entry1, 10.0, 900.0, 90};
@@ -106,7 +106,7 @@ class MapRowsEqualSweeps : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(MapRowsEqualSweeps, PointForPoint) {
     const RowCase& p = GetParam();
-    HeadlessCavity c = calculatedCavity(p.rows, Matrix2{1.0, 0.0, -1.0 / 150, 1.0});
+    TextCavity c = calculatedCavity(p.rows, Matrix2{1.0, 0.0, -1.0 / 150, 1.0});
     std::vector<ParameterMap> maps;
     for (const MapQuantity quantity : {MapQuantity::Stability, MapQuantity::BeamRadius, MapQuantity::Ratio})
         for (const MapPlane plane : {MapPlane::Tangential, MapPlane::Sagittal, MapPlane::Both})
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RowCase>& info) { return info.param.name; });
 
 TEST(ParameterMap, ProblemsWithTheSettings) {
-    HeadlessCavity c = calculatedCavity(zFold);
+    TextCavity c = calculatedCavity(zFold);
     const MapAxis distance{3, EntryField::entry1, 200.0, 240.0, 10};
     const MapAxis angle{2, EntryField::entry2, 0.0, 20.0, 10};
     const struct {
@@ -229,7 +229,7 @@ TEST(ParameterMap, ProblemsWithTheSettings) {
 
 // A finished map calculated every point; a map cancelled before it starts, none.
 TEST(ParameterMap, CancelledBeforeItStarts) {
-    HeadlessCavity c = calculatedCavity(zFold);
+    TextCavity c = calculatedCavity(zFold);
     const MapRequest request = mapRequest(
         c.model, {{3, EntryField::entry1, 200.0, 240.0, 50}, {2, EntryField::entry2, 0.0, 20.0, 50}});
     const ParameterMap finished = calcMap(request);

@@ -240,7 +240,7 @@ TEST(SolutionsTable, QuotesNamesThatNeedIt) {
 }
 
 TEST(SolutionsTable, ServesTheValuesOfARealSearch) {
-    HeadlessCavity cavity = testing::calculatedCavity(
+    TextCavity cavity = testing::calculatedCavity(
         {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}});
     DesignRequest request = testing::requestFor(cavity.model, {{1, 50, 150, 11}, {2, 150, 250, 3}},
                                                 {{"Stability", 0.0, 1.0, {}}, {"Waist", 0.0, 1e9, 1}});

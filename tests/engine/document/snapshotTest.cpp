@@ -1,7 +1,7 @@
 #include "document/snapshot.h"
 #include "document/cavityFile.h"
 #include "document/changeDigests.h"
-#include "optics/headlessCavity.h"
+#include "document/headlessCavity.h"
 
 #include "documentTestSupport.h"
 
@@ -88,24 +88,25 @@ TEST(SnapshotDigest, Md5OfKnownTexts) {
     EXPECT_EQ(md5Of("abc").hex(), "900150983cd24fb0d6963f7d28e17f72");
 }
 
-TEST(ConstructSavingList, ReadsEveryRowOnceInOrder) {
+TEST(ConstructSavingList, ChecksEveryRowInOrder) {
     HeadlessCavity cavity;
     cavity.add("Flat Mirror");
     cavity.addTyped("Distance", "150", "");
     cavity.addTyped("Curved Mirror", "300.0", "abc");
     cavity.model.wl_mm = 0.001064;
 
-    const SavingList saved = constructSavingList(cavity.model);
+    const SavingList saved = constructSavingList(cavity.rows);
 
     const CavitySnapshot expected = {makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001064),
                                      makeSavedElement("Distance", 150.0, std::nullopt, 0.001064),
                                      makeSavedElement("Curved Mirror", 300.0, std::nullopt, 0.001064)};
     EXPECT_EQ(saved.snapshot, expected);
     EXPECT_EQ(saved.digest, snapshotDigest(expected));
-    for (int order = 0; order < 3; ++order) {
-        EXPECT_EQ(cavity.row(order).readCount("entry1"), 1);
-        EXPECT_EQ(cavity.row(order).readCount("entry2"), 1);
-    }
+    // Every entry shows how it read: an empty one as the beginning of a number, "abc" as invalid.
+    using Checks = std::array<EntryCheck, 2>;
+    EXPECT_EQ(cavity.rows.at(0).checks, (Checks{EntryCheck::number, EntryCheck::number}));
+    EXPECT_EQ(cavity.rows.at(1).checks, (Checks{EntryCheck::number, EntryCheck::intermediate}));
+    EXPECT_EQ(cavity.rows.at(2).checks, (Checks{EntryCheck::number, EntryCheck::invalid}));
 }
 
 TEST(ConstructSavingList, DigestFollowsValuesNotTexts) {
@@ -117,45 +118,45 @@ TEST(ConstructSavingList, DigestFollowsValuesNotTexts) {
     exchanged.addTyped("Thin Lens", "50", "0");
     exchanged.addTyped("Distance", "150", "1");
 
-    const Digest whole = constructSavingList(typedWhole.model).digest;
-    EXPECT_EQ(whole, constructSavingList(typedPoint.model).digest);
-    EXPECT_NE(whole, constructSavingList(exchanged.model).digest);
+    const Digest whole = constructSavingList(typedWhole.rows).digest;
+    EXPECT_EQ(whole, constructSavingList(typedPoint.rows).digest);
+    EXPECT_NE(whole, constructSavingList(exchanged.rows).digest);
 }
 
 TEST(ChangeDigests, StartsWithAChangeThenNone) {
     HeadlessCavity cavity;
     ChangeDigests digests;
     EXPECT_EQ(digests.cavityMD5, md5Of("0"));
-    EXPECT_TRUE(digests.cavityChanges(cavity.model));
-    EXPECT_FALSE(digests.cavityChanges(cavity.model));
+    EXPECT_TRUE(digests.cavityChanges(cavity.rows));
+    EXPECT_FALSE(digests.cavityChanges(cavity.rows));
 }
 
 TEST(ChangeDigests, TypingAndRestoringAnEntryIsNoChange) {
     HeadlessCavity cavity;
     cavity.add("Flat Mirror");
-    TextElementRow& distance = cavity.addTyped("Distance", "100", "1");
+    HeadlessRow distance = cavity.addTyped("Distance", "100", "1");
     cavity.add("Flat Mirror");
     ChangeDigests digests;
-    ASSERT_TRUE(digests.cavityChanges(cavity.model));
+    ASSERT_TRUE(digests.cavityChanges(cavity.rows));
 
     distance.setEntryText("entry1", "120");
     distance.setEntryText("entry1", "100.0");
-    EXPECT_FALSE(digests.cavityChanges(cavity.model));
+    EXPECT_FALSE(digests.cavityChanges(cavity.rows));
 
     distance.setEntryText("entry1", "120");
-    EXPECT_TRUE(digests.cavityChanges(cavity.model));
+    EXPECT_TRUE(digests.cavityChanges(cavity.rows));
     cavity.model.wl_mm = 0.0008;
-    EXPECT_TRUE(digests.cavityChanges(cavity.model));
+    EXPECT_TRUE(digests.cavityChanges(cavity.rows));
 }
 
 TEST(ChangeDigests, SavedDigestStartsAsTheEmptyCavity) {
     HeadlessCavity cavity;
     ChangeDigests digests;
     cavity.model.wl_mm = 0.0005; // an empty snapshot carries no wavelength
-    EXPECT_TRUE(digests.checkHash(constructSavingList(cavity.model).digest));
+    EXPECT_TRUE(digests.checkHash(constructSavingList(cavity.rows).digest));
 
     cavity.add("Flat Mirror");
-    EXPECT_FALSE(digests.checkHash(constructSavingList(cavity.model).digest));
+    EXPECT_FALSE(digests.checkHash(constructSavingList(cavity.rows).digest));
 
     digests.savedMD5.reset();
     EXPECT_FALSE(digests.checkHash(snapshotDigest({})));

@@ -26,7 +26,7 @@ std::size_t columnOf(const std::string& header) {
 // physical tangential radii appear in the crystal's row only, waists in the rows of
 // length-bearing elements only.
 TEST(BeamDataTable, RowsHoldWhatAppliesToEachElement) {
-    HeadlessCavity cavity;
+    TextCavity cavity;
     cavity.add("Flat Mirror");
     cavity.add("Distance", 60.0, 1.0);
     cavity.add("Brewster Crystal", 10.0, 2.0);
@@ -62,7 +62,7 @@ TEST(BeamDataTable, RowsHoldWhatAppliesToEachElement) {
 }
 
 TEST(BeamDataTable, DelimitedTextHasAHeaderAndEveryValueInFull) {
-    HeadlessCavity cavity = flatDistanceCurved();
+    TextCavity cavity = flatDistanceCurved();
     ASSERT_TRUE(cavity.model.calcCavity());
     const BeamDataTable table(*cavity.model.beamData, {"0 Flat Mirror", "1 Distance", "2 Curved Mirror"});
     const std::string csv = table.delimitedText(',');

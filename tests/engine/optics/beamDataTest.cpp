@@ -13,7 +13,7 @@ using namespace testing_cavities;
 constexpr double c = 299792458.0e3; // mm/s
 const double inf = std::numeric_limits<double>::infinity();
 
-const CavityBeamData& calculated(HeadlessCavity& cavity) {
+const CavityBeamData& calculated(TextCavity& cavity) {
     EXPECT_TRUE(cavity.model.calcCavity());
     return *cavity.model.beamData;
 }
@@ -24,7 +24,7 @@ class TwoMirrorBeamData : public ::testing::TestWithParam<TwoMirror> {};
 // Siegman: the round-trip Gouy phase 2 arccos(+-sqrt(g1 g2)) and the mode spacing.
 TEST_P(TwoMirrorBeamData, FollowsTheClosedForms) {
     const TwoMirror t = GetParam();
-    HeadlessCavity cavity = twoMirrorCavity(t);
+    TextCavity cavity = twoMirrorCavity(t);
     const CavityBeamData& data = calculated(cavity);
     ASSERT_EQ(data.elements.size(), 3u);
     for (int p = 0; p < 2; ++p) {
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoMirrorBeamData,
                                            TwoMirror{300, -1000, 250}, TwoMirror{inf, 400, 100, 0.0008}));
 
 TEST(BeamData, FiveHundredMillimetreCavity) {
-    HeadlessCavity cavity = twoMirrorCavity(TwoMirror{1000, 1000, 500});
+    TextCavity cavity = twoMirrorCavity(TwoMirror{1000, 1000, 500});
     const CavityBeamData& data = calculated(cavity);
     EXPECT_NEAR(data.modes.fsr / 1e6, 299.7925, 5e-5);
     // The symmetric cavity's waist sits exactly in its middle.
@@ -92,7 +92,7 @@ TEST(BeamData, ElementsInAMediumActAsTheirEquivalentAirPaths) {
                           {"Brewster Crystal", 10.0, 2.0, 10.0, {10.0 / 8.0, 10.0 / 2.0}},
                           {"Brewster Plate", 5.0, 1.45, plate, {plate / std::pow(1.45, 3), plate / 1.45}}};
     for (const Case& k : cases) {
-        HeadlessCavity cavity;
+        TextCavity cavity;
         cavity.add("Flat Mirror");
         cavity.add("Distance", 60.0, 1.0);
         cavity.add(k.type, k.d, k.n);
@@ -126,7 +126,7 @@ TEST(BeamData, ElementsInAMediumActAsTheirEquivalentAirPaths) {
 // m and n times the two mode spacings above TEM00, modulo the FSR.
 TEST(BeamData, TransverseModesOfAnAstigmaticCavity) {
     const double theta = 20.0 * M_PI / 180.0;
-    HeadlessCavity cavity = testing_cavities::flatDistanceCurved(300.0, 20.0);
+    TextCavity cavity = testing_cavities::flatDistanceCurved(300.0, 20.0);
     const CavityBeamData& data = calculated(cavity);
     const TwoMirror tangential{inf, 300.0 * std::cos(theta), 100.0};
     const TwoMirror sagittal{inf, 300.0 / std::cos(theta), 100.0};
@@ -152,7 +152,7 @@ TEST(BeamData, TransverseModesOfAnAstigmaticCavity) {
 // Two lenses focus the beam twice on each way: the round trip gains more than 2 pi, and the
 // phase from the round-trip matrix is taken on that branch.
 TEST(BeamData, RoundTripGouyPhaseTakesTheBranchOfTheAccumulatedPhase) {
-    HeadlessCavity cavity;
+    TextCavity cavity;
     cavity.add("Flat Mirror");
     cavity.add("Distance", 70.0, 1.0);
     cavity.add("Thin Lens", 50.0, 0.0);
@@ -188,7 +188,7 @@ TEST(BeamData, NearDegenerateCavitiesAreFlagged) {
                           {{inf, 500, 100}, false},
                           {{100, 100, 30}, false}};
     for (const Case& k : cases) {
-        HeadlessCavity cavity = twoMirrorCavity(k.cavity);
+        TextCavity cavity = twoMirrorCavity(k.cavity);
         EXPECT_EQ(calculated(cavity).modes.degenerate(), k.degenerate) << k.cavity.R2 << " " << k.cavity.L;
     }
 }
@@ -221,7 +221,7 @@ TEST(BeamData, NearbyFractionsHaveDenominatorsUpToSix) {
 // wavefront of the two-mirror cavity, a flat wavefront at the waist, nothing off the cavity.
 TEST(BeamData, BeamAtAnyPosition) {
     const TwoMirror t{500, 300, 250};
-    HeadlessCavity cavity = twoMirrorCavity(t);
+    TextCavity cavity = twoMirrorCavity(t);
     const CavityBeamData& data = calculated(cavity);
     for (const double z : {0.0, 37.3, t.z0(), 180.0, 250.0}) {
         const auto at = beamAt(data, z);
@@ -241,7 +241,7 @@ TEST(BeamData, BeamAtAnyPosition) {
 }
 
 TEST(BeamData, BeamAtAPositionInsideABrewsterCrystalGivesBothRadii) {
-    HeadlessCavity cavity;
+    TextCavity cavity;
     cavity.add("Flat Mirror");
     cavity.add("Distance", 100.0, 1.0);
     cavity.add("Brewster Crystal", 10.0, 2.0);
@@ -263,7 +263,7 @@ TEST(BeamData, BeamAtAPositionInsideABrewsterCrystalGivesBothRadii) {
 // Flat mirror, 100 mm, R = 100 mirror, 100 mm, flat mirror: hemispherical twice, the edge of
 // stability, where q0 holds no beam. No beam data is made for it.
 TEST(BeamData, NoneAtTheEdgeOfStability) {
-    HeadlessCavity cavity;
+    TextCavity cavity;
     cavity.add("Flat Mirror");
     cavity.add("Distance", 100.0, 1.0);
     cavity.add("Curved Mirror", 100.0, 0.0);

@@ -17,7 +17,7 @@ class TwoMirrorCavity : public ::testing::TestWithParam<TwoMirror> {};
 
 TEST_P(TwoMirrorCavity, EverySampleFollowsTheClosedForm) {
     const TwoMirror t = GetParam();
-    HeadlessCavity c = twoMirrorCavity(t);
+    TextCavity c = twoMirrorCavity(t);
     ASSERT_TRUE(c.model.calcCavity());
     for (const auto* w : {&c.model.beamTrace[Tangential].w, &c.model.beamTrace[Sagittal].w}) {
         ASSERT_EQ(w->size(), 1u);
@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoMirrorCavity,
                                            TwoMirror{-1000, 300, 250}, TwoMirror{300, -1000, 250}));
 
 TEST(Beam, HalfConfocalWorkedExample) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     EXPECT_NEAR((*c.model.q0)[Tangential].imag(), 100.0, 1e-9);
     EXPECT_NEAR((*c.model.q0)[Tangential].real(), 0.0, 1e-9);
@@ -59,7 +59,7 @@ TEST(Beam, HalfConfocalWorkedExample) {
 }
 
 TEST(Beam, UnstableCalculationKeepsThePreviousBeam) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     const auto previous = c.model.beamTrace[Tangential].w;
     c.row(2).setEntryText("entry1", "50"); // g1 g2 = -1: m = -3
@@ -73,7 +73,7 @@ TEST(Beam, UnstableCalculationKeepsThePreviousBeam) {
 }
 
 TEST(Beam, CurvedFirstMirrorPutsTheWaistOnTheFlatMirror) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Curved Mirror", 200.0, 0.0);
     c.add("Distance", 100.0, 1.0);
     c.add("Flat Mirror");
@@ -85,7 +85,7 @@ TEST(Beam, CurvedFirstMirrorPutsTheWaistOnTheFlatMirror) {
 }
 
 TEST(Beam, QElementAtOrderZeroAndOneIsQ0) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     for (int order : {0, 1})
         EXPECT_EQ(q_element(*c.model.q0, c.model.elementList[order], c.model.elementList), *c.model.q0);
@@ -118,8 +118,8 @@ TEST(Beam, ReversedCavityGivesTheSameBeamMirroredInZ) {
                                                  {"Distance", "100", "1"},
                                                  {"Flat Mirror", "0", "0"}}};
     for (const auto& elements : cavities) {
-        HeadlessCavity forward = fromTexts(elements, false);
-        HeadlessCavity backward = fromTexts(elements, true);
+        TextCavity forward = fromTexts(elements, false);
+        TextCavity backward = fromTexts(elements, true);
         ASSERT_TRUE(forward.model.calcCavity()) << elements[1][0];
         ASSERT_TRUE(backward.model.calcCavity());
         expectMirrored(forward.model.beamTrace[Tangential].w, backward.model.beamTrace[Tangential].w);
@@ -147,7 +147,7 @@ TEST(Beam, RadiusIsContinuousAcrossFacesAndInterfaces) {
                                                  {"Distance", "100", "1.5"},
                                                  {"Curved Mirror", "300", "0"}}};
     for (const auto& elements : cavities) {
-        HeadlessCavity c = fromTexts(elements, false);
+        TextCavity c = fromTexts(elements, false);
         ASSERT_TRUE(c.model.calcCavity());
         for (const auto* w : {&c.model.beamTrace[Tangential].w, &c.model.beamTrace[Sagittal].w})
             for (std::size_t s = 1; s < w->size(); ++s)
@@ -157,13 +157,13 @@ TEST(Beam, RadiusIsContinuousAcrossFacesAndInterfaces) {
 }
 
 TEST(Beam, BlockActsAsReducedLengthAndRestoresTheOutsideIndex) {
-    HeadlessCavity block;
+    TextCavity block;
     block.add("Flat Mirror");
     block.add("Distance", 50.0, 1.0);
     block.add("Block", 20.0, 1.5);
     block.add("Distance", 50.0, 1.0);
     block.add("Curved Mirror", 200.0, 0.0);
-    HeadlessCavity air;
+    TextCavity air;
     air.add("Flat Mirror");
     air.add("Distance", 100.0 + 20.0 / 1.5, 1.0);
     air.add("Curved Mirror", 200.0, 0.0);
@@ -179,7 +179,7 @@ TEST(Beam, BlockActsAsReducedLengthAndRestoresTheOutsideIndex) {
 }
 
 TEST(Beam, BrewsterCrystalTangentialRadiusIsDividedByIndex) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.add("Brewster Crystal", 10.0, 2.0);
@@ -195,7 +195,7 @@ TEST(Beam, BrewsterCrystalTangentialRadiusIsDividedByIndex) {
 }
 
 TEST(Beam, SegmentsFollowEachOther) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.add("Distance", 20.0, 1.0);

@@ -1,4 +1,4 @@
-#include "optics/headlessCavity.h"
+#include "textCavity.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ TEST(CavityModel, NewModelIsEmpty) {
 }
 
 TEST(CavityModel, OptionMenuListsSplitByLength) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0);
     c.add("Curved Mirror", 200.0);
@@ -30,8 +30,7 @@ TEST(CavityModel, OptionMenuListsSplitByLength) {
 
 TEST(CavityModel, AddElementLeavesTheCountToTheCaller) {
     cavity model;
-    TextElementRow row(7, "Distance", 0, "10", "1");
-    model.addElement(&row, nullptr, true);
+    model.addElement(7, "Distance", 0, true);
     EXPECT_EQ(model.numberOfElements, 0);
     ASSERT_EQ(model.elementList.size(), 1u);
     EXPECT_EQ(model.elementList[0].ID, 7);
@@ -53,7 +52,7 @@ TEST(CavityModel, MinimumAndClosed) {
         {{"Flat Mirror", "Distance", "Custom Element"}, true, false},
     };
     for (const Case& c : cases) {
-        HeadlessCavity cav;
+        TextCavity cav;
         for (const auto& type : c.types)
             cav.add(type, 1.0, 1.0);
         EXPECT_EQ(cav.model.minimumElements(), c.minimum);
@@ -61,16 +60,16 @@ TEST(CavityModel, MinimumAndClosed) {
     }
 }
 
-TEST(CavityModel, UpdateValueRelabelsButOnlyReorderSorts) {
-    HeadlessCavity c;
+TEST(CavityModel, UpdateValueRenumbersButOnlyReorderSorts) {
+    TextCavity c;
     c.add("Flat Mirror");
-    TextElementRow& distance = c.add("Distance", 10.0);
-    TextElementRow& mirror = c.add("Curved Mirror", 100.0);
+    TextRow distance = c.add("Distance", 10.0);
+    TextRow mirror = c.add("Curved Mirror", 100.0);
     c.model.updateValue(distance.elementID(), 2);
     c.model.updateValue(mirror.elementID(), 1);
     EXPECT_EQ(c.model.elementList[1].Type, "Distance"); // not sorted yet
-    EXPECT_EQ(distance.numberLabel(), "2");
-    EXPECT_EQ(mirror.numberLabel(), "1");
+    EXPECT_EQ(c.model.findElement(distance.elementID())->Order, 2);
+    EXPECT_EQ(c.model.findElement(mirror.elementID())->Order, 1);
     c.model.reorderList();
     EXPECT_EQ(c.model.elementList[1].Type, "Curved Mirror");
     EXPECT_EQ(c.model.elementList[2].Type, "Distance");
@@ -79,9 +78,9 @@ TEST(CavityModel, UpdateValueRelabelsButOnlyReorderSorts) {
 }
 
 TEST(CavityModel, ReorderIsStable) {
-    HeadlessCavity c;
-    TextElementRow& a = c.add("Flat Mirror");
-    TextElementRow& b = c.add("Distance", 1.0);
+    TextCavity c;
+    TextRow a = c.add("Flat Mirror");
+    TextRow b = c.add("Distance", 1.0);
     c.model.updateValue(a.elementID(), 1); // both at Order 1
     c.model.reorderList();
     EXPECT_EQ(c.model.elementList[0].ID, a.elementID());
@@ -89,8 +88,8 @@ TEST(CavityModel, ReorderIsStable) {
 }
 
 TEST(CavityModel, FindByIdentityAndNumber) {
-    HeadlessCavity c;
-    TextElementRow& a = c.add("Flat Mirror");
+    TextCavity c;
+    TextRow a = c.add("Flat Mirror");
     c.add("Distance", 1.0);
     EXPECT_EQ(c.model.findElement(a.elementID())->Type, "Flat Mirror");
     EXPECT_EQ(c.model.findElement_byNumber(1)->Type, "Distance");
@@ -106,16 +105,17 @@ TEST(EntryTexts, ElementNumberIsTheLeadingInteger) {
 
 TEST(ElementRows, InitialTextsAndValuesAsARowShowsThem) {
     // A non-zero value replaces the initial text; zero and no value keep it.
-    EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, 100.0, 1.0).readEntry("entry2"), 1.0);
-    TextElementRow zero = TextElementRow::fromValues(1, "Distance", 0, 250.5, 0.0);
-    EXPECT_EQ(zero.readEntry("entry1"), 250.5);
-    EXPECT_EQ(zero.readEntry("entry2"), 1.0);
-    EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, std::nullopt, 1.0).readEntry("entry1"),
-              std::nullopt);
-    EXPECT_EQ(TextElementRow::fromValues(1, "Block", 0, 5.0, std::nullopt).readEntry("entry2"), std::nullopt);
+    const auto values = [](const std::string& type, const EntryValue& value1, const EntryValue& value2) {
+        TextCavity c;
+        return c.model.entries->entryValues(c.add(type, value1, value2).elementID());
+    };
+    EXPECT_EQ(values("Distance", 100.0, 1.0)[1], 1.0);
+    EXPECT_EQ(values("Distance", 250.5, 0.0), (std::array<EntryValue, 2>{250.5, 1.0}));
+    EXPECT_EQ(values("Distance", std::nullopt, 1.0)[0], std::nullopt);
+    EXPECT_EQ(values("Block", 5.0, std::nullopt)[1], std::nullopt);
     // Values that print with an exponent read back to the same value.
     for (const double value : {2e-05, 1e+16, -1.5e-07})
-        EXPECT_EQ(TextElementRow::fromValues(1, "Distance", 0, value, 1.0).readEntry("entry1"), value);
+        EXPECT_EQ(values("Distance", value, 1.0)[0], value);
     EXPECT_EQ(initialEntries("Flat Mirror").entry1.enabled, false);
     EXPECT_EQ(initialEntries("Brewster Plate").entry2.placeholder, "n");
     EXPECT_EQ(initialEntries("Curved Interface").entry2.placeholder, "n2");

@@ -30,8 +30,8 @@ void PrintTo(const EdgeCase& edgeCase, std::ostream* os) {
 }
 
 // The cavity of a case, its custom elements given their matrices.
-HeadlessCavity edgeCavity(const EdgeCase& edgeCase) {
-    HeadlessCavity c = fromTexts(edgeCase.elements);
+TextCavity edgeCavity(const EdgeCase& edgeCase) {
+    TextCavity c = fromTexts(edgeCase.elements);
     c.model.customEntryPrompt = [matrices = edgeCase.customMatrices,
                                  asked = std::size_t{0}](char entry) mutable -> std::optional<double> {
         const std::size_t index = asked++ / 4;
@@ -43,7 +43,7 @@ HeadlessCavity edgeCavity(const EdgeCase& edgeCase) {
 class CavityOnTheEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(CavityOnTheEdge, HasNoBeamAndNamesItsPlanes) {
-    HeadlessCavity c = edgeCavity(GetParam());
+    TextCavity c = edgeCavity(GetParam());
     EXPECT_FALSE(c.model.calcCavity());
     ASSERT_TRUE(c.model.lastBeamFault().has_value());
     EXPECT_EQ(c.model.lastBeamFault()->kind, BeamFault::EdgeOfStability);
@@ -138,7 +138,7 @@ class CavityNearTheEdge : public ::testing::TestWithParam<TwoMirror> {};
 
 TEST_P(CavityNearTheEdge, GivesTheClosedFormBeam) {
     const TwoMirror t = GetParam();
-    HeadlessCavity c = twoMirrorCavity(t);
+    TextCavity c = twoMirrorCavity(t);
     ASSERT_TRUE(c.model.calcCavity());
     EXPECT_NEAR(c.model.beamTrace[Tangential].w[0].front() / t.w1(), 1.0, 1e-6);
     EXPECT_NEAR(c.model.beamTrace[Sagittal].w[0].back() / t.w2(), 1.0, 1e-6);
@@ -192,14 +192,14 @@ void expectConfinementAsEigenmode(const Matrix2& M, double wl, double n) {
 
 TEST(ConfinementCheck, RoundTripsOfCavitiesOnAndNearTheEdge) {
     for (const EdgeCase& edgeCase : edgeCases) {
-        HeadlessCavity c = edgeCavity(edgeCase);
+        TextCavity c = edgeCavity(edgeCase);
         c.model.calcCavity();
         for (const Matrix2& plane : *c.model.cavityMatrix)
             expectConfinementAsEigenmode(plane, c.model.wl_mm, 1.0);
     }
     for (const TwoMirror& t : {TwoMirror{inf, 100, 99.999}, TwoMirror{100, 100, 199.999},
                                TwoMirror{1e6, 1e6, 100}, TwoMirror{0.3, 0.3, 0.5999999}}) {
-        HeadlessCavity c = twoMirrorCavity(t);
+        TextCavity c = twoMirrorCavity(t);
         ASSERT_TRUE(c.model.calcCavity());
         for (const Matrix2& plane : *c.model.cavityMatrix)
             EXPECT_TRUE(isConfined(plane, c.model.wl_mm, 1.0));
@@ -299,7 +299,7 @@ TEST(ConfinementCheck, RoundTripsSideBySideAnswerAsEachAlone) {
 
 TEST(EdgeOfStabilitySweeps, SampleOnTheEdgeHasNoStabilityAndNoRadius) {
     // Flat, d, R = 200: d = 200 (sample 50 of 0..396) is hemispherical.
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     const auto stability = c.model.calcStability(1, 0, 396);
     const auto beam = c.model.calcBeamsize(2, 1, 0, 396);
     ASSERT_TRUE(stability && beam);
@@ -314,7 +314,7 @@ TEST(EdgeOfStabilitySweeps, SampleOnTheEdgeHasNoStabilityAndNoRadius) {
 TEST(EdgeOfStabilitySweeps, NegativeLengthsHoldNoBeam) {
     // Flat, d, convex R = -200: for -200 < d < 0 the formulas give 0 < g1 g2 < 1, a "stable"
     // cavity of negative length.
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.add("Curved Mirror", -200.0, 0.0);
@@ -326,7 +326,7 @@ TEST(EdgeOfStabilitySweeps, NegativeLengthsHoldNoBeam) {
 }
 
 TEST(EdgeOfStabilitySweeps, RangesWhoseValuesOverflowAreRefused) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     EXPECT_FALSE(isSweepRange(1e308, -1e308));
     EXPECT_FALSE(isSweepRange(-1.7e308, 1.7e308));
     EXPECT_TRUE(isSweepRange(-1e307, 1e307));

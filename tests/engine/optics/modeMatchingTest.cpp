@@ -149,7 +149,7 @@ TEST(ModeMatching, CurvedMirrorSubstrateIsAPlateAndADivergingLens) {
 // the cavity has it, couples completely through either mirror without a substrate.
 TEST(ModeMatching, InputBeamOnTheCavityWaistCouplesCompletelyThroughEitherMirror) {
     const testing_cavities::TwoMirror t{300.0, 500.0, 180.0, wl1064};
-    HeadlessCavity c = testing_cavities::twoMirrorCavity(t);
+    TextCavity c = testing_cavities::twoMirrorCavity(t);
     ASSERT_TRUE(c.model.calcCavity());
 
     MatchingSetup setup;
@@ -176,7 +176,7 @@ TEST(ModeMatching, InputBeamThroughTheSubstrateCouplesWhenItWasMadeForIt) {
     // The cavity's beam just inside mirror 2, travelling into the cavity, taken back through the
     // substrate's diverging lens (t = 0): 1 / q = 1 / q_mode + 1 / f.
     const testing_cavities::TwoMirror t{300.0, 500.0, 180.0, wl1064};
-    HeadlessCavity c = testing_cavities::twoMirrorCavity(t);
+    TextCavity c = testing_cavities::twoMirrorCavity(t);
     ASSERT_TRUE(c.model.calcCavity());
     const Complex mode{-(t.L - t.z0()), t.zR()};
     const double f = -500.0 / (1.5 - 1);
@@ -197,7 +197,7 @@ TEST(ModeMatching, InputBeamThroughTheSubstrateCouplesWhenItWasMadeForIt) {
 // made for the cavity continues without a step, and every radius is the closed form's.
 TEST(ModeMatching, ProfileContinuesIntoTheCavityTurnedRoundFromTheLastMirror) {
     const testing_cavities::TwoMirror t{300.0, 500.0, 180.0, wl1064};
-    HeadlessCavity c = testing_cavities::twoMirrorCavity(t);
+    TextCavity c = testing_cavities::twoMirrorCavity(t);
     ASSERT_TRUE(c.model.calcCavity());
     MatchingSetup setup;
     setup.end = EntranceMirror::Last;
@@ -278,7 +278,7 @@ TEST(ModeMatching, CustomElementUsesItsStoredMatrix) {
 }
 
 TEST(ModeMatching, NoTargetWithoutACalculatedCavity) {
-    HeadlessCavity c = testing_cavities::flatDistanceCurved(100.0); // at the edge: no eigenmode
+    TextCavity c = testing_cavities::flatDistanceCurved(100.0); // at the edge: no eigenmode
     c.model.calcCavity();
     MatchingSetup setup;
     setup.input = roundBeam(0.2, 0.0);

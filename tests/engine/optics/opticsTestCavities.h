@@ -1,7 +1,7 @@
 #pragma once
 // Cavities that several optics tests start from.
 
-#include "optics/headlessCavity.h"
+#include "textCavity.h"
 
 #include <array>
 #include <cmath>
@@ -10,8 +10,8 @@
 namespace orlenz::testing_cavities {
 
 // Flat Mirror, Distance 100 mm (n = 1), Curved Mirror of radius R at angle theta (degrees).
-inline HeadlessCavity flatDistanceCurved(double R = 200.0, double theta = 0.0) {
-    HeadlessCavity c;
+inline TextCavity flatDistanceCurved(double R = 200.0, double theta = 0.0) {
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.add("Curved Mirror", R, theta);
@@ -20,8 +20,8 @@ inline HeadlessCavity flatDistanceCurved(double R = 200.0, double theta = 0.0) {
 
 // Elements given as typed texts (type, entry1, entry2), optionally in reverse order.
 using ElementTexts = std::vector<std::array<const char*, 3>>;
-inline HeadlessCavity fromTexts(const ElementTexts& elements, bool reversed = false) {
-    HeadlessCavity c;
+inline TextCavity fromTexts(const ElementTexts& elements, bool reversed = false) {
+    TextCavity c;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const auto& e = elements[reversed ? elements.size() - 1 - i : i];
         c.addTyped(e[0], e[1], e[2]);
@@ -51,8 +51,8 @@ struct TwoMirror {
 };
 
 // Mirror R1 (flat when infinite), Distance L, mirror R2, at the wavelength t.wl.
-inline HeadlessCavity twoMirrorCavity(const TwoMirror& t) {
-    HeadlessCavity c;
+inline TextCavity twoMirrorCavity(const TwoMirror& t) {
+    TextCavity c;
     c.model.wl_mm = t.wl;
     const auto addMirror = [&c](double R) {
         if (std::isinf(R))

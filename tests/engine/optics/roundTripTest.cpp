@@ -23,7 +23,7 @@ MatrixPair roundTrip(cavity& model) {
 }
 
 TEST(RoundTrip, HalfConfocalIsCentreOfStability) {
-    HeadlessCavity c = flatDistanceCurved(200);
+    TextCavity c = flatDistanceCurved(200);
     const MatrixPair m = roundTrip(c.model);
     for (const Matrix2& plane : m)
         expectMatrix(plane, 0, 100, -0.01, 0);
@@ -32,14 +32,14 @@ TEST(RoundTrip, HalfConfocalIsCentreOfStability) {
 }
 
 TEST(RoundTrip, LongerRadius) {
-    HeadlessCavity c = flatDistanceCurved(400);
+    TextCavity c = flatDistanceCurved(400);
     const MatrixPair m = roundTrip(c.model);
     expectMatrix(m[Tangential], 0.5, 150, -0.005, 0.5);
     EXPECT_NEAR(cavity::stabilityValue(m)[Tangential], 0.75, 1e-12);
 }
 
 TEST(RoundTrip, EdgeOfStabilityIsUnstable) {
-    HeadlessCavity c = flatDistanceCurved(100);
+    TextCavity c = flatDistanceCurved(100);
     const MatrixPair m = roundTrip(c.model);
     expectMatrix(m[Sagittal], -1, 0, -0.02, -1);
     EXPECT_FALSE(cavity::stabilityBool(m));
@@ -47,7 +47,7 @@ TEST(RoundTrip, EdgeOfStabilityIsUnstable) {
 }
 
 TEST(RoundTrip, TiltedMirrorSplitsThePlanes) {
-    HeadlessCavity c = flatDistanceCurved(200, 30);
+    TextCavity c = flatDistanceCurved(200, 30);
     const MatrixPair m = roundTrip(c.model);
     // m = 1 + d C with C = -2 / (R cos(theta)) (tangential) and -2 cos(theta) / R (sagittal).
     const double cos30 = std::cos(M_PI / 6);
@@ -84,13 +84,13 @@ TEST(RoundTrip, InstabilityMessageNamesThePlanes) {
 TEST(RoundTrip, MediumBehindAnInterfaceActsAsReducedLength) {
     // 100 mm of air, then 100 mm of glass (n = 1.5) up to a mirror of R = 300 in the glass, is the
     // air-filled cavity of length 100 + 100 / 1.5 with a mirror of R = 300 / 1.5.
-    HeadlessCavity glass;
+    TextCavity glass;
     glass.add("Flat Mirror");
     glass.add("Distance", 100.0, 1.0);
     glass.add("Flat Interface", 0.0, 1.5);
     glass.add("Distance", 100.0, 1.5);
     glass.add("Curved Mirror", 300.0, 0.0);
-    HeadlessCavity air;
+    TextCavity air;
     air.add("Flat Mirror");
     air.add("Distance", 500.0 / 3.0, 1.0);
     air.add("Curved Mirror", 200.0, 0.0);
@@ -103,7 +103,7 @@ TEST(RoundTrip, MediumBehindAnInterfaceActsAsReducedLength) {
 }
 
 TEST(RoundTrip, CurvedInterfaceRoundTripHasUnitDeterminant) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 50.0, 1.0);
     c.add("Curved Interface", 80.0, 1.8);

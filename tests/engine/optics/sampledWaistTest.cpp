@@ -72,11 +72,11 @@ TEST(SampledWaist, SmallestSampleIsTheFirstOfTheSmallestAndNoneWhereAnySampleIsN
 }
 
 TEST(SampledWaist, SamplesAsTheBeamTraceDoes) {
-    HeadlessCavity c = testing_cavities::fromTexts({{"Flat Mirror", "0", "0"},
-                                                    {"Distance", "70", "1"},
-                                                    {"Brewster Crystal", "8", "1.76"},
-                                                    {"Distance", "60", "1"},
-                                                    {"Curved Mirror", "200", "0"}});
+    TextCavity c = testing_cavities::fromTexts({{"Flat Mirror", "0", "0"},
+                                                {"Distance", "70", "1"},
+                                                {"Brewster Crystal", "8", "1.76"},
+                                                {"Distance", "60", "1"},
+                                                {"Curved Mirror", "200", "0"}});
     ASSERT_TRUE(c.model.calcCavity());
     const Complex q0 = (*c.model.q0)[Tangential];
     // The crystal's segment: after the first distance and the entry face.

@@ -10,7 +10,7 @@ namespace {
 using namespace testing_cavities;
 
 TEST(BasicSetup, RefusesFewerThanThreeElements) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Flat Mirror");
     EXPECT_FALSE(c.model.basicSetup());
@@ -20,7 +20,7 @@ TEST(BasicSetup, RefusesFewerThanThreeElements) {
 
 TEST(BasicSetup, LengthsMustBeGreaterThanZero) {
     for (const char* type : {"Distance", "Brewster Plate", "Block", "Brewster Crystal"}) {
-        HeadlessCavity c;
+        TextCavity c;
         c.add("Flat Mirror");
         c.addTyped(type, "0", "1.5");
         c.add("Curved Mirror", 200.0, 0.0);
@@ -42,7 +42,7 @@ TEST(BasicSetup, LengthsMustBeGreaterThanZero) {
 }
 
 TEST(BasicSetup, OpenEndFailsAfterRecordsWereRebuilt) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.add("Thin Lens", 50.0, 0.0);
@@ -53,7 +53,7 @@ TEST(BasicSetup, OpenEndFailsAfterRecordsWereRebuilt) {
 }
 
 TEST(BasicSetup, InvalidEntryStopsReadingLaterRows) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     c.row(1).setEntryText("entry2", "");
     EXPECT_FALSE(c.model.basicSetup());
     EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::InvalidEntry);
@@ -68,7 +68,7 @@ TEST(BasicSetup, InvalidEntryStopsReadingLaterRows) {
 }
 
 TEST(BasicSetup, EntryCacheRebuildsOnlyChangedRecords) {
-    HeadlessCavity c;
+    TextCavity c;
     int asked = 0;
     c.model.customEntryPrompt = [&](char) -> std::optional<double> {
         ++asked;
@@ -95,7 +95,7 @@ TEST(BasicSetup, EntryCacheRebuildsOnlyChangedRecords) {
 TEST(BasicSetup, InterfaceFollowsTheIndexInFrontOfIt) {
     // The interface's own entries never change here: a matrix built behind the old index would
     // leave the calculation behind the rows.
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.2);
     c.add("Flat Interface", 0.0, 1.5);
@@ -109,7 +109,7 @@ TEST(BasicSetup, InterfaceFollowsTheIndexInFrontOfIt) {
 }
 
 TEST(BasicSetup, CancelledCustomElementStaysUnbuiltAndIsAskedAgain) {
-    HeadlessCavity c;
+    TextCavity c;
     bool cancel = true;
     int asked = 0;
     c.model.customEntryPrompt = [&](char) -> std::optional<double> {
@@ -137,7 +137,7 @@ TEST(BasicSetup, CancelledCustomElementStaysUnbuiltAndIsAskedAgain) {
 }
 
 TEST(BasicSetup, UnknownTypeIsRefused) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Prism", 1.0, 1.0);
     c.add("Flat Mirror");
@@ -155,7 +155,7 @@ struct RefusedCase {
 class RefusedIndices : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RefusedIndices, NameTheElementAtFault) {
-    HeadlessCavity c;
+    TextCavity c;
     c.model.customEntryPrompt = [](char entry) -> std::optional<double> {
         return entry == 'A' || entry == 'D';
     };
@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Error: element 2 Custom Element has a refractive index of 0.0; it must be greater than 0."}));
 
 TEST(BasicSetup, InterfaceBehindAnIndexOfZeroIsRebuiltOnceTheIndexIsMended) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.addTyped("Distance", "10", "0");
     c.add("Flat Interface", 0.0, 1.5);
@@ -222,7 +222,7 @@ TEST(BasicSetup, InterfaceBehindAnIndexOfZeroIsRebuiltOnceTheIndexIsMended) {
 
 TEST(BasicSetup, WavelengthMustBeGreaterThanZero) {
     for (const double wl : {0.0, -0.001, std::numeric_limits<double>::quiet_NaN()}) {
-        HeadlessCavity c = flatDistanceCurved();
+        TextCavity c = flatDistanceCurved();
         c.model.wl_mm = wl;
         EXPECT_FALSE(c.model.basicSetup()) << wl;
         EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),

@@ -10,7 +10,7 @@ namespace {
 using namespace testing_cavities;
 
 TEST(StabilitySweep, DistanceAcrossTheStableRange) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     const auto sweep = c.model.calcStability(1, 0, 400);
     ASSERT_TRUE(sweep.has_value());
     ASSERT_EQ(sweep->x.size(), 100u);
@@ -33,7 +33,7 @@ TEST(StabilitySweep, IndexInFrontOfAnInterface) {
     // Flat mirror, 100 mm of index n, an interface into n2 = 1.5, 100 mm, a mirror of R = 300:
     // in reduced angles the cavity of length 100 / n + 100 / 1.5 with a mirror of R = 300 / 1.5,
     // so m = 2 g - 1 with g = 1 - L / 200. The interface must follow n as it varies.
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.add("Flat Interface", 0.0, 1.5);
@@ -52,7 +52,7 @@ TEST(StabilitySweep, IndexInFrontOfAnInterface) {
 }
 
 TEST(StabilitySweep, EqualAndDescendingLimits) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     const auto flat = c.model.calcStability(1, 50, 50);
     ASSERT_TRUE(flat.has_value());
     EXPECT_EQ(std::count(flat->x.begin(), flat->x.end(), 50.0), 100);
@@ -64,7 +64,7 @@ TEST(StabilitySweep, EqualAndDescendingLimits) {
 }
 
 TEST(BeamsizeSweep, WatchedMirrorWhileVaryingTheDistance) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     const auto sweep = c.model.calcBeamsize(2, 1, 0, 198);
     ASSERT_TRUE(sweep.has_value());
     EXPECT_EQ(sweep->xLabel, "Variation of element 1 (mm)");
@@ -83,7 +83,7 @@ TEST(BeamsizeSweep, WatchedMirrorWhileVaryingTheDistance) {
 }
 
 TEST(BeamsizeSweep, WatchingTheFirstMirror) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     const auto sweep = c.model.calcBeamsize(0, 2, 150, 400);
     ASSERT_TRUE(sweep.has_value());
     // Flat mirror of a flat-curved cavity: w^2 = (wl / pi) sqrt(d (R - d)).
@@ -95,7 +95,7 @@ TEST(BeamsizeSweep, WatchingTheFirstMirror) {
 }
 
 TEST(Sweeps, LeaveTheCavityRecordsAsCalculated) {
-    HeadlessCavity c = flatDistanceCurved();
+    TextCavity c = flatDistanceCurved();
     ASSERT_TRUE(c.model.calcCavity());
     const auto matrixBefore = c.model.elementList[1].matrix;
     const auto wBefore = c.model.beamTrace[Tangential].w;
@@ -107,7 +107,7 @@ TEST(Sweeps, LeaveTheCavityRecordsAsCalculated) {
 }
 
 TEST(Sweeps, FailOnAnIncompleteCavity) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.add("Thin Lens", 100.0, 0.0);
@@ -121,7 +121,7 @@ TEST(Sweeps, FailOnAnIncompleteCavity) {
 TEST(Sweeps, VaryingAnInterfaceRadiusChangesTheCavity) {
     // A curved interface into glass (negative radius: focusing) between two flat mirrors;
     // sweeping its radius must move the stability.
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.add("Curved Interface", -200.0, 1.5);
@@ -138,7 +138,7 @@ TEST(Sweeps, VaryingAnInterfaceRadiusChangesTheCavity) {
 }
 
 TEST(Sweeps, CustomElementKeepsItsMatrix) {
-    HeadlessCavity c;
+    TextCavity c;
     int asked = 0;
     c.model.customEntryPrompt = [&](char entry) -> std::optional<double> {
         ++asked;
@@ -158,7 +158,7 @@ TEST(Sweeps, CustomElementKeepsItsMatrix) {
 }
 
 TEST(Sweeps, CustomElementWithoutMatrixFails) {
-    HeadlessCavity c; // no prompt: the custom element cannot be built
+    TextCavity c; // no prompt: the custom element cannot be built
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.addTyped("Custom Element", "0", "1");
@@ -170,7 +170,7 @@ TEST(Sweeps, CustomElementWithoutMatrixFails) {
 TEST(BeamsizeSweep, WatchedElementUsesTheMediumInFrontOfIt) {
     // Watching a flat interface from air into glass: the beam in front of it is in air, and
     // its radius equals the closed-form radius of the air-filled cavity at that plane.
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 100.0, 1.0);
     c.add("Flat Interface", 0.0, 1.5);
@@ -188,7 +188,7 @@ TEST(BeamsizeSweep, WatchedElementUsesTheMediumInFrontOfIt) {
 // (Kogelnik and Li; Siegman ch. 19 for the reduced length). An index of 0 or below holds no beam,
 // although n = -2 would give L = 50 and a stable-looking round trip.
 TEST(SecondEntrySweep, IndexOfABlock) {
-    HeadlessCavity c;
+    TextCavity c;
     c.add("Flat Mirror");
     c.add("Distance", 50.0, 1.0);
     c.add("Block", 100.0, 1.5);

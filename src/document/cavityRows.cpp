@@ -1,0 +1,253 @@
+#include "document/cavityRows.h"
+
+#include "common/numericEntry.h"
+#include "optics/physics.h"
+
+#include <algorithm>
+
+namespace orlenz {
+
+namespace {
+
+int nextElementID = 1;
+
+NumericReading readingOf(const QString& text) {
+    return readNumericText(text.toStdString());
+}
+
+} // namespace
+
+EntryCheck checkOf(const QString& text) {
+    switch (readingOf(text).judgement) {
+    case EntryJudgement::acceptable:
+        return EntryCheck::number;
+    case EntryJudgement::intermediate:
+        return EntryCheck::intermediate;
+    case EntryJudgement::outOfRange:
+    case EntryJudgement::invalid:
+        break;
+    }
+    return EntryCheck::invalid;
+}
+
+EntryValue CavityRow::value(EntryField field) const {
+    return readingOf(text(field)).value;
+}
+
+EntryCheck CavityRow::shownCheck(EntryField field) const {
+    return blamed == field ? EntryCheck::invalid : checks[index(field)];
+}
+
+CavityRow newCavityRow(const std::string& type, const EntryValue& value1, const EntryValue& value2) {
+    const InitialEntries initial = initialEntries(type);
+    CavityRow row;
+    row.ID = nextElementID++;
+    row.Type = type;
+    row.texts = {QString::fromStdString(entryText(initial.entry1.text, value1)),
+                 QString::fromStdString(entryText(initial.entry2.text, value2))};
+    return row;
+}
+
+CavityRows::CavityRows(cavity& model, QObject* parent) : QObject(parent), model_(model) {
+    model_.entries = this;
+}
+
+CavityRows::~CavityRows() {
+    if (model_.entries == this)
+        model_.entries = nullptr;
+}
+
+const CavityRow* CavityRows::find(int elementID) const {
+    const int position = positionOf(elementID);
+    return position < 0 ? nullptr : &rows_[static_cast<std::size_t>(position)];
+}
+
+CavityRow* CavityRows::findRow(int elementID) {
+    return const_cast<CavityRow*>(std::as_const(*this).find(elementID));
+}
+
+int CavityRows::positionOf(int elementID) const {
+    const auto found = positions_.find(elementID);
+    return found == positions_.end() ? -1 : found->second;
+}
+
+std::vector<int> CavityRows::order() const {
+    std::vector<int> ids;
+    ids.reserve(rows_.size());
+    for (const CavityRow& row : rows_)
+        ids.push_back(row.ID);
+    return ids;
+}
+
+void CavityRows::renumberFrom(int first) {
+    for (int k = first; k < count(); ++k) {
+        positions_[rows_[static_cast<std::size_t>(k)].ID] = k;
+        model_.elementList[static_cast<std::size_t>(k)].Order = k;
+    }
+}
+
+void CavityRows::insertRow(int position, CavityRow row) {
+    std::vector<CavityRow> rows;
+    rows.push_back(std::move(row));
+    insertRows(position, std::move(rows));
+}
+
+void CavityRows::insertRows(int position, std::vector<CavityRow> rows) {
+    if (rows.empty())
+        return;
+    position = std::clamp(position, 0, count());
+    std::vector<ElementRecord> records(rows.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        ElementRecord& record = records[k];
+        if (const auto removed = removedRecords_.find(rows[k].ID); removed != removedRecords_.end()) {
+            record = std::move(removed->second);
+            removedRecords_.erase(removed);
+        }
+        record.ID = rows[k].ID;
+        record.Type = rows[k].Type;
+        record.isVector = isLengthBearing(rows[k].Type);
+    }
+    const int added = static_cast<int>(rows.size());
+    rows_.insert(rows_.begin() + position, std::make_move_iterator(rows.begin()),
+                 std::make_move_iterator(rows.end()));
+    model_.elementList.insert(model_.elementList.begin() + position, std::make_move_iterator(records.begin()),
+                              std::make_move_iterator(records.end()));
+    model_.numberOfElements += added;
+    renumberFrom(position);
+    emit rowsInserted(position, added);
+}
+
+std::optional<CavityRow> CavityRows::removeRow(int elementID) {
+    const int position = positionOf(elementID);
+    if (position < 0)
+        return std::nullopt;
+    const auto at = static_cast<std::size_t>(position);
+    CavityRow row = std::move(rows_[at]);
+    rows_.erase(rows_.begin() + position);
+    removedRecords_[elementID] = std::move(model_.elementList[at]);
+    model_.elementList.erase(model_.elementList.begin() + position);
+    --model_.numberOfElements;
+    positions_.erase(elementID);
+    renumberFrom(position);
+    const auto selected = std::find(selection_.begin(), selection_.end(), elementID);
+    const bool wasSelected = selected != selection_.end();
+    if (wasSelected)
+        selection_.erase(selected);
+    emit rowRemoved(position, elementID);
+    if (wasSelected)
+        emit selectionChanged();
+    return row;
+}
+
+void CavityRows::arrange(const std::vector<int>& elementIDs) {
+    if (elementIDs.size() != rows_.size() || elementIDs == order())
+        return;
+    std::vector<CavityRow> rows;
+    std::vector<ElementRecord> records;
+    rows.reserve(rows_.size());
+    records.reserve(rows_.size());
+    for (const int id : elementIDs) {
+        const auto at = static_cast<std::size_t>(positionOf(id));
+        rows.push_back(std::move(rows_[at]));
+        records.push_back(std::move(model_.elementList[at]));
+    }
+    rows_ = std::move(rows);
+    model_.elementList = std::move(records);
+    renumberFrom(0);
+    emit rowsArranged();
+}
+
+void CavityRows::setEntryText(int elementID, EntryField field, const QString& text) {
+    CavityRow* row = findRow(elementID);
+    if (!row || row->text(field) == text)
+        return;
+    row->texts[CavityRow::index(field)] = text;
+    emit entryTextChanged(elementID, field);
+}
+
+void CavityRows::checkEntries() {
+    for (CavityRow& row : rows_) {
+        const std::array<EntryCheck, 2> checks{checkOf(row.texts[0]), checkOf(row.texts[1])};
+        if (checks == row.checks && !row.blamed)
+            continue;
+        row.checks = checks;
+        row.blamed.reset();
+        emit rowStateChanged(row.ID);
+    }
+}
+
+void CavityRows::blame(int elementID, EntryField field) {
+    CavityRow* row = findRow(elementID);
+    if (!row || row->blamed == field)
+        return;
+    row->blamed = field;
+    emit rowStateChanged(elementID);
+}
+
+void CavityRows::clear() {
+    rows_.clear();
+    positions_.clear();
+    removedRecords_.clear();
+    model_.elementList.clear();
+    model_.numberOfElements = 0;
+    selection_.clear();
+    emit cleared();
+}
+
+void CavityRows::setSelection(const std::vector<int>& elementIDs) {
+    std::vector<int> selection;
+    for (const int id : elementIDs)
+        if (find(id) && std::find(selection.begin(), selection.end(), id) == selection.end())
+            selection.push_back(id);
+    if (selection == selection_)
+        return;
+    selection_ = std::move(selection);
+    emit selectionChanged();
+}
+
+bool CavityRows::isSelected(int elementID) const {
+    return std::find(selection_.begin(), selection_.end(), elementID) != selection_.end();
+}
+
+double CavityRows::wavelength_mm() const {
+    return model_.wl_mm;
+}
+
+void CavityRows::setWavelength(const QString& fieldText, double wl_mm) {
+    if (fieldText == wavelengthText_ && wl_mm == model_.wl_mm)
+        return;
+    wavelengthText_ = fieldText;
+    model_.wl_mm = wl_mm;
+    emit wavelengthChanged();
+}
+
+void CavityRows::setMatchingSetup(const std::optional<MatchingSetup>& setup) {
+    matchingSetup_ = setup;
+    emit matchingSetupChanged();
+}
+
+CavitySnapshot CavityRows::snapshot() const {
+    CavitySnapshot snapshot;
+    snapshot.reserve(rows_.size());
+    for (const CavityRow& row : rows_)
+        snapshot.push_back(makeSavedElement(row.Type, row.value(EntryField::entry1),
+                                            row.value(EntryField::entry2), model_.wl_mm));
+    return snapshot;
+}
+
+std::array<EntryValue, 2> CavityRows::entryValues(int elementID) const {
+    const CavityRow* row = find(elementID);
+    if (!row)
+        return {};
+    return {row->value(EntryField::entry1), row->value(EntryField::entry2)};
+}
+
+SavingList constructSavingList(CavityRows& rows) {
+    rows.checkEntries();
+    SavingList result;
+    result.snapshot = rows.snapshot();
+    result.digest = snapshotDigest(result.snapshot);
+    return result;
+}
+
+} // namespace orlenz

@@ -1,0 +1,61 @@
+#include "document/headlessCavity.h"
+
+namespace orlenz {
+
+namespace {
+EntryField fieldOf(const std::string& key) {
+    return key == "entry1" ? EntryField::entry1 : EntryField::entry2;
+}
+} // namespace
+
+HeadlessParts::HeadlessParts() {
+    model.entries = this;
+}
+
+std::array<EntryValue, 2> HeadlessParts::entryValues(int elementID) const {
+    ++reads[{elementID, EntryField::entry1}];
+    ++reads[{elementID, EntryField::entry2}];
+    return rows.entryValues(elementID);
+}
+
+void HeadlessRow::setEntryText(const std::string& key, const std::string& text) {
+    parts_->rows.setEntryText(id_, fieldOf(key), QString::fromStdString(text));
+}
+
+std::string HeadlessRow::numberLabel() const {
+    return std::to_string(parts_->rows.positionOf(id_));
+}
+
+int HeadlessRow::readCount(const std::string& key) const {
+    const auto found = parts_->reads.find({id_, fieldOf(key)});
+    return found == parts_->reads.end() ? 0 : found->second;
+}
+
+HeadlessCavity::HeadlessCavity()
+    : parts_(std::make_unique<HeadlessParts>()), model(parts_->model), rows(parts_->rows) {}
+
+HeadlessCavity::HeadlessCavity(HeadlessCavity&& other) noexcept
+    : parts_(std::move(other.parts_)), model(parts_->model), rows(parts_->rows) {}
+
+HeadlessRow HeadlessCavity::add(const std::string& type, const EntryValue& entry1, const EntryValue& entry2) {
+    return append(newCavityRow(type, entry1, entry2));
+}
+
+HeadlessRow HeadlessCavity::addTyped(const std::string& type, const std::string& entry1Text,
+                                     const std::string& entry2Text) {
+    CavityRow row = newCavityRow(type);
+    row.texts = {QString::fromStdString(entry1Text), QString::fromStdString(entry2Text)};
+    return append(std::move(row));
+}
+
+HeadlessRow HeadlessCavity::append(CavityRow row) {
+    const int id = row.ID;
+    rows.insertRow(rows.count(), std::move(row));
+    return HeadlessRow(*parts_, id);
+}
+
+HeadlessRow HeadlessCavity::row(int order) {
+    return HeadlessRow(*parts_, rows.at(order).ID);
+}
+
+} // namespace orlenz
