@@ -33,9 +33,11 @@ test: format-check build build-asan
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j$(JOBS) -L engine
 
+# The sanitizer build is also the portable one (ORLENZ_PORTABLE): its engine is the code for any
+# processor, without the x86-64 paths that $(BUILD) has, so make test tests both.
 build-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DORLENZ_SANITIZE=ON -DORLENZ_ENGINE_ONLY=ON \
-		-DORLENZ_WERROR=ON
+		-DORLENZ_PORTABLE=ON -DORLENZ_WERROR=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
 bench: build

@@ -1,8 +1,12 @@
 #include "common/numberText.h"
 
+#include "common/processor.h"
+
 #include <fmt/format.h>
 
+#if ORLENZ_X86_64_PATHS
 #include <immintrin.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -35,6 +39,15 @@ constexpr std::uint64_t powersOfTen[] = {1,
                                          1000000000000000000,
                                          10000000000000000000u};
 
+// The sixteen decimal digits of v < 10^16, with leading zeros, at `out`, one at a time.
+void writeSixteenDigitsPlain(char* out, std::uint64_t v) {
+    for (int i = 15; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    }
+}
+
+#if ORLENZ_X86_64_PATHS
 // x * factor in 16-bit lanes, one instruction: spelled with the factor known, the compiler
 // makes five shifts and adds of it.
 __m128i multiply16(__m128i x, short factor) {
@@ -46,7 +59,7 @@ __m128i multiply16(__m128i x, short factor) {
 // The sixteen decimal digits of v < 10^16, with leading zeros, at `out`: the eight-digit halves
 // in 64-bit lanes, split into four-digit quarters in 32-bit lanes, into two-digit parts in 16-bit
 // lanes and into digits in bytes, each split a multiply-high.
-void writeSixteenDigits(char* out, std::uint64_t v) {
+void writeSixteenDigitsSse2(char* out, std::uint64_t v) {
     const std::uint64_t high = v / powersOfTen[8];
     const __m128i halves =
         _mm_set_epi64x(static_cast<std::int64_t>(v - high * powersOfTen[8]), static_cast<std::int64_t>(high));
@@ -74,6 +87,7 @@ const bool wideSupported = [] {
            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512ifma") &&
            __builtin_cpu_supports("avx512vbmi");
 }();
+#endif
 
 // The number of decimal digits of v > 0.
 int digitCount(std::uint64_t v) {
@@ -90,8 +104,9 @@ int digitCount(std::uint64_t v) {
 // significandRoom may be overwritten.
 using SignificandWriter = char* (*)(char* out, std::uint64_t digits, int count, int whole);
 
-// A SignificandWriter for every x86-64 processor (SSE2).
-char* portableSignificand(char* out, std::uint64_t digits, int count, int whole) {
+// A SignificandWriter whose sixteen digits after the first come from writeSixteenDigits.
+template <void (*writeSixteenDigits)(char*, std::uint64_t)>
+char* significandBySixteen(char* out, std::uint64_t digits, int count, int whole) {
     // The digits moved to the front of seventeen (1234 gives 12340000000000000), written with the
     // zeros after them.
     const std::uint64_t leading = digits * powersOfTen[17 - count];
@@ -107,6 +122,7 @@ char* portableSignificand(char* out, std::uint64_t digits, int count, int whole)
     return out + count + 1;
 }
 
+#if ORLENZ_X86_64_PATHS
 // A SignificandWriter for processors with AVX-512 IFMA and VBMI: every digit of an eight-digit
 // half x at once, one in each 64-bit lane: lane j holds
 // x * m mod 2^52 with m just above 2^52 / 10^(8 - j), the fraction x / 10^(8 - j) mod 1 in 52
@@ -157,6 +173,7 @@ WIDE_DIGITS_TARGET char* wideSignificand(char* out, std::uint64_t digits, int co
     _mm512_mask_storeu_epi8(out, 0xFFFFFFFF, text); // 32 characters
     return out + count + (whole < count ? 1 : 0);
 }
+#endif
 
 char* copyText(char* out, const char* text, std::size_t length) {
     std::memcpy(out, text, length);
@@ -223,31 +240,43 @@ template <SignificandWriter writeSignificand> char* writeNumberWith(char* out, d
     return writeShortest<writeSignificand>(out, magnitude);
 }
 
+constexpr SignificandWriter plainSignificand = significandBySixteen<writeSixteenDigitsPlain>;
+#if ORLENZ_X86_64_PATHS
+constexpr SignificandWriter sse2Significand = significandBySixteen<writeSixteenDigitsSse2>;
+#endif
+
 // writeNumber each way, with everything it calls built in line (flatten): the calls of Dragonbox
 // and of the digit writer, and the registers they saved, were a tenth of a number's instructions.
-__attribute__((flatten)) char* writeNumberPortable(char* out, double value) {
-    return writeNumberWith<portableSignificand>(out, value);
+#if ORLENZ_X86_64_PATHS
+__attribute__((flatten)) char* writeNumberSse2(char* out, double value) {
+    return writeNumberWith<sse2Significand>(out, value);
 }
 WIDE_DIGITS_TARGET __attribute__((flatten)) char* writeNumberWide(char* out, double value) {
     return writeNumberWith<wideSignificand>(out, value);
 }
+#else
+__attribute__((flatten)) char* writeNumberPlain(char* out, double value) {
+    return writeNumberWith<plainSignificand>(out, value);
+}
+#endif
 
 } // namespace
 
-char* writeSignificandPortable(char* out, std::uint64_t digits, int count, int whole) {
-    return portableSignificand(out, digits, count, whole);
-}
-
-char* writeSignificandWide(char* out, std::uint64_t digits, int count, int whole) {
-    return wideSignificand(out, digits, count, whole);
-}
-
-bool wideSignificandSupported() {
-    return wideSupported;
+std::vector<SignificandWay> significandWays() {
+    std::vector<SignificandWay> ways{{"Plain", plainSignificand, true}};
+#if ORLENZ_X86_64_PATHS
+    ways.push_back({"Sse2", sse2Significand, true});
+    ways.push_back({"Wide", wideSignificand, wideSupported});
+#endif
+    return ways;
 }
 
 char* writeNumber(char* out, double value) {
-    return wideSupported ? writeNumberWide(out, value) : writeNumberPortable(out, value);
+#if ORLENZ_X86_64_PATHS
+    return wideSupported ? writeNumberWide(out, value) : writeNumberSse2(out, value);
+#else
+    return writeNumberPlain(out, value);
+#endif
 }
 
 std::string formatNumber(double value) {

@@ -24,17 +24,21 @@ inline constexpr int numberRoom = 40;
 // end of the text; what follows the text within that room may be overwritten. Allocates nothing.
 char* writeNumber(char* out, double value);
 
-// writeNumber writes the digits of a significand all at once in vector registers: with SSE2 on
-// every x86-64 processor, and with AVX-512 (IFMA and VBMI), which works out every digit at once,
-// where the processor has it. Both ways give the same text; each is reachable here for its tests.
+// The ways writeNumber may write the digits of a significand, each giving the same text: plain
+// C++, one digit at a time, on every processor; and where the build has the x86-64 paths
+// (common/processor.h), all at once in vector registers, with SSE2, which every x86-64 processor
+// has, and with AVX-512 (IFMA and VBMI), which works out every digit at once, where the processor
+// has it. writeNumber takes the last way the processor supports; each is here for its tests.
 // Each writes the `count` digits of `digits` (0 < digits < 10^17, count their number) at `out`,
 // with a point after the first `whole` of them where whole < count (whole >= 1), and returns the
-// end of the text; what follows it within significandRoom characters may be overwritten. The
-// second way only where wideSignificandSupported().
+// end of the text; what follows it within significandRoom characters may be overwritten.
 inline constexpr int significandRoom = 33;
-char* writeSignificandPortable(char* out, std::uint64_t digits, int count, int whole);
-char* writeSignificandWide(char* out, std::uint64_t digits, int count, int whole);
-bool wideSignificandSupported();
+struct SignificandWay {
+    const char* name;
+    char* (*write)(char* out, std::uint64_t digits, int count, int whole);
+    bool supported; // whether this processor has what the way uses
+};
+std::vector<SignificandWay> significandWays();
 
 // The value with `decimals` digits after the point, for tables of results ("252.313"); a value
 // that rounds to zero has no minus sign ("0.000"). Infinities and not-a-number give "inf",

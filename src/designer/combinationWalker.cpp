@@ -1,13 +1,14 @@
 // Values of four doubles (LanePair) pass only into functions built in line (always_inline), never
 // across a call, so how code built without AVX would pass them does not matter. The functions
-// built for a processor of their own (target_clones) hand them on only inside a LaneMatrix or by
-// reference: a compiler may check how a call passes its values before it builds the callee in
-// line (clang does), and a vector of four doubles passes by value differently with and without
-// AVX.
+// built for a processor of their own (FOR_EACH_X86_64_LEVEL) hand them on only inside a
+// LaneMatrix or by reference: a compiler may check how a call passes its values before it builds
+// the callee in line (clang does), and a vector of four doubles passes by value differently with
+// and without AVX.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #include "designer/combinationWalker.h"
 
+#include "common/processor.h"
 #include "common/units.h"
 #include "optics/sampledWaist.h"
 
@@ -21,6 +22,16 @@ namespace {
 // optics' rules for one value or lane by lane, beside those for whole matrices below.
 using orlenz::larger;
 using orlenz::magnitude;
+
+// Where the build has the x86-64 paths (common/processor.h), the functions that multiply and judge
+// lanes are built for each x86-64 level: for processors with AVX-512 (arch=x86-64-v4), with AVX
+// and with neither, the one for this processor chosen as the program starts. Otherwise they are
+// built once, for the processor the build is for; the numbers are the same on each.
+#if ORLENZ_X86_64_PATHS
+#define FOR_EACH_X86_64_LEVEL __attribute__((target_clones("arch=x86-64-v4", "avx", "default")))
+#else
+#define FOR_EACH_X86_64_LEVEL
+#endif
 
 // Values of the fast element whose parts are made at once.
 constexpr int runFactorStretch = 1024;
@@ -68,14 +79,13 @@ constexpr std::size_t roundTripsAtOnce = CombinationWalker::roundTripsAtOnce;
 // The running products of four combinations from `start` on, in two chains of two: each
 // combination's own factors of the run, then the fixed factors all share, into products[c][i]
 // where stored[i] is set; and what the entries of the last ones
-// say (JudgedLanes, one for each chain). Built for processors with AVX-512 (whose 32 registers
-// hold both chains and their factors), with AVX and with neither; the numbers are the same on
-// each.
-__attribute__((target_clones("arch=x86-64-v4", "avx", "default"))) void
-multiplyLanes(const PairedMatrix& start, const std::array<const Factor*, roundTripsAtOnce>& run,
-              std::size_t runLength, const Factor* fixed, std::size_t fixedLength,
-              const std::array<PairedMatrix*, roundTripsAtOnce>& products, const std::uint8_t* stored,
-              std::array<JudgedLanes, 2>& judged) {
+// say (JudgedLanes, one for each chain). Built for each x86-64 level where the build has them
+// (AVX-512's 32 registers hold both chains and their factors); the numbers are the same on each.
+FOR_EACH_X86_64_LEVEL void multiplyLanes(const PairedMatrix& start,
+                                         const std::array<const Factor*, roundTripsAtOnce>& run,
+                                         std::size_t runLength, const Factor* fixed, std::size_t fixedLength,
+                                         const std::array<PairedMatrix*, roundTripsAtOnce>& products,
+                                         const std::uint8_t* stored, std::array<JudgedLanes, 2>& judged) {
     LaneMatrix first = LaneMatrix::of(start, start);
     LaneMatrix second = first;
     const auto store = [&](std::size_t i) {
@@ -133,9 +143,10 @@ const PairedMatrix identity = PairedMatrix::of(Matrix2{}, Matrix2{});
 // underflow far below any half trace that matters. A plane whose bound is infinite is never
 // found unstable. Two values at a time, in one register of four doubles where the processor has
 // one; the numbers are the same on every processor.
-__attribute__((target_clones("arch=x86-64-v4", "avx", "default"))) std::size_t
-collectMaybeStable(const LaneMatrix* parts, int stretchFirst, int firstValue, int endValue,
-                   const PairedMatrix& closing, PlanePair bound, int* candidates) {
+FOR_EACH_X86_64_LEVEL std::size_t collectMaybeStable(const LaneMatrix* parts, int stretchFirst,
+                                                     int firstValue, int endValue,
+                                                     const PairedMatrix& closing, PlanePair bound,
+                                                     int* candidates) {
     const LaneMatrix closingTwice = LaneMatrix::of(closing, closing);
     const LanePair boundTwice = __builtin_shufflevector(bound, bound, 0, 1, 0, 1);
     std::size_t count = 0;

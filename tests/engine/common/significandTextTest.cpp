@@ -12,22 +12,6 @@
 namespace orlenz {
 namespace {
 
-using SignificandWriter = char* (*)(char*, std::uint64_t, int, int);
-
-struct Way {
-    const char* name;
-    SignificandWriter write;
-    bool (*supported)();
-};
-
-void PrintTo(const Way& way, std::ostream* out) {
-    *out << way.name;
-}
-
-bool everywhere() {
-    return true;
-}
-
 int digitCount(std::uint64_t digits) {
     return static_cast<int>(std::to_string(digits).size());
 }
@@ -41,10 +25,10 @@ std::string referenceText(std::uint64_t digits, int whole) {
     return reference;
 }
 
-class WriteSignificand : public ::testing::TestWithParam<Way> {
+class WriteSignificand : public ::testing::TestWithParam<SignificandWay> {
 protected:
     void SetUp() override {
-        if (!GetParam().supported())
+        if (!GetParam().supported)
             GTEST_SKIP() << "the processor lacks what this way uses";
     }
 
@@ -97,12 +81,15 @@ TEST_P(WriteSignificand, MatchesTheStandardDigitsOnRandomValues) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WriteSignificand,
-                         ::testing::Values(Way{"Portable", writeSignificandPortable, everywhere},
-                                           Way{"Wide", writeSignificandWide, wideSignificandSupported}),
-                         [](const ::testing::TestParamInfo<Way>& info) {
+// Every way this build has.
+INSTANTIATE_TEST_SUITE_P(Ways, WriteSignificand, ::testing::ValuesIn(significandWays()),
+                         [](const ::testing::TestParamInfo<SignificandWay>& info) {
                              return std::string(info.param.name);
                          });
 
 } // namespace
+
+void PrintTo(const SignificandWay& way, std::ostream* out) {
+    *out << way.name;
+}
 } // namespace orlenz
