@@ -1,5 +1,6 @@
 #include "ui/app/cavityCalculation.h"
 
+#include "common/units.h"
 #include "ui/app/calculationResults.h"
 #include "ui/beamdata/beamDataController.h"
 #include "ui/common/calculationFaults.h"
@@ -82,8 +83,9 @@ void CavityCalculation::plotCavity() {
     parts.crossSectionPlot->setWavelength(model.wl_mm);
     const BeamTrace& tangential = model.beamTrace[Tangential];
     const BeamTrace& sagittal = model.beamTrace[Sagittal];
-    cavityPlot->plotData(QStringLiteral("cavity"), segmentsOf(tangential.z), segmentsOf(tangential.w, 1000.0),
-                         segmentsOf(sagittal.z), segmentsOf(sagittal.w, 1000.0), std::nullopt, std::nullopt,
+    cavityPlot->plotData(QStringLiteral("cavity"), segmentsOf(tangential.z),
+                         segmentsOf(tangential.w, micrometresPerMillimetre), segmentsOf(sagittal.z),
+                         segmentsOf(sagittal.w, micrometresPerMillimetre), std::nullopt, std::nullopt,
                          std::nullopt, std::nullopt, 0.0);
     QStringList names;
     for (const std::string& name : tangential.names)

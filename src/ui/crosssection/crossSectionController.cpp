@@ -1,6 +1,7 @@
 #include "ui/crosssection/crossSectionController.h"
 
 #include "common/numberText.h"
+#include "common/units.h"
 #include "ui/common/numericEntry.h"
 #include "ui/common/statusBar.h"
 #include "ui/plots/plotCanvas.h"
@@ -79,8 +80,8 @@ bool CrossSectionController::showPoint(int value) {
 
     // Both axes span 1.1 times the larger radius of this cross-section, in µm, so that a small spot
     // fills the plot as well as a large one.
-    const double tangential = tangentialTrace.w[segment][point] * 1000.0;
-    const double sagittal = sagittalTrace.w[segment][point] * 1000.0;
+    const double tangential = toMicrometres(tangentialTrace.w[segment][point]);
+    const double sagittal = toMicrometres(sagittalTrace.w[segment][point]);
     const double larger = std::max(tangential, sagittal) * 1.1;
     const double extent = std::isfinite(larger) && larger > 0.0 ? larger : 1000000.0;
     widgets.radii->setText(QStringLiteral("w tangential = %1, w sagittal = %2")

@@ -513,7 +513,7 @@ void MatchingPage::showOutcome(const cavity* model) {
             z[plane].emplace_back(trace.z[k].begin(), trace.z[k].end());
             PlotCanvas::Points radii;
             for (const double radius : trace.w[k])
-                radii.push_back(1000.0 * radius);
+                radii.push_back(toMicrometres(radius));
             w[plane].push_back(std::move(radii));
         }
     }
