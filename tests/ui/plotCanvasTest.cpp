@@ -3,6 +3,7 @@
 #include "ui/plots/plotCanvas.h"
 #include "common/numberText.h"
 #include "fullFileSystem.h"
+#include "optics/physics.h"
 #include "ui/plots/plotToolbar.h"
 
 #include <QAction>
@@ -21,11 +22,17 @@
 #include <cmath>
 #include <limits>
 
+using orlenz::CavityPlot;
+using orlenz::CrossSectionPlot;
+using orlenz::PlotAxes;
 using orlenz::PlotCanvas;
+using orlenz::PlotElement;
 using orlenz::PlotLabelInfo;
 using orlenz::PlotSummary;
 using orlenz::PlotToolbar;
-using Segments = PlotCanvas::Segments;
+using orlenz::PlotTrace;
+using orlenz::SweepPlot;
+using Segments = orlenz::PlotSegments;
 
 namespace {
 
@@ -58,6 +65,27 @@ void drag(QWidget* widget, QPoint from, QPoint to) {
     sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
+// A cavity drawing of the two planes' segments, without markers.
+CavityPlot cavityOf(const Segments& zTan, const Segments& wTan, const Segments& zSag, const Segments& wSag,
+                    const PlotAxes& axes = {}) {
+    CavityPlot plot;
+    plot.beam = {PlotTrace{zTan, wTan}, PlotTrace{zSag, wSag}};
+    plot.axes = axes;
+    return plot;
+}
+
+PlotAxes limits(double xMin, double xMax, double yMin, double yMax) {
+    PlotAxes axes;
+    axes.xMin = xMin;
+    axes.xMax = xMax;
+    axes.yMin = yMin;
+    axes.yMax = yMax;
+    return axes;
+}
+
+// Two crossing lines from 0 to 1.
+const SweepPlot crossingLines{{0, 1}, {0, 1}, {1, 0}, {}};
+
 QString readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -86,10 +114,16 @@ struct FiveElementCavity {
         }
     }
 
-    void draw(PlotCanvas& canvas) const {
-        canvas.plotData("cavity", zTan, wTan, zSag, wSag);
-        canvas.plotVerticals(limits, names);
+    CavityPlot beam() const { return cavityOf(zTan, wTan, zSag, wSag); }
+
+    CavityPlot withMarkers() const {
+        CavityPlot plot = beam();
+        for (std::size_t i = 0; i < limits.size(); ++i)
+            plot.elements.push_back({limits[i], names[static_cast<int>(i)]});
+        return plot;
     }
+
+    void draw(PlotCanvas& canvas) const { canvas.plotCavity(withMarkers()); }
 };
 
 const PlotLabelInfo* findLabel(const PlotSummary& shown, const QString& text) {
@@ -128,7 +162,7 @@ TEST_F(PlotCanvasTest, PlotInitDrawsAtOnceWhilePlotDataAndMarkersWaitForOneRedra
     EXPECT_EQ(redrawn.count(), 1);
 
     FiveElementCavity().draw(canvas);
-    canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+    canvas.plotSweep(crossingLines);
     EXPECT_EQ(redrawn.count(), 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(redrawn.count(), 2);
@@ -136,7 +170,7 @@ TEST_F(PlotCanvasTest, PlotInitDrawsAtOnceWhilePlotDataAndMarkersWaitForOneRedra
 
 TEST_F(PlotCanvasTest, ACavityIsDrawnAsOneLinePerSegmentWithOneLegendEntryPerPlane) {
     const FiveElementCavity cavity;
-    EXPECT_TRUE(canvas.plotData("cavity", cavity.zTan, cavity.wTan, cavity.zSag, cavity.wSag));
+    canvas.plotCavity(cavity.beam());
     const PlotSummary shown = canvas.summary();
 
     ASSERT_EQ(shown.curves.size(), 6u);
@@ -185,7 +219,7 @@ TEST_F(PlotCanvasTest, EverySegmentOfACavityReadsBackAsItWasGiven) {
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
-        canvas.plotData("cavity", shape.z, shape.w, shape.z, shape.w);
+        canvas.plotCavity(cavityOf(shape.z, shape.w, shape.z, shape.w));
         const PlotSummary shown = canvas.summary();
         const std::size_t count = shape.z.size();
         ASSERT_EQ(shown.curves.size(), 2 * count);
@@ -205,7 +239,7 @@ TEST_F(PlotCanvasTest, EverySegmentOfACavityReadsBackAsItWasGiven) {
 }
 
 TEST_F(PlotCanvasTest, ACavityWithoutSegmentsIsOnePointAtTheOriginPerPlane) {
-    canvas.plotData("cavity", {}, {}, {}, {});
+    canvas.plotCavity({});
     const PlotSummary shown = canvas.summary();
     ASSERT_EQ(shown.curves.size(), 2u);
     EXPECT_EQ(shown.curves[0].color, green);
@@ -289,9 +323,9 @@ TEST_F(PlotCanvasTest, NamesArePlacedByWhatTheyContain) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        canvas.plotData("cavity", {{0, 100}}, {{0, 1000}}, {}, {}, std::nullopt, std::nullopt, 0.0, 100.0,
-                        0.0, 1000.0);
-        canvas.plotVerticals({50, c.position}, {"", c.name});
+        CavityPlot plot = cavityOf({{0, 100}}, {{0, 1000}}, {}, {}, limits(0.0, 100.0, 0.0, 1000.0));
+        plot.elements = {{50, ""}, {c.position, c.name}};
+        canvas.plotCavity(plot);
         const PlotSummary shown = canvas.summary();
         ASSERT_EQ(shown.labels.size(), 1u);
         const PlotLabelInfo& label = shown.labels[0];
@@ -320,9 +354,13 @@ TEST_F(PlotCanvasTest, NamesArePlacedByWhatTheyContain) {
 }
 
 TEST_F(PlotCanvasTest, TheFirstCentredNameStandsOnItsOwnLineAndEmptyNamesOnlyGetALine) {
-    canvas.plotData("cavity", {{0, 100}}, {{0, 1000}}, {}, {}, std::nullopt, std::nullopt, 0.0, 100.0, 0.0,
-                    1000.0);
-    canvas.plotVerticals({40, 60, 80}, {"Brewster Plate", "", "Thin Lens", "Flat Mirror"});
+    // The markers of a traced beam, whose limits end before its names.
+    orlenz::BeamTrace markers;
+    markers.limits = {40, 60, 80};
+    markers.names = {"Brewster Plate", "", "Thin Lens", "Flat Mirror"};
+    CavityPlot plot = orlenz::cavityPlotOf({markers, orlenz::BeamTrace{}});
+    plot.axes = limits(0.0, 100.0, 0.0, 1000.0);
+    canvas.plotCavity(plot);
     const PlotSummary shown = canvas.summary();
     EXPECT_EQ(shown.markers.size(), 3u); // as far as the shorter list reaches
     ASSERT_EQ(shown.labels.size(), 2u);
@@ -333,17 +371,14 @@ TEST_F(PlotCanvasTest, TheFirstCentredNameStandsOnItsOwnLineAndEmptyNamesOnlyGet
 // Names that would cover a name drawn before them are left out; where they all fit, as in a
 // narrower view of the same names, all are drawn.
 TEST_F(PlotCanvasTest, NamesThatWouldCoverOthersAreLeftOut) {
-    std::vector<double> positions;
-    QStringList names;
-    for (int k = 0; k <= 200; ++k) {
-        positions.push_back(5.0 * k);
-        names << (k % 2 ? "Thin Lens" : "Brewster Plate");
-    }
+    std::vector<PlotElement> elements;
+    for (int k = 0; k <= 200; ++k)
+        elements.push_back({5.0 * k, k % 2 ? "Thin Lens" : "Brewster Plate"});
     for (const double shownUpTo : {1000.0, 50.0}) {
         SCOPED_TRACE(shownUpTo);
-        canvas.plotData("cavity", {{0, 1000}}, {{0, 1000}}, {}, {}, std::nullopt, std::nullopt, 0.0,
-                        shownUpTo, 0.0, 1000.0);
-        canvas.plotVerticals(positions, names);
+        CavityPlot plot = cavityOf({{0, 1000}}, {{0, 1000}}, {}, {}, limits(0.0, shownUpTo, 0.0, 1000.0));
+        plot.elements = elements;
+        canvas.plotCavity(plot);
         waitForRedraw(canvas);
         const PlotSummary shown = canvas.summary();
         ASSERT_EQ(shown.labels.size(), 201u);
@@ -367,8 +402,7 @@ TEST_F(PlotCanvasTest, NamesThatWouldCoverOthersAreLeftOut) {
 
 TEST_F(PlotCanvasTest, ANewDrawingRemovesTheMarkersOfTheLastOne) {
     FiveElementCavity().draw(canvas);
-    const FiveElementCavity cavity;
-    canvas.plotData("cavity", cavity.zTan, cavity.wTan, cavity.zSag, cavity.wSag);
+    canvas.plotCavity(FiveElementCavity().beam());
     const PlotSummary shown = canvas.summary();
     EXPECT_TRUE(shown.markers.empty());
     EXPECT_TRUE(shown.labels.empty());
@@ -390,7 +424,7 @@ TEST_F(PlotCanvasTest, TheTitleShowsTheWavelengthInNanometres) {
     for (const auto& c : cases) {
         canvas.setWavelength(c.wl_mm);
         EXPECT_EQ(canvas.summary().title, QString::fromUtf8("\u03BB = ")); // only the next drawing shows it
-        canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+        canvas.plotSweep(crossingLines);
         EXPECT_EQ(canvas.summary().title, QString::fromUtf8(c.title));
         canvas.plot_init(zLabel, wLabel);
     }
@@ -398,10 +432,12 @@ TEST_F(PlotCanvasTest, TheTitleShowsTheWavelengthInNanometres) {
 
 TEST_F(PlotCanvasTest, LabelsCarryOverUnlessNewOnesAreGiven) {
     PlotCanvas stability("Variation of element X (mm)", "Stability (norm.)");
-    const Segments x{{1, 2, 3}};
-    stability.plotData("stability", x, {{0.2, 0.5, 0.9}}, x, {{0.1, 0.4, 0.6}},
-                       QString("Variation of element 2 (mm)"), std::nullopt, std::nullopt, std::nullopt, 0.0,
-                       1.0);
+    const orlenz::PlotPoints x{1, 2, 3};
+    SweepPlot sweep{x, {0.2, 0.5, 0.9}, {0.1, 0.4, 0.6}, {}};
+    sweep.axes.xLabel = "Variation of element 2 (mm)";
+    sweep.axes.yMin = 0.0;
+    sweep.axes.yMax = 1.0;
+    stability.plotSweep(sweep);
     PlotSummary shown = stability.summary();
     EXPECT_EQ(shown.xLabel, "Variation of element 2 (mm)");
     EXPECT_EQ(shown.yLabel, "Stability (norm.)");
@@ -412,9 +448,12 @@ TEST_F(PlotCanvasTest, LabelsCarryOverUnlessNewOnesAreGiven) {
     ASSERT_EQ(shown.curves.size(), 2u);
     EXPECT_EQ(shown.legend.size(), 2u);
 
-    stability.plotData("stability", x, x, x, x);
+    stability.plotSweep({x, x, x, {}});
     EXPECT_EQ(stability.summary().xLabel, "Variation of element 2 (mm)");
-    stability.plotData("beamsize", x, x, x, x, QString("Variation of element 3 (mm)"), QString());
+    SweepPlot relabelled{x, x, x, {}};
+    relabelled.axes.xLabel = "Variation of element 3 (mm)";
+    relabelled.axes.yLabel = QString();
+    stability.plotSweep(relabelled);
     shown = stability.summary();
     EXPECT_EQ(shown.xLabel, "Variation of element 3 (mm)");
     EXPECT_EQ(shown.yLabel, "");
@@ -423,8 +462,7 @@ TEST_F(PlotCanvasTest, LabelsCarryOverUnlessNewOnesAreGiven) {
 TEST_F(PlotCanvasTest, PointsThatAreNotFiniteDoNotStretchTheAxes) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    canvas.plotData("beamsize", {{0, 1, 2, 3}}, {{100, nan, 200, inf}}, {{0, 1, 2, 3}},
-                    {{150, 150, nan, 150}});
+    canvas.plotSweep({{0, 1, 2, 3}, {100, nan, 200, inf}, {150, 150, nan, 150}, {}});
     const PlotSummary shown = canvas.summary();
     EXPECT_NEAR(shown.yMin, 95.0, 1e-9);
     EXPECT_NEAR(shown.yMax, 205.0, 1e-9);
@@ -438,8 +476,7 @@ TEST_F(PlotCanvasTest, TheCrossSectionIsAnEllipseOfTheRadiiOnEqualAxes) {
         SCOPED_TRACE(size.width());
         section.resize(size);
         section.show();
-        section.plotData("crossSection", {{0.0}}, {{300.0}}, {{0.0}}, {{150.0}}, std::nullopt, std::nullopt,
-                         -330.0, 330.0, -330.0, 330.0);
+        section.plotCrossSection({QPointF(0, 0), 300.0, 150.0, limits(-330.0, 330.0, -330.0, 330.0)});
         waitForRedraw(section);
         const PlotSummary shown = section.summary();
         ASSERT_TRUE(shown.ellipse.has_value());
@@ -464,7 +501,7 @@ TEST_F(PlotCanvasTest, TheCrossSectionIsAnEllipseOfTheRadiiOnEqualAxes) {
 // A circle of radius 200 asks for -220..220 on both axes (the automatic 5% margin); each shape
 // of the widget widens only the longer axis, and a widening does not outlive its shape.
 TEST_F(PlotCanvasTest, AnEqualAspectFollowsTheShapeOfTheWidget) {
-    canvas.plotData("crossSection", {{0.0}}, {{200.0}}, {{0.0}}, {{200.0}});
+    canvas.plotCrossSection({QPointF(0, 0), 200.0, 200.0, {}});
     waitForRedraw(canvas);
     for (const QSize size : {QSize(900, 300), QSize(300, 900)}) {
         SCOPED_TRACE(size.width());
@@ -478,15 +515,13 @@ TEST_F(PlotCanvasTest, AnEqualAspectFollowsTheShapeOfTheWidget) {
 }
 
 TEST_F(PlotCanvasTest, ACrossSectionWithoutFiniteRadiiDrawsNoEllipse) {
-    canvas.plotData("crossSection", {{0.0}}, {{std::nan("")}}, {{0.0}}, {{100.0}}, std::nullopt, std::nullopt,
-                    -110.0, 110.0, -110.0, 110.0);
+    canvas.plotCrossSection({QPointF(0, 0), std::nan(""), 100.0, limits(-110.0, 110.0, -110.0, 110.0)});
     EXPECT_FALSE(canvas.summary().ellipse.has_value());
     waitForRedraw(canvas);
 }
 
 TEST_F(PlotCanvasTest, PanAndZoomMoveTheViewAndResetViewBringsItBack) {
-    canvas.plotData("stability", {{0, 10}}, {{0, 10}}, {{0, 10}}, {{10, 0}}, std::nullopt, std::nullopt, 0.0,
-                    10.0, 0.0, 10.0);
+    canvas.plotSweep({{0, 10}, {0, 10}, {10, 0}, limits(0.0, 10.0, 0.0, 10.0)});
     waitForRedraw(canvas);
     QWidget* area = plotArea(canvas);
     const QPoint centre = area->rect().center();
@@ -516,7 +551,7 @@ TEST_F(PlotCanvasTest, PanAndZoomMoveTheViewAndResetViewBringsItBack) {
 TEST_F(PlotCanvasTest, TheCsvExportHasTwoColumnsPerCurve) {
     QTemporaryDir dir;
     const QString path = dir.filePath("cavity.csv");
-    canvas.plotData("cavity", {{0, 0.5, 1e-5}, {2}}, {{300, 301.25, 302}, {250}}, {{0, 2}}, {{0.1, 1e20}});
+    canvas.plotCavity(cavityOf({{0, 0.5, 1e-5}, {2}}, {{300, 301.25, 302}, {250}}, {{0, 2}}, {{0.1, 1e20}}));
     ASSERT_TRUE(canvas.exportCsv(path));
     const QString t = "Tangential", s = "Sagittal";
     const QString expected = t + " 1: z (mm)," + t + " 1: " + wLabel + "," + t + " 2: z (mm)," + t +
@@ -531,9 +566,10 @@ TEST_F(PlotCanvasTest, TheCsvExportHasTwoColumnsPerCurve) {
 TEST_F(PlotCanvasTest, TheCsvExportNamesTheSegmentsOfACavity) {
     QTemporaryDir dir;
     const QString path = dir.filePath("named.csv");
-    canvas.plotData("cavity", {{0, 1}, {1, 3}}, {{10, 11}, {11, 13}}, {{0, 1}, {1, 2.5}},
-                    {{20, 21}, {21, 22}});
-    canvas.setSegmentNames({"1 Distance", "2 Brewster Crystal"});
+    CavityPlot named =
+        cavityOf({{0, 1}, {1, 3}}, {{10, 11}, {11, 13}}, {{0, 1}, {1, 2.5}}, {{20, 21}, {21, 22}});
+    named.segmentNames = QStringList{"1 Distance", "2 Brewster Crystal"};
+    canvas.plotCavity(named);
     ASSERT_TRUE(canvas.exportCsv(path));
     EXPECT_EQ(readFile(path), "1 Distance: z (mm),1 Distance: w tangential (" + micro +
                                   "m),1 Distance: w sagittal (" + micro +
@@ -548,7 +584,7 @@ TEST_F(PlotCanvasTest, TheCsvExportNamesTheSegmentsOfACavity) {
                                   "1.0,11.0,21.0,3.0,2.5,13.0,22.0\n");
 
     // A new drawing forgets the names.
-    canvas.plotData("cavity", {{0, 1}}, {{10, 11}}, {{0, 1}}, {{20, 21}});
+    canvas.plotCavity(cavityOf({{0, 1}}, {{10, 11}}, {{0, 1}}, {{20, 21}}));
     ASSERT_TRUE(canvas.exportCsv(path));
     EXPECT_TRUE(readFile(path).startsWith("Tangential: z (mm)"));
 }
@@ -556,8 +592,10 @@ TEST_F(PlotCanvasTest, TheCsvExportNamesTheSegmentsOfACavity) {
 TEST_F(PlotCanvasTest, TheCsvExportOfACrossSectionAndOfQuotedLabels) {
     QTemporaryDir dir;
     const QString path = dir.filePath("section.csv");
-    canvas.plotData("crossSection", {{1.5}}, {{300.0}}, {{-2.0}}, {{150.0}}, QString("a, \"b\""),
-                    QString("c"));
+    CrossSectionPlot section{QPointF(1.5, -2.0), 300.0, 150.0, {}};
+    section.axes.xLabel = "a, \"b\"";
+    section.axes.yLabel = "c";
+    canvas.plotCrossSection(section);
     ASSERT_TRUE(canvas.exportCsv(path));
     EXPECT_EQ(readFile(path), "\"Centre: a, \"\"b\"\"\",Centre: c,\"Semi-axis: a, \"\"b\"\"\",Semi-axis: c\n"
                               "1.5,-2.0,300.0,150.0\n");
@@ -567,7 +605,7 @@ TEST_F(PlotCanvasTest, NothingPlottedOrAnUnwritablePathExportsNothing) {
     QTemporaryDir dir;
     EXPECT_FALSE(canvas.exportCsv(dir.filePath("empty.csv")));
     EXPECT_FALSE(QFile::exists(dir.filePath("empty.csv")));
-    canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+    canvas.plotSweep(crossingLines);
     EXPECT_FALSE(canvas.exportCsv(dir.filePath("missing/folder/data.csv")));
     EXPECT_FALSE(canvas.saveImage(dir.filePath("missing/folder/plot.png")));
 }
@@ -593,7 +631,7 @@ TEST_F(PlotCanvasTest, AnImageThatDoesNotFitLeavesTheOldFile) {
     for (const QString& name : {QStringLiteral("plot.png"), QStringLiteral("plot.pdf")}) {
         SCOPED_TRACE(name.toStdString());
         const QString path = disk.filePath(name);
-        canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+        canvas.plotSweep(crossingLines);
         ASSERT_TRUE(canvas.saveImage(path));
         const QByteArray saved = orlenz::fileContent(path);
 
@@ -611,9 +649,12 @@ TEST_F(PlotCanvasTest, AnImageThatDoesNotFitLeavesTheOldFile) {
 // (sagittal); they are neither curves, element markers nor labels, and the next drawing drops them.
 TEST_F(PlotCanvasTest, WaistMarkersStandApartFromCurvesMarkersAndLabels) {
     QTemporaryDir dir;
-    FiveElementCavity().draw(canvas);
+    const FiveElementCavity cavity;
+    cavity.draw(canvas);
     ASSERT_TRUE(canvas.exportCsv(dir.filePath("before.csv")));
-    canvas.plotWaists({{50, 320, true, "320.0 µm"}, {60, 270, false, "270.0 µm"}});
+    CavityPlot withWaists = cavity.withMarkers();
+    withWaists.waists = {{50, 320, true, "320.0 µm"}, {60, 270, false, "270.0 µm"}};
+    canvas.plotCavity(withWaists);
     waitForRedraw(canvas);
     const PlotSummary shown = canvas.summary();
     ASSERT_EQ(shown.waists.size(), 2u);
@@ -750,7 +791,7 @@ TEST_F(PlotToolbarTest, ExportAsksForAFileAndAddsTheSuffix) {
     ASSERT_EQ(messages.count(), 1); // nothing plotted yet: no dialog
     EXPECT_EQ(messages[0][1].toString(), "warning");
 
-    canvas.plotData("stability", {{0, 1}}, {{0, 1}}, {{0, 1}}, {{1, 0}});
+    canvas.plotSweep(crossingLines);
     answerFileDialog(dir.filePath("sweep"));
     action("csv")->trigger();
     ASSERT_EQ(messages.count(), 2);

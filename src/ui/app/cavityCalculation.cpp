@@ -1,6 +1,5 @@
 #include "ui/app/cavityCalculation.h"
 
-#include "common/units.h"
 #include "ui/app/calculationResults.h"
 #include "ui/beamdata/beamDataController.h"
 #include "ui/common/calculationFaults.h"
@@ -14,19 +13,6 @@
 namespace orlenz {
 
 namespace {
-
-// The rows of a beam table, multiplied by `scale`.
-PlotCanvas::Segments segmentsOf(const std::vector<Segment>& rows, double scale = 1.0) {
-    PlotCanvas::Segments segments;
-    segments.reserve(rows.size());
-    for (const Segment& row : rows) {
-        PlotCanvas::Points points(row.begin(), row.end());
-        for (double& value : points)
-            value *= scale;
-        segments.push_back(std::move(points));
-    }
-    return segments;
-}
 
 // The entry that a refused set-up blames shows as one without a valid number.
 void blameEntry(CavityRows& document, const cavity& model) {
@@ -81,22 +67,7 @@ void CavityCalculation::plotCavity() {
     PlotCanvas* cavityPlot = parts.cavityPlot;
     cavityPlot->setWavelength(model.wl_mm);
     parts.crossSectionPlot->setWavelength(model.wl_mm);
-    const BeamTrace& tangential = model.beamTrace[Tangential];
-    const BeamTrace& sagittal = model.beamTrace[Sagittal];
-    cavityPlot->plotData(QStringLiteral("cavity"), segmentsOf(tangential.z),
-                         segmentsOf(tangential.w, micrometresPerMillimetre), segmentsOf(sagittal.z),
-                         segmentsOf(sagittal.w, micrometresPerMillimetre), std::nullopt, std::nullopt,
-                         std::nullopt, std::nullopt, 0.0);
-    QStringList names;
-    for (const std::string& name : tangential.names)
-        names << QString::fromStdString(name);
-    cavityPlot->plotVerticals(tangential.limits, names);
-    // One segment per length-bearing element, in cavity order.
-    QStringList segments;
-    for (const ElementRecord& record : model.elementList)
-        if (record.isVector)
-            segments << QString::fromStdString(entryText(record));
-    cavityPlot->setSegmentNames(segments);
+    cavityPlot->plotCavity(cavityPlotOf(model));
     parts.beamData.show(model);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // BeamDataController: the beam data of the last calculation wherever it is shown: the page's
-// summary and table, the waists marked on the cavity plot and the readout of the cavity plot's
-// cursor.
+// summary and table and the readout of the cavity plot's cursor (the cavity plot marks the waists
+// itself, as cavityPlotOf gives them).
 
 #include "optics/physics.h"
 

@@ -86,8 +86,10 @@ bool CrossSectionController::showPoint(int value) {
     const double extent = std::isfinite(larger) && larger > 0.0 ? larger : 1000000.0;
     widgets.radii->setText(QStringLiteral("w tangential = %1, w sagittal = %2")
                                .arg(micrometres(tangential), micrometres(sagittal)));
-    widgets.plot->plotData(QStringLiteral("crossSection"), {{0.0}}, {{tangential}}, {{0.0}}, {{sagittal}},
-                           std::nullopt, std::nullopt, -extent, extent, -extent, extent);
+    CrossSectionPlot plot{QPointF(0.0, 0.0), tangential, sagittal, {}};
+    plot.axes.xMin = plot.axes.yMin = -extent;
+    plot.axes.xMax = plot.axes.yMax = extent;
+    widgets.plot->plotCrossSection(plot);
     emit redrawn();
     return true;
 }

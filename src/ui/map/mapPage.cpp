@@ -32,16 +32,16 @@ QString numberText(double value) {
     return QString::fromStdString(formatNumber(value));
 }
 
-PlotMap::Scale scaleOf(MapQuantity quantity) {
+MapPlot::Scale scaleOf(MapQuantity quantity) {
     switch (quantity) {
     case MapQuantity::Stability:
-        return PlotMap::Scale::Stability;
+        return MapPlot::Scale::Stability;
     case MapQuantity::BeamRadius:
-        return PlotMap::Scale::Radius;
+        return MapPlot::Scale::Radius;
     case MapQuantity::Ratio:
         break;
     }
-    return PlotMap::Scale::Ratio;
+    return MapPlot::Scale::Ratio;
 }
 
 } // namespace

@@ -492,7 +492,7 @@ void MatchingPage::showOutcome(const cavity* model) {
     if (!outcome.coupling) {
         coupling_->setText(QStringLiteral("–"));
         planes_->setText(model ? QString::fromStdString(outcome.message) : calculateFirst);
-        plot_->plotData(QStringLiteral("cavity"), {}, {}, {}, {});
+        plot_->plotCavity({});
         return;
     }
     const cavity& calculated = *model;
@@ -504,27 +504,11 @@ void MatchingPage::showOutcome(const cavity* model) {
         planes += QStringLiteral("\nan estimate: M² above 1 (the embedded Gaussian beam)");
     planes_->setText(planes);
 
-    const MatchingProfile profile = matchingProfile(outcome, calculated, setup_.end);
-    std::array<PlotCanvas::Segments, 2> z;
-    std::array<PlotCanvas::Segments, 2> w;
-    for (const Plane plane : {Tangential, Sagittal}) {
-        const BeamTrace& trace = profile.beamTrace[plane];
-        for (std::size_t k = 0; k < trace.z.size(); ++k) {
-            z[plane].emplace_back(trace.z[k].begin(), trace.z[k].end());
-            PlotCanvas::Points radii;
-            for (const double radius : trace.w[k])
-                radii.push_back(toMicrometres(radius));
-            w[plane].push_back(std::move(radii));
-        }
-    }
+    CavityPlot plot = cavityPlotOf(matchingProfile(outcome, calculated, setup_.end).beamTrace);
+    plot.axes.xLabel = QStringLiteral("z from the chain's start (mm)");
+    plot.axes.yLabel = QStringLiteral("w (µm)");
     plot_->setWavelength(calculated.wl_mm);
-    plot_->plotData(QStringLiteral("cavity"), z[Tangential], w[Tangential], z[Sagittal], w[Sagittal],
-                    QStringLiteral("z from the chain's start (mm)"), QStringLiteral("w (µm)"), std::nullopt,
-                    std::nullopt, 0.0);
-    QStringList names;
-    for (const std::string& name : profile.beamTrace[Tangential].names)
-        names << QString::fromStdString(name);
-    plot_->plotVerticals(profile.beamTrace[Tangential].limits, names);
+    plot_->plotCavity(plot);
 }
 
 void MatchingPage::showArrangements(const std::vector<Arrangement>& arrangements, double span) {

@@ -20,8 +20,8 @@ namespace {
 const QString addElements = QStringLiteral("Error: Please add some optical elements.");
 
 // Radii for a curve: a sample without a radius leaves a gap in the line.
-PlotCanvas::Points withGaps(const std::vector<SweptRadius>& radii) {
-    PlotCanvas::Points points;
+PlotPoints withGaps(const std::vector<SweptRadius>& radii) {
+    PlotPoints points;
     points.reserve(radii.size());
     for (const SweptRadius& radius : radii)
         points.push_back(radius.value_or(std::numeric_limits<double>::quiet_NaN()));
@@ -89,9 +89,11 @@ void SweepsController::calcStability() {
     }
     emit stabilityPlotted();
     widgets.stabilityPlot->setWavelength(model.wl_mm);
-    widgets.stabilityPlot->plotData(QStringLiteral("stability"), {sweep->x}, {sweep->tangential}, {sweep->x},
-                                    {sweep->sagittal}, QString::fromStdString(sweep->xLabel), std::nullopt,
-                                    std::nullopt, std::nullopt, 0.0, 1.0);
+    SweepPlot plot{sweep->x, sweep->tangential, sweep->sagittal, {}};
+    plot.axes.xLabel = QString::fromStdString(sweep->xLabel);
+    plot.axes.yMin = 0.0;
+    plot.axes.yMax = 1.0;
+    widgets.stabilityPlot->plotSweep(plot);
 }
 
 void SweepsController::calcBeamsize() {
@@ -114,12 +116,14 @@ void SweepsController::calcBeamsize() {
     widgets.beamsizePlot->setWavelength(model.wl_mm);
     // The x axis shows the range asked for, also where the cavity is unstable and nothing is drawn.
     const auto [start, end] = *range;
-    const std::optional<double> from = start != end ? std::optional(std::min(start, end)) : std::nullopt;
-    const std::optional<double> to = start != end ? std::optional(std::max(start, end)) : std::nullopt;
-    widgets.beamsizePlot->plotData(QStringLiteral("beamsize"), {sweep->x}, {withGaps(sweep->tangential)},
-                                   {sweep->x}, {withGaps(sweep->sagittal)},
-                                   QString::fromStdString(sweep->xLabel),
-                                   QString::fromStdString(sweep->yLabel), from, to);
+    SweepPlot plot{sweep->x, withGaps(sweep->tangential), withGaps(sweep->sagittal), {}};
+    plot.axes.xLabel = QString::fromStdString(sweep->xLabel);
+    plot.axes.yLabel = QString::fromStdString(sweep->yLabel);
+    if (start != end) {
+        plot.axes.xMin = std::min(start, end);
+        plot.axes.xMax = std::max(start, end);
+    }
+    widgets.beamsizePlot->plotSweep(plot);
 }
 
 } // namespace orlenz

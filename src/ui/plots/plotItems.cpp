@@ -1,0 +1,226 @@
+// The markers of a cavity drawing: a line and a name for every element, a circle and a text for
+// every waist, their texts kept from covering each other.
+
+#include "ui/plots/plotCanvas.h"
+#include "ui/plots/plotParts.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace orlenz {
+
+namespace {
+
+constexpr double boxOpacity = 0.65;
+constexpr double labelOffset = 5;     // data units between a label and the bottom or top of the axes
+constexpr double waistSymbolSize = 7; // pixels
+constexpr double waistTextOffset = 6; // pixels between a waist's symbol and its text
+
+// The box of `text` about its anchor at the origin, before the turn.
+QRectF textBox(const QString& text, const TextLook& look) {
+    const QRect textRect = QFontMetrics(look.font).boundingRect(
+        0, 0, 0, 0, Qt::TextDontClip | Qt::AlignTop | Qt::AlignHCenter, text);
+    QRectF box = QRectF(textRect).marginsAdded(QMarginsF(look.padding));
+    QPointF topLeft;
+    if (look.alignment & Qt::AlignHCenter)
+        topLeft.rx() -= box.width() / 2;
+    else if (look.alignment & Qt::AlignRight)
+        topLeft.rx() -= box.width();
+    if (look.alignment & Qt::AlignVCenter)
+        topLeft.ry() -= box.height() / 2;
+    else if (look.alignment & Qt::AlignBottom)
+        topLeft.ry() -= box.height();
+    box.moveTopLeft(look.rounded ? topLeft : QPointF(topLeft.toPoint()));
+    return box;
+}
+
+QTransform textTransform(const QTransform& base, QPointF anchorPixel, const TextLook& look) {
+    QTransform transform = base;
+    transform.translate(anchorPixel.x(), anchorPixel.y());
+    transform.rotate(look.rotation);
+    return transform;
+}
+
+void drawText(QCPPainter* painter, const QString& text, QPointF anchorPixel, const QRectF& box,
+              const TextLook& look) {
+    painter->save();
+    painter->setTransform(textTransform(painter->transform(), anchorPixel, look));
+    painter->setFont(look.font);
+    if (look.brush.style() != Qt::NoBrush || look.pen.style() != Qt::NoPen) {
+        painter->setPen(look.pen);
+        painter->setBrush(look.brush);
+        if (look.rounded) {
+            const double radius = std::min(box.width(), box.height()) / 4;
+            painter->drawRoundedRect(box, radius, radius);
+        } else {
+            painter->drawRect(box);
+        }
+    }
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(look.color));
+    painter->drawText(box.marginsRemoved(QMarginsF(look.padding)),
+                      Qt::TextDontClip | Qt::AlignTop | Qt::AlignHCenter, text);
+    painter->restore();
+}
+
+// The looks of the element names: mirrors and lenses in plain text reading upwards, blocks in
+// white on a dark box, the others on a light box reading upwards.
+const TextLook& uprightLook() {
+    static const TextLook look{QFont(),
+                               -90,
+                               Qt::AlignLeft | Qt::AlignBottom,
+                               Qt::black,
+                               Qt::NoBrush,
+                               Qt::NoPen,
+                               QMargins(3, 2, 3, 2)};
+    return look;
+}
+const TextLook& darkBoxLook() {
+    static const TextLook look{QFont(),
+                               0,
+                               Qt::AlignHCenter | Qt::AlignTop,
+                               Qt::white,
+                               withAlpha(Qt::black, boxOpacity),
+                               Qt::NoPen,
+                               QMargins(3, 2, 3, 2)};
+    return look;
+}
+const TextLook& lightBoxLook() {
+    static const TextLook look{QFont(),
+                               -90,
+                               Qt::AlignRight | Qt::AlignVCenter,
+                               Qt::black,
+                               withAlpha(Qt::white, boxOpacity),
+                               QPen(withAlpha(Qt::black, boxOpacity), 0.5),
+                               QMargins(3, 2, 3, 2)};
+    return look;
+}
+
+// Where an element's name stands and how it looks: a mirror's or a lens's name reads upwards
+// from just above the bottom, left of its line; the others stand at the top, centred between the
+// previous position and their own, a block's level on a dark box, the others upwards on a light
+// box.
+PlacedText elementName(const QString& name, double position, double previous, double y0, double y1) {
+    if (name.contains(QLatin1String("Mirror")) || name.contains(QLatin1String("Lens")))
+        return {name, QPointF(position, y0 + labelOffset), &uprightLook(), QPointF()};
+    const QPointF anchor((position + previous) / 2, y1 - labelOffset);
+    return {name, anchor, name.contains(QLatin1String("Block")) ? &darkBoxLook() : &lightBoxLook(),
+            QPointF()};
+}
+
+} // namespace
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(alpha);
+    return color;
+}
+
+QColor markerColor() {
+    return withAlpha(QColor("#FFA500"), 0.7);
+}
+
+TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& plot, const QRectF& visible) {
+    const auto toPixel = [&plot](QPointF point) {
+        return QPointF(plot.xAxis->coordToPixel(point.x()), plot.yAxis->coordToPixel(point.y()));
+    };
+    TextPlaces places;
+    std::map<std::pair<const TextLook*, QString>, QRectF> boxes; // a long cavity repeats its names
+    std::vector<QRectF> taken;
+    for (const PlacedText& text : texts) {
+        const auto key = std::make_pair(text.look, text.text);
+        auto box = boxes.find(key);
+        if (box == boxes.end())
+            box = boxes.emplace(key, textBox(text.text, *text.look)).first;
+        const QPointF anchorPixel = toPixel(text.anchor) + text.pixelOffset;
+        const QRectF pixelRect = textTransform(QTransform(), anchorPixel, *text.look).mapRect(box->second);
+        const bool drawn = pixelRect.intersects(visible) &&
+                           std::none_of(taken.begin(), taken.end(), [&pixelRect](const QRectF& other) {
+                               return other.intersects(pixelRect);
+                           });
+        if (drawn)
+            taken.push_back(pixelRect);
+        places.anchorPixels.push_back(anchorPixel);
+        places.pixelRects.push_back(pixelRect);
+        places.drawn.push_back(drawn);
+        places.boxes.push_back(box->second);
+    }
+    return places;
+}
+
+ElementMarks::ElementMarks(QCustomPlot* plot, const std::vector<PlotElement>& elements)
+    : QCPAbstractItem(plot) {
+    const double y0 = plot->yAxis->range().lower;
+    const double y1 = plot->yAxis->range().upper;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const double position = elements[i].position;
+        const double previous = i > 0 ? elements[i - 1].position : position;
+        positions.push_back(position);
+        if (elements[i].name.isEmpty())
+            continue;
+        names.push_back(elementName(elements[i].name, position, previous, y0, y1));
+        nameMarker.push_back(i);
+    }
+}
+
+void ElementMarks::draw(QCPPainter* painter) {
+    const TextPlaces places = placeNames();
+    const QRectF lineSpan = QRectF(clipRect()).adjusted(-1, -1, 1, 1);
+    std::size_t name = 0;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const double x = mParentPlot->xAxis->coordToPixel(positions[i]);
+        if (x >= lineSpan.left() && x <= lineSpan.right()) {
+            painter->setPen(QPen(markerColor(), markerWidth));
+            painter->drawLine(QLineF(x, lineSpan.top(), x, lineSpan.bottom()));
+        }
+        for (; name < names.size() && nameMarker[name] == i; ++name)
+            if (places.drawn[name])
+                drawText(painter, names[name].text, places.anchorPixels[name], places.boxes[name],
+                         *names[name].look);
+    }
+}
+
+WaistMarks::WaistMarks(QCustomPlot* plot, const std::vector<PlotWaist>& waists)
+    : QCPAbstractItem(plot), waists(waists) {
+    QFont font;
+    font.setPointSizeF(font.pointSizeF() * 0.85);
+    for (const bool tangential : {true, false}) {
+        TextLook& look = looks[tangential ? 0 : 1];
+        look.font = font;
+        look.alignment = Qt::AlignHCenter | (tangential ? Qt::AlignBottom : Qt::AlignTop);
+        look.color = tangential ? tangentialColor : sagittalColor;
+        look.rounded = false;
+    }
+    for (const PlotWaist& waist : waists)
+        texts.push_back({waist.text, QPointF(waist.x, waist.y), &looks[waist.tangential ? 0 : 1],
+                         QPointF(0, waist.tangential ? -waistTextOffset : waistTextOffset)});
+}
+
+void WaistMarks::draw(QCPPainter* painter) {
+    const TextPlaces places = placeTexts();
+    const double radius = waistSymbolSize / 2;
+    for (std::size_t i = 0; i < waists.size(); ++i) {
+        const QPointF centre(mParentPlot->xAxis->coordToPixel(waists[i].x),
+                             mParentPlot->yAxis->coordToPixel(waists[i].y));
+        const QRectF symbol(centre - QPointF(radius, radius), centre + QPointF(radius, radius));
+        if (clipRect().intersects(symbol.toRect())) {
+            painter->setPen(QPen(waists[i].tangential ? tangentialColor : sagittalColor, 1.5));
+            painter->setBrush(Qt::white);
+            painter->drawEllipse(centre, radius, radius);
+        }
+        if (places.drawn[i])
+            drawText(painter, texts[i].text, places.anchorPixels[i], places.boxes[i], *texts[i].look);
+    }
+}
+
+void PlotCanvas::addElementMarks(const std::vector<PlotElement>& elements) {
+    if (!elements.empty())
+        m_elementMarks = new ElementMarks(m_plot, elements);
+}
+
+void PlotCanvas::addWaistMarks(const std::vector<PlotWaist>& waists) {
+    if (!waists.empty())
+        m_waistMarks = new WaistMarks(m_plot, waists);
+}
+
+} // namespace orlenz
