@@ -136,6 +136,8 @@ BENCHMARK(BM_calculateAndRedraw1000)->Unit(benchmark::kMillisecond)->UseRealTime
 // A shown window with a 10,000-element cavity opened and calculated, for the edits below. Each
 // edit is timed as the user's action runs it, with the window's reaction until the event loop is
 // idle (deferred deletions, layout, painting), but without a calculation: nobody asked for one.
+// One entry is edited first, so that the plots are out of date throughout: each edit is timed
+// for what it changes, not for veiling the plots (once, at the first edit after a calculation).
 class LongCavityWindow {
 public:
     LongCavityWindow() : app(std::make_unique<MyApp>()) {
@@ -144,6 +146,10 @@ public:
         QApplication::processEvents();
         app->fileOpen(writeLongCavity(folder, 10000));
         QApplication::processEvents();
+        QLineEdit* entry = app->elementRow(3)->entry1;
+        entry->end(false);
+        QTest::keyClick(entry, Qt::Key_5);
+        settle();
     }
     ~LongCavityWindow() {
         app.reset();

@@ -113,6 +113,7 @@ void CavityRows::insertRows(int position, std::vector<CavityRow> rows) {
     model_.elementList.insert(model_.elementList.begin() + position, std::make_move_iterator(records.begin()),
                               std::make_move_iterator(records.end()));
     model_.numberOfElements += added;
+    ++revision_;
     renumberFrom(position);
     emit rowsInserted(position, added);
 }
@@ -127,6 +128,7 @@ std::optional<CavityRow> CavityRows::removeRow(int elementID) {
     removedRecords_[elementID] = std::move(model_.elementList[at]);
     model_.elementList.erase(model_.elementList.begin() + position);
     --model_.numberOfElements;
+    ++revision_;
     positions_.erase(elementID);
     renumberFrom(position);
     const auto selected = std::find(selection_.begin(), selection_.end(), elementID);
@@ -153,6 +155,7 @@ void CavityRows::arrange(const std::vector<int>& elementIDs) {
     }
     rows_ = std::move(rows);
     model_.elementList = std::move(records);
+    ++revision_;
     renumberFrom(0);
     emit rowsArranged();
 }
@@ -162,6 +165,8 @@ void CavityRows::setEntryText(int elementID, EntryField field, const QString& te
     if (!row || row->text(field) == text)
         return;
     row->texts[CavityRow::index(field)] = text;
+    row->recordText.reset();
+    ++revision_;
     emit entryTextChanged(elementID, field);
 }
 
@@ -190,6 +195,7 @@ void CavityRows::clear() {
     removedRecords_.clear();
     model_.elementList.clear();
     model_.numberOfElements = 0;
+    ++revision_;
     selection_.clear();
     emit cleared();
 }
@@ -218,6 +224,7 @@ void CavityRows::setWavelength(const QString& fieldText, double wl_mm) {
         return;
     wavelengthText_ = fieldText;
     model_.wl_mm = wl_mm;
+    ++revision_;
     emit wavelengthChanged();
 }
 
@@ -235,6 +242,27 @@ CavitySnapshot CavityRows::snapshot() const {
     return snapshot;
 }
 
+// The digest text as digestText writes it for snapshot(), from the rows' kept record texts.
+Digest CavityRows::rowsDigest() const {
+    if (digest_ && digest_->revision == revision_ && digest_->wl_mm == model_.wl_mm)
+        return digest_->digest;
+    std::string text = "[";
+    for (const CavityRow& row : rows_) {
+        if (!row.recordText || row.recordText->first != model_.wl_mm) {
+            std::string record;
+            appendRecordText(record, makeSavedElement(row.Type, row.value(EntryField::entry1),
+                                                      row.value(EntryField::entry2), model_.wl_mm));
+            row.recordText = std::make_pair(model_.wl_mm, std::move(record));
+        }
+        if (text.size() > 1)
+            text += ", ";
+        text += row.recordText->second;
+    }
+    text += ']';
+    digest_ = KeptDigest{revision_, model_.wl_mm, md5Of(text)};
+    return digest_->digest;
+}
+
 std::array<EntryValue, 2> CavityRows::entryValues(int elementID) const {
     const CavityRow* row = find(elementID);
     if (!row)
@@ -246,7 +274,7 @@ SavingList constructSavingList(CavityRows& rows) {
     rows.checkEntries();
     SavingList result;
     result.snapshot = rows.snapshot();
-    result.digest = snapshotDigest(result.snapshot);
+    result.digest = rows.rowsDigest();
     return result;
 }
 

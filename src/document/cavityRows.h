@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -48,6 +49,9 @@ struct CavityRow {
     // The members of the file record the element was opened from that the cavity does not use;
     // saving writes them back with the element.
     SavedElement keptMembers;
+    // The row's record in the digest text, kept for the wavelength it was written with (the
+    // rows' digest is worked out from these, each written again only when its row changed).
+    mutable std::optional<std::pair<double, std::string>> recordText;
 
     const QString& text(EntryField field) const { return texts[index(field)]; }
     // The entry's value by the numeric-entry rule.
@@ -111,6 +115,8 @@ public:
 
     // The snapshot of the rows as they read now, with the wavelength; nothing is checked.
     CavitySnapshot snapshot() const;
+    // Its change digest, worked out once for each state of the rows.
+    Digest rowsDigest() const;
 
     std::array<EntryValue, 2> entryValues(int elementID) const override;
 
@@ -140,6 +146,15 @@ private:
     std::vector<int> selection_;
     QString wavelengthText_ = QStringLiteral("1000");
     std::optional<MatchingSetup> matchingSetup_;
+    // Counts the changes of the rows; the digest is kept for one count and wavelength (which the
+    // model may also be given directly).
+    std::uint64_t revision_ = 0;
+    struct KeptDigest {
+        std::uint64_t revision;
+        double wl_mm;
+        Digest digest;
+    };
+    mutable std::optional<KeptDigest> digest_;
     // The calculated fields of the records of rows taken out, which come back with them: a row
     // put back needs no calculation until its entries change, and a custom element's matrix is
     // not asked for again.

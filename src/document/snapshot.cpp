@@ -34,7 +34,9 @@ SavedValue savedEntry(const EntryValue& entry) {
     return false;
 }
 
-void appendRecord(std::string& out, const SavedElement& record) {
+} // namespace
+
+void appendRecordText(std::string& out, const SavedElement& record) {
     std::vector<const std::pair<std::string, SavedValue>*> sorted;
     for (const auto& member : record.members)
         sorted.push_back(&member);
@@ -50,8 +52,6 @@ void appendRecord(std::string& out, const SavedElement& record) {
     }
     out += '}';
 }
-
-} // namespace
 
 SavedElement makeSavedElement(const std::string& type, const EntryValue& entry1, const EntryValue& entry2,
                               double wavelength_mm) {
@@ -105,7 +105,7 @@ std::string digestText(const CavitySnapshot& snapshot) {
     for (std::size_t i = 0; i < snapshot.size(); ++i) {
         if (i > 0)
             text += ", ";
-        appendRecord(text, snapshot[i]);
+        appendRecordText(text, snapshot[i]);
     }
     text += ']';
     return text;

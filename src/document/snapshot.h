@@ -74,6 +74,9 @@ Digest md5Of(const std::string& bytes);
 // as Python's json module writes them); false, true and whole numbers as JSON writes them.
 std::string digestText(const CavitySnapshot& snapshot);
 
+// Appends the text of one record to a digest text, as digestText writes it.
+void appendRecordText(std::string& out, const SavedElement& record);
+
 // The change digest of a snapshot: the MD5 of its digest text.
 Digest snapshotDigest(const CavitySnapshot& snapshot);
 

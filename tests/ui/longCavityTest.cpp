@@ -1,5 +1,5 @@
 // The element list of a cavity much longer than the list's screen: only the rows on screen (and
-// those something holds) have their columns, and every row behaves as a row on screen does.
+// those something holds) have a widget, and every row behaves as a row on screen does.
 
 #include "cavityBuilding.h"
 #include "document/cavityDocument.h"
@@ -53,7 +53,8 @@ protected:
         ASSERT_EQ(window->cavity.numberOfElements, elements);
     }
 
-    // The row at `order`, as the list has it: not asked for, so not held.
+    // The row at `order`, as the list has it (none when it has no widget): not asked for, so not
+    // held.
     ElementWidget* rowAt(int order) const {
         return window->cavityEditor->rowWidget(
             window->cavity.elementList[static_cast<std::size_t>(order)].ID);
@@ -64,18 +65,24 @@ protected:
         QApplication::processEvents();
     }
     // Scrolls so that the row at `order` is at the top of the list's screen.
-    void scrollToRow(int order) { scrollTo(rowAt(order)->geometry().top()); }
+    void scrollToRow(int order) { scrollTo(order * window->cavityEditor->rowHeight()); }
+    // Where the row at `order` stands in the list's screen: its top, and how many screens lie
+    // between it and the screen.
+    int topAt(int order) const { return order * window->cavityEditor->rowHeight() - bar()->value(); }
+    bool onScreenAt(int order) const {
+        const int height = window->scrollArea_elements->viewport()->height();
+        return topAt(order) < height && topAt(order) + window->cavityEditor->rowHeight() > 0;
+    }
+    double screensAwayAt(int order) const {
+        const int height = window->scrollArea_elements->viewport()->height();
+        const int top = topAt(order);
+        const int distance = top < 0 ? -(top + window->cavityEditor->rowHeight()) : top - height;
+        return static_cast<double>(distance) / height;
+    }
     // Whether any part of `row` is within the list's screen.
     bool onScreen(const QWidget* row) const {
         const QWidget* viewport = window->scrollArea_elements->viewport();
         return QRect(row->mapTo(viewport, QPoint(0, 0)), row->size()).intersects(viewport->rect());
-    }
-    // How many list screens lie between `row` and the list's screen.
-    double screensAway(const QWidget* row) const {
-        const QWidget* viewport = window->scrollArea_elements->viewport();
-        const int top = row->mapTo(viewport, QPoint(0, 0)).y();
-        const int distance = top < 0 ? -(top + row->height()) : top - viewport->height();
-        return static_cast<double>(distance) / viewport->height();
     }
 };
 
@@ -89,13 +96,14 @@ TEST_F(LongCavityTest, RowsOnScreenShowTheirOwnElements) {
         int shown = 0;
         for (int order = 0; order < elements; ++order) {
             const ElementWidget* row = rowAt(order);
-            if (screensAway(row) > 2.0) {
-                EXPECT_FALSE(row->hasColumns()) << "row " << order;
+            if (screensAwayAt(order) > 2.0) {
+                EXPECT_EQ(row, nullptr) << "row " << order;
             }
-            if (!onScreen(row))
+            if (!onScreenAt(order))
                 continue;
             ++shown;
-            ASSERT_TRUE(row->hasColumns()) << "row " << order;
+            ASSERT_NE(row, nullptr) << "row " << order;
+            EXPECT_TRUE(onScreen(row));
             EXPECT_TRUE(row->isVisible());
             EXPECT_EQ(row->geometry().top(), order * row->height());
             EXPECT_EQ(row->label_number->text(), QString::number(order));
@@ -113,16 +121,16 @@ TEST_F(LongCavityTest, FarRowEditedDraggedAndUndone) {
     openLongCavity();
     scrollToRow(199);
     ElementWidget* row = rowAt(201);
+    ASSERT_NE(row, nullptr);
     const int id = row->elementID();
-    ASSERT_TRUE(row->hasColumns());
     typeInto(row->entry1, QStringLiteral("55"));
     EXPECT_EQ(window->undoStack->undoText(), "Edit 201 Distance");
     window->wlBox->setFocus();
 
     scrollTo(0);
-    EXPECT_FALSE(row->hasColumns());
+    EXPECT_EQ(window->cavityEditor->rowWidget(id), nullptr);
     scrollToRow(199);
-    ASSERT_TRUE(row->hasColumns());
+    ASSERT_NE(row = window->cavityEditor->rowWidget(id), nullptr);
     EXPECT_EQ(row->entry1->text(), "55");
 
     dragOnto(rowAt(201)->label_name, rowAt(203), 5);
@@ -133,13 +141,13 @@ TEST_F(LongCavityTest, FarRowEditedDraggedAndUndone) {
 
     window->wlBox->setFocus();
     scrollTo(0);
-    ASSERT_FALSE(row->hasColumns());
+    ASSERT_EQ(window->cavityEditor->rowWidget(id), nullptr);
     window->actionUndo->trigger();
     window->actionUndo->trigger();
     EXPECT_EQ(window->elementOrder()[201], id);
     EXPECT_EQ(window->cavity.findElement(id)->Order, 201);
     scrollToRow(199);
-    ASSERT_TRUE(row->hasColumns());
+    ASSERT_NE(row = window->cavityEditor->rowWidget(id), nullptr);
     EXPECT_EQ(row->label_number->text(), "201");
     EXPECT_EQ(row->entry1->text().toDouble(), firstValueAt(201));
     EXPECT_EQ(rowAt(203)->entry1->text().toDouble(), firstValueAt(203));
@@ -150,10 +158,10 @@ TEST_F(LongCavityTest, FarRowEditedDraggedAndUndone) {
 TEST_F(LongCavityTest, ReturnReachesAnEmptyEntryBelowTheScreen) {
     openLongCavity(251);
     scrollTo(0);
-    ASSERT_FALSE(rowAt(251)->hasColumns());
+    ASSERT_EQ(rowAt(251), nullptr);
     QTest::keyClick(window->elementRow(1)->entry1, Qt::Key_Return);
     ElementWidget* empty = rowAt(251);
-    ASSERT_TRUE(empty->hasColumns());
+    ASSERT_NE(empty, nullptr);
     EXPECT_EQ(QApplication::focusWidget(), empty->entry1);
     QApplication::processEvents();
     EXPECT_TRUE(onScreen(empty));
@@ -190,7 +198,7 @@ TEST_F(LongCavityTest, TabFollowsCavityOrder) {
     press(Qt::Key_Backtab);
     EXPECT_EQ(focusedEntry(), std::make_pair(150, std::string("entry1")));
 
-    window->moveElement(rowAt(290)->elementID(), 151);
+    window->moveElement(window->cavity.elementList[290].ID, 151);
     window->elementRow(150)->entry2->setFocus();
     press(Qt::Key_Tab);
     EXPECT_EQ(focusedEntry(), std::make_pair(151, std::string("entry1")));

@@ -15,7 +15,7 @@ CavitySnapshot MyApp::rowsSnapshot() const {
 }
 
 Digest MyApp::rowsDigest() const {
-    return snapshotDigest(rowsSnapshot());
+    return document.rowsDigest();
 }
 
 void MyApp::desktop_setup() {

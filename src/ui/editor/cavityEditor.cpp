@@ -4,10 +4,10 @@
 #include "ui/editor/cavityCommands.h"
 #include "ui/editor/cavitySchematic.h"
 #include "ui/editor/elementWidget.h"
-#include "ui/editor/viewChangeFilter.h"
 
 #include <QBoxLayout>
 #include <QFrame>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUndoStack>
@@ -31,27 +31,6 @@ QString elementName(int position, const std::string& type) {
     return QStringLiteral("%1 %2").arg(position).arg(QString::fromStdString(type));
 }
 
-// Hides the element rows and the cavity icons while it lives. A row added to (or hidden in) a
-// list on screen is shown (or hidden) later on its own, the whole list laid out again each time;
-// in hidden lists they are laid out once, when the lists are shown again.
-class ListsHidden {
-public:
-    ListsHidden(QWidget& list, QWidget& schematic) : list(list), schematic(schematic) {
-        list.hide();
-        schematic.hide();
-    }
-    ~ListsHidden() {
-        list.show();
-        schematic.show();
-    }
-    ListsHidden(const ListsHidden&) = delete;
-    ListsHidden& operator=(const ListsHidden&) = delete;
-
-private:
-    QWidget& list;
-    QWidget& schematic;
-};
-
 } // namespace
 
 CavityEditor::CavityEditor(CavityRows& document, QUndoStack& undoStack, QScrollArea& scrollArea,
@@ -64,24 +43,34 @@ CavityEditor::CavityEditor(CavityRows& document, QUndoStack& undoStack, QScrollA
     dropMarker_ = new QFrame(&list_);
     dropMarker_->setStyleSheet(QStringLiteral("background-color: #1a5fd0;"));
     dropMarker_->hide();
-    new ViewChangeFilter(scrollArea_, [this] { showRowsInView(); });
 
     schematic_ = new CavitySchematic(document_);
     boxLayout(schematicArea_, QBoxLayout::LeftToRight)->addWidget(schematic_);
 
     // A new element at the end of the list: once the scroll area has grown, it scrolls to its end
     // to show it. The schematic never scrolls: its icons shrink to fit.
+    // The rows in view follow the list's scrolling and the viewport's height (which changes the
+    // range where the rows do not all fit).
     QScrollBar* bar = scrollArea_.verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (newestRow_)
+        if (followEnd_)
             bar->setValue(maximum);
-        newestRow_ = nullptr;
+        followEnd_ = false;
+        updateElementList();
     });
+    connect(bar, &QScrollBar::valueChanged, this, &CavityEditor::updateElementList);
 
     connect(&document_, &CavityRows::rowsInserted, this, &CavityEditor::rowsInserted);
-    connect(&document_, &CavityRows::rowRemoved, this, &CavityEditor::rowRemoved);
-    connect(&document_, &CavityRows::rowsArranged, this, &CavityEditor::rowsArranged);
-    connect(&document_, &CavityRows::cleared, this, &CavityEditor::cleared);
+    for (const auto changed : {&CavityRows::rowsArranged, &CavityRows::cleared})
+        connect(&document_, changed, this, [this] {
+            updateElementList();
+            emit elementListChanged();
+        });
+    connect(&document_, &CavityRows::rowRemoved, this, [this](int, int elementID) {
+        dropRow(elementID);
+        updateElementList();
+        emit elementListChanged();
+    });
     connect(&document_, &CavityRows::selectionChanged, this, &CavityEditor::selectionChanged);
     connect(&document_, &CavityRows::entryTextChanged, this, [this](int elementID, EntryField field) {
         if (ElementWidget* row = rowWidget(elementID))
@@ -195,34 +184,32 @@ void CavityEditor::selectElement(int elementID, Qt::KeyboardModifiers modifiers)
 }
 
 void CavityEditor::selectionChanged() {
-    for (const int id : highlighted_)
-        if (ElementWidget* row = rowWidget(id))
-            row->showSelected(false);
-    highlighted_ = document_.selection();
-    for (const int id : highlighted_)
-        if (ElementWidget* row = rowWidget(id))
-            row->showSelected(true);
+    for (const auto& [id, row] : rows_)
+        row->showSelected(document_.isSelected(id));
 }
 
+// Every row stands at its position times the row height; a row's middle is half a row below its
+// top.
 int CavityEditor::dropPosition(int elementID, const QPoint& globalPoint) const {
+    const int y = list_.mapFromGlobal(globalPoint).y();
+    const int dragged = document_.positionOf(elementID);
     int position = 0;
-    for (const int id : document_.order()) {
-        const ElementWidget* row = rowWidget(id);
-        if (id != elementID && row->mapToGlobal(row->rect().center()).y() < globalPoint.y())
+    for (int k = 0; k < document_.count(); ++k)
+        if (k != dragged && k * rowHeight() + rowHeight() / 2 < y)
             ++position;
-    }
     return position;
 }
 
 void CavityEditor::showDropPlace(int elementID, const QPoint& globalPoint) {
     const int position = dropPosition(elementID, globalPoint);
+    const int dragged = document_.positionOf(elementID);
     // The gap above the row that would follow the dropped one, or below the last row.
     int y = 0;
     int others = 0;
-    for (const int id : document_.order()) {
-        if (id == elementID)
+    for (int k = 0; k < document_.count(); ++k) {
+        if (k == dragged)
             continue;
-        const QRect place = rowWidget(id)->geometry();
+        const QRect place(0, k * rowHeight(), list_.width(), rowHeight());
         y = others < position ? place.bottom() : place.top();
         if (others++ == position)
             break;
@@ -248,124 +235,121 @@ ElementWidget* CavityEditor::rowWidget(int elementID) const {
 ElementWidget* CavityEditor::elementRow(int order) {
     if (order < 0 || order >= document_.count())
         return nullptr;
-    ElementWidget* row = rowWidget(document_.at(order).ID);
+    ElementWidget* row = makeRow(document_.at(order).ID);
     row->hold();
-    row->buildColumns();
+    updateElementList();
     return row;
 }
 
-int CavityEditor::rowHeight(ElementWidget& sample) {
+ElementWidget* CavityEditor::makeRow(int elementID) {
+    if (ElementWidget* row = rowWidget(elementID))
+        return row;
+    auto* row = new ElementWidget(*this, elementID);
+    rows_[elementID] = row;
+    row->setParent(&list_);
     if (!rowHeight_) {
         // A row among the others, for the style sheet of the list.
-        sample.buildColumns();
-        sample.ensurePolished();
-        rowHeight_ = sample.sizeHint().height();
-        sample.releaseColumns();
+        row->ensurePolished();
+        rowHeight_ = row->sizeHint().height();
     }
-    return *rowHeight_;
+    row->setFixedHeight(*rowHeight_);
+    row->showSelected(document_.isSelected(elementID));
+    return row;
+}
+
+void CavityEditor::dropRow(int elementID) {
+    const auto found = rows_.find(elementID);
+    if (found == rows_.end())
+        return;
+    ElementWidget* row = found->second;
+    rows_.erase(found);
+    // Gone from view at once; the row itself is destroyed once control is back in the event loop,
+    // as one of its entries may be sending a signal.
+    listLayout_->removeWidget(row);
+    row->hide();
+    row->deleteLater();
 }
 
 void CavityEditor::rowsInserted(int first, int count) {
-    std::optional<ListsHidden> hidden;
-    if (count > 1)
-        hidden.emplace(list_, schematicArea_);
-    for (int k = first; k < first + count; ++k) {
-        const int id = document_.at(k).ID;
-        auto* row = new ElementWidget(*this, id);
-        rows_[id] = row;
-        listLayout_->insertWidget(k, row);
-        row->setFixedHeight(rowHeight(*row));
-        if (document_.isSelected(id)) {
-            row->showSelected(true);
-            highlighted_.push_back(id);
-        }
-    }
-    renumberFrom(first + count);
     if (first + count == document_.count())
-        newestRow_ = rowWidget(document_.at(document_.count() - 1).ID);
+        followEnd_ = true;
+    // A single new row shows at once, wherever it is.
     if (count == 1)
-        rowWidget(document_.at(first).ID)->buildColumns();
-    emit elementListChanged();
-}
-
-void CavityEditor::rowRemoved(int position, int elementID) {
-    ElementWidget* row = rowWidget(elementID);
-    rows_.erase(elementID);
-    highlighted_.erase(std::remove(highlighted_.begin(), highlighted_.end(), elementID), highlighted_.end());
-    // Gone from view at once; the row itself is destroyed once control is back in the event loop.
-    row->hide();
-    row->deleteLater();
-    listLayout_->removeWidget(row);
-    renumberFrom(position);
-    emit elementListChanged();
-}
-
-void CavityEditor::rowsArranged() {
+        makeRow(document_.at(first).ID);
     updateElementList();
-    renumberFrom(0);
     emit elementListChanged();
-}
-
-void CavityEditor::cleared() {
-    // With the lists hidden, hiding a row neither lays them out again nor posts an event.
-    const ListsHidden hidden(list_, schematicArea_);
-    for (const auto& [id, row] : rows_) {
-        // Gone from view at once; the row itself is destroyed once control is back in the event
-        // loop.
-        row->hide();
-        row->deleteLater();
-    }
-    rows_.clear();
-    highlighted_.clear();
-    while (QLayoutItem* item = listLayout_->takeAt(listLayout_->count() - 1))
-        delete item;
-    emit elementListChanged();
-}
-
-void CavityEditor::renumberFrom(int first) {
-    for (int k = first; k < document_.count(); ++k)
-        rowWidget(document_.at(k).ID)->showNumber(k);
 }
 
 void CavityEditor::updateElementList() {
-    for (const auto& [id, row] : rows_)
-        listLayout_->removeWidget(row);
-    for (const int id : document_.order())
-        listLayout_->addWidget(rowWidget(id));
-}
-
-// The rows' places follow from their order: the list's layout may not have placed them yet (it
-// squeezes them into the list's old height until the scroll area has made room for them).
-void CavityEditor::showRowsInView() {
-    if (!list_.isVisible() || !rowHeight_)
-        return;
-    const int pitch = *rowHeight_ + std::max(listLayout_->spacing(), 0);
+    if (rows_.empty() && document_.count() > 0)
+        makeRow(document_.at(0).ID); // for the row height
+    // The rows within a screen's height of the list's screen. Rows that fit twice into the window
+    // all have a widget: the list may be laid out yet, and it scrolls (and so tells of a new
+    // height of its screen) only where its rows do not fit.
+    const int pitch = std::max(rowHeight(), 1);
     const int screen = scrollArea_.viewport()->height();
-    const int top = -list_.y() - listLayout_->contentsMargins().top();
-    const int first = (top - screen) / pitch;
-    const int last = (top + 2 * screen) / pitch;
-    for (int k = 0; k < document_.count(); ++k) {
-        ElementWidget* row = rowWidget(document_.at(k).ID);
-        if (k >= first && k <= last)
-            row->buildColumns();
-        else
-            row->releaseColumns();
-    }
-}
+    const int top = scrollArea_.verticalScrollBar()->value();
+    const bool fit = document_.count() * pitch <= 2 * scrollArea_.window()->height();
+    const int first = fit ? 0 : std::max((top - screen) / pitch, 0);
+    const int last =
+        fit ? document_.count() - 1 : std::min((top + 2 * screen) / pitch, document_.count() - 1);
 
-void CavityEditor::scrollIntoView(QWidget& row) {
-    scrollArea_.ensureWidgetVisible(&row);
+    std::vector<int> shown; // positions with a widget, ascending
+    for (int k = first; k <= last; ++k)
+        shown.push_back(k);
+    std::vector<int> away;
+    for (const auto& [id, row] : rows_) {
+        const int k = document_.positionOf(id);
+        if (k >= first && k <= last)
+            continue;
+        if (k >= 0 && (row->isHeld() || focusing_ == id))
+            shown.push_back(k);
+        else
+            away.push_back(id);
+    }
+    for (const int id : away)
+        dropRow(id);
+    std::sort(shown.begin(), shown.end());
+
+    // The widgets stay; only their layout items and the gaps go.
+    while (QLayoutItem* item = listLayout_->takeAt(0))
+        delete item;
+    int next = 0; // the first position not laid out yet
+    for (const int k : shown) {
+        if (k > next)
+            listLayout_->addSpacing((k - next) * pitch);
+        ElementWidget* row = makeRow(document_.at(k).ID);
+        row->showNumber(k);
+        listLayout_->addWidget(row);
+        row->show();
+        next = k + 1;
+    }
+    if (document_.count() > next)
+        listLayout_->addSpacing((document_.count() - next) * pitch);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Focus
+
+void CavityEditor::focusEntry(int elementID, EntryField field, Qt::FocusReason reason) {
+    const int position = document_.positionOf(elementID);
+    if (position < 0)
+        return;
+    // Kept while it takes the focus and the list scrolls to it.
+    focusing_ = elementID;
+    ElementWidget* row = makeRow(elementID);
+    updateElementList();
+    (field == EntryField::entry1 ? row->entry1 : row->entry2)->setFocus(reason);
+    scrollArea_.ensureVisible(0, position * rowHeight() + rowHeight() / 2, 0, rowHeight() / 2);
+    focusing_.reset();
+}
 
 void CavityEditor::focusFirstEmptyEntry() {
     for (int k = 0; k < document_.count(); ++k) {
         const CavityRow& row = document_.at(k);
         for (const EntryField field : {EntryField::entry1, EntryField::entry2}) {
             if (!row.value(field)) {
-                rowWidget(row.ID)->focusEntry(field, Qt::OtherFocusReason);
+                focusEntry(row.ID, field, Qt::OtherFocusReason);
                 return;
             }
         }
@@ -383,8 +367,8 @@ bool CavityEditor::focusNeighbour(int elementID, EntryField field, bool next) {
         const CavityRow& row = document_.at(slot / 2);
         const InitialEntries initial = initialEntries(row.Type);
         if ((slot % 2 == 0 ? initial.entry1 : initial.entry2).enabled) {
-            rowWidget(row.ID)->focusEntry(slot % 2 == 0 ? EntryField::entry1 : EntryField::entry2,
-                                          next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            focusEntry(row.ID, slot % 2 == 0 ? EntryField::entry1 : EntryField::entry2,
+                       next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }
     }

@@ -8,7 +8,6 @@
 #include "ui/common/entryValues.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <optional>
 #include <string>
@@ -65,19 +64,24 @@ public:
     void showDropPlace(int elementID, const QPoint& globalPoint);
     void dropElement(int elementID, const QPoint& globalPoint);
 
-    // The row widget of the element `elementID` (with or without its columns), or nullptr.
+    // The row widget of the element `elementID`, or nullptr: only the rows on screen (within a
+    // screen's height of it) and the rows something holds have one.
     ElementWidget* rowWidget(int elementID) const;
-    // The row at `order` with its columns, which it then keeps; none past the end.
+    // The row widget at `order`, made if need be and kept from then on; none past the end.
     ElementWidget* elementRow(int order);
+    // Puts the keyboard focus on the entry `field` of the row `elementID`, making the row's widget
+    // if need be, and scrolls the list to it.
+    void focusEntry(int elementID, EntryField field, Qt::FocusReason reason);
     // After Return in an entry has calculated: puts the keyboard focus on the first entry, in
     // cavity order, that holds no value.
     void focusFirstEmptyEntry();
     // The next (or previous) enabled entry after the entry `field` of the row `elementID` in
     // cavity order takes the focus; false at the end of the list.
     bool focusNeighbour(int elementID, EntryField field, bool next);
-    // Scrolls the list so that `row` shows.
-    void scrollIntoView(QWidget& row);
-    // Lays the rows out again in the document's order.
+    // The height of every element row, found from the first row made.
+    int rowHeight() const { return rowHeight_.value_or(0); }
+    // Gives the rows in view and the rows held a widget, takes them from the others, and lays
+    // the list out in the document's order: rows without a widget stand as gaps of their height.
     void updateElementList();
 
     // Incremented whenever the keyboard focus moves: edits typed into one entry within one span
@@ -92,17 +96,10 @@ signals:
 
 private:
     void rowsInserted(int first, int count);
-    void rowRemoved(int position, int elementID);
-    void rowsArranged();
     void selectionChanged();
-    void cleared();
-    // The number labels of the rows from `first` on show their positions.
-    void renumberFrom(int first);
-    // Gives the rows on screen, and those within a screen's height of it, their columns, and
-    // takes them from the other rows that nothing holds.
-    void showRowsInView();
-    // The height of every element row: that of a row with its columns (`sample`), found once.
-    int rowHeight(ElementWidget& sample);
+    // The widget of the row `elementID`, made if it has none.
+    ElementWidget* makeRow(int elementID);
+    void dropRow(int elementID);
     void pushMove(const std::vector<int>& moved, const QString& text);
     // The position a dragged row would take if dropped at `globalPoint`: after every other row
     // whose middle lies above the point.
@@ -119,10 +116,11 @@ private:
     // The line that marks where a dragged row would go.
     QFrame* dropMarker_ = nullptr;
     std::unordered_map<int, ElementWidget*> rows_;
-    std::vector<int> highlighted_;
     std::optional<int> rowHeight_;
-    // The row added last, scrolled into view once the list has grown around it.
-    QPointer<QWidget> newestRow_;
+    // A row being given the focus, kept while the list scrolls to it.
+    std::optional<int> focusing_;
+    // A row was added at the end: the list scrolls to its end once it has grown around it.
+    bool followEnd_ = false;
 };
 
 } // namespace orlenz

@@ -64,12 +64,22 @@ ElementWidget::ElementWidget(CavityEditor& editor, int elementID)
     setPalette(rowPalette);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setFocusPolicy(Qt::ClickFocus);
-    // Without its columns the row is hidden, and keeps its place in the list.
-    QSizePolicy policy = sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    setSizePolicy(policy);
-    hide();
     showSelected(false);
+
+    label_number = new NumberLabel(QString::number(number));
+    label_name = new QLabel(QString::fromStdString(type));
+    label_name->setMinimumWidth(110);
+    entry1 = makeEntry(EntryField::entry1);
+    entry2 = makeEntry(EntryField::entry2);
+    // The layout is filled before the row takes it: a layout of the row's own would ask the row to
+    // lay out again with every column added, each request posted to the event queue and compared
+    // with every event waiting there.
+    auto* layout = new QHBoxLayout;
+    layout->addWidget(label_number);
+    layout->addWidget(label_name);
+    layout->addWidget(entry1);
+    layout->addWidget(entry2);
+    setLayout(layout);
 }
 
 const CavityRow& ElementWidget::row() const {
@@ -95,43 +105,6 @@ QLineEdit* ElementWidget::makeEntry(EntryField field) {
     return entry;
 }
 
-void ElementWidget::buildColumns() {
-    if (!hasColumns()) {
-        label_number = new NumberLabel(QString::number(number));
-        label_name = new QLabel(QString::fromStdString(type));
-        label_name->setMinimumWidth(110);
-        entry1 = makeEntry(EntryField::entry1);
-        entry2 = makeEntry(EntryField::entry2);
-        // The layout is filled before the row takes it: a layout of the row's own would ask the
-        // row to lay out again with every column added, each request posted to the event queue
-        // and compared with every event waiting there.
-        auto* layout = new QHBoxLayout;
-        layout->addWidget(label_number);
-        layout->addWidget(label_name);
-        layout->addWidget(entry1);
-        layout->addWidget(entry2);
-        setLayout(layout);
-    }
-    show();
-}
-
-void ElementWidget::releaseColumns() {
-    if (!hasColumns() || isHeld())
-        return;
-    hide();
-    delete layout();
-    // Destroyed once control is back in the event loop, as one of them may be sending a signal.
-    for (QWidget* column : std::initializer_list<QWidget*>{label_number, label_name, entry1, entry2}) {
-        // Hidden, or they would show again, out of place, if the row were shown before they go.
-        column->hide();
-        column->deleteLater();
-    }
-    label_number = nullptr;
-    label_name = nullptr;
-    entry1 = nullptr;
-    entry2 = nullptr;
-}
-
 void ElementWidget::hold() {
     held = true;
 }
@@ -139,14 +112,6 @@ void ElementWidget::hold() {
 bool ElementWidget::isHeld() const {
     // The window's focus widget, which keeps the focus while another window is active.
     return held || pressedAt || isAncestorOf(window()->focusWidget());
-}
-
-void ElementWidget::focusEntry(EntryField field, Qt::FocusReason reason) {
-    buildColumns();
-    // Focused first, so that the row keeps its columns while the list scrolls to it.
-    QLineEdit* entry = field == EntryField::entry1 ? entry1 : entry2;
-    entry->setFocus(reason);
-    editor.scrollIntoView(*this);
 }
 
 QLineEdit* ElementWidget::entry(const std::string& key) const {
@@ -173,7 +138,7 @@ void ElementWidget::showEntryText(EntryField field) {
     QLineEdit* entry = field == EntryField::entry1 ? entry1 : entry2;
     const QString& text = row().text(field);
     // Setting the text it already shows would move the cursor of the user typing in it.
-    if (!entry || entry->text() == text)
+    if (entry->text() == text)
         return;
     entry->setText(text);
     // A long number shows its first digits, unless the user is typing in the entry.
@@ -182,8 +147,6 @@ void ElementWidget::showEntryText(EntryField field) {
 }
 
 void ElementWidget::showEntryColours() {
-    if (!hasColumns())
-        return;
     showBackground(*entry1, backgroundOf(row().shownCheck(EntryField::entry1)));
     showBackground(*entry2, backgroundOf(row().shownCheck(EntryField::entry2)));
 }

@@ -24,13 +24,12 @@ class CavityEditor;
 std::pair<QString, QString> entryMeanings(const std::string& type);
 
 // The row of one element: a view of the element's row in the cavity document (its number, its
-// type, its entries' texts and colours, its selection). Its columns, the widgets that show them,
-// exist only while the row is on screen or something holds it (see isHeld). A row without
-// columns keeps its place in the list, hidden.
+// type, its entries' texts and colours, its selection). The cavity editor makes rows only for
+// the elements on screen and for those something holds (see isHeld).
 class ElementWidget : public QWidget {
     Q_OBJECT
 public:
-    // The row of the document's element `elementID`, without its columns.
+    // The row of the document's element `elementID`.
     ElementWidget(CavityEditor& editor, int elementID);
 
     int elementID() const { return id; }
@@ -38,7 +37,7 @@ public:
     // The value of the entry "entry1" or "entry2" by the numeric-entry rule.
     EntryValue peekEntry(const std::string& key) const;
 
-    // The entry under "entry1" or "entry2"; none while the row has no columns.
+    // The entry under "entry1" or "entry2".
     QLineEdit* entry(const std::string& key) const;
     bool isSelected() const;
 
@@ -49,18 +48,11 @@ public:
     void showEntryColours();
     void showSelected(bool selected);
 
-    // Makes the columns (unless the row has them) and shows the row.
-    void buildColumns();
-    // Deletes the columns and hides the row, unless it is held.
-    void releaseColumns();
-    bool hasColumns() const { return entry1 != nullptr; }
-    // Keeps the columns until the row is deleted (a command or a test asked for them).
+    // Keeps the row until its element goes (a command or a test asked for it).
     void hold();
-    // Whether the columns stay although the row may be off screen: asked for, holding the
-    // keyboard focus, or pressed for a drag.
+    // Whether the row stays although it may be off screen: asked for, holding the keyboard
+    // focus, or pressed for a drag.
     bool isHeld() const;
-    // Makes the columns, scrolls the row into view and puts the keyboard focus on the entry.
-    void focusEntry(EntryField field, Qt::FocusReason reason);
 
     // Moves the element one place up or down, as one edit. Up from the first place and down from
     // the last do nothing.
@@ -71,7 +63,7 @@ public:
     // element types.
     void openMenu(const QPoint& position);
 
-    // The row's columns, left to right; none while the row has no columns.
+    // The row's columns, left to right.
     NumberLabel* label_number = nullptr;
     QLabel* label_name = nullptr;
     QLineEdit* entry1 = nullptr;

@@ -28,10 +28,14 @@ PlotPoints withGaps(const std::vector<SweptRadius>& radii) {
     return points;
 }
 
+// All items at once: one insertion into the box's model, not one per element.
 void fill(QComboBox* box, const std::vector<std::string>& texts) {
-    box->clear();
+    QStringList items;
+    items.reserve(static_cast<int>(texts.size()));
     for (const std::string& text : texts)
-        box->addItem(QString::fromStdString(text));
+        items << QString::fromStdString(text);
+    box->clear();
+    box->addItems(items);
 }
 
 } // namespace
