@@ -1,6 +1,7 @@
 #include "ui/map/mapPage.h"
 
 #include "common/numberText.h"
+#include "ui/common/comboItems.h"
 #include "ui/common/numericEntry.h"
 #include "ui/plots/plotToolbar.h"
 #include "ui/sweeps/entryChoice.h"
@@ -158,8 +159,7 @@ void MapPage::setElements(const QStringList& entryTexts) {
     const int element = keptElement >= 0 && keptElement < count ? keptElement : std::min(0, count - 1);
     for (const auto& [box, index] :
          {std::pair{m_x.element, x}, std::pair{m_y.element, y}, std::pair{m_element, element}}) {
-        box->clear();
-        box->addItems(entryTexts);
+        setComboItems(*box, entryTexts);
         box->setCurrentIndex(index);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/sweeps/sweepsController.h"
 
 #include "ui/common/calculationFaults.h"
+#include "ui/common/comboItems.h"
 #include "ui/common/numericEntry.h"
 #include "ui/common/statusBar.h"
 #include "ui/plots/plotCanvas.h"
@@ -28,14 +29,12 @@ PlotPoints withGaps(const std::vector<SweptRadius>& radii) {
     return points;
 }
 
-// All items at once: one insertion into the box's model, not one per element.
 void fill(QComboBox* box, const std::vector<std::string>& texts) {
     QStringList items;
     items.reserve(static_cast<int>(texts.size()));
     for (const std::string& text : texts)
         items << QString::fromStdString(text);
-    box->clear();
-    box->addItems(items);
+    setComboItems(*box, items);
 }
 
 } // namespace
