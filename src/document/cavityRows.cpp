@@ -242,23 +242,20 @@ CavitySnapshot CavityRows::snapshot() const {
     return snapshot;
 }
 
-// The digest text as digestText writes it for snapshot(), from the rows' kept record texts.
+// The digest of snapshot(), from the rows' kept record texts.
 Digest CavityRows::rowsDigest() const {
     if (digest_ && digest_->revision == revision_ && digest_->wl_mm == model_.wl_mm)
         return digest_->digest;
-    std::string text = "[";
-    for (const CavityRow& row : rows_) {
+    const std::string text = digestTextOf(rows_.size(), [this](std::string& out, std::size_t k) {
+        const CavityRow& row = rows_[k];
         if (!row.recordText || row.recordText->first != model_.wl_mm) {
             std::string record;
             appendRecordText(record, makeSavedElement(row.Type, row.value(EntryField::entry1),
                                                       row.value(EntryField::entry2), model_.wl_mm));
             row.recordText = std::make_pair(model_.wl_mm, std::move(record));
         }
-        if (text.size() > 1)
-            text += ", ";
-        text += row.recordText->second;
-    }
-    text += ']';
+        out += row.recordText->second;
+    });
     digest_ = KeptDigest{revision_, model_.wl_mm, md5Of(text)};
     return digest_->digest;
 }

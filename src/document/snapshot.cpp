@@ -101,14 +101,9 @@ Digest md5Of(const std::string& bytes) {
 }
 
 std::string digestText(const CavitySnapshot& snapshot) {
-    std::string text = "[";
-    for (std::size_t i = 0; i < snapshot.size(); ++i) {
-        if (i > 0)
-            text += ", ";
+    return digestTextOf(snapshot.size(), [&snapshot](std::string& text, std::size_t i) {
         appendRecordText(text, snapshot[i]);
-    }
-    text += ']';
-    return text;
+    });
 }
 
 Digest snapshotDigest(const CavitySnapshot& snapshot) {

@@ -5,6 +5,7 @@
 #include "optics/elementRow.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -76,6 +77,20 @@ std::string digestText(const CavitySnapshot& snapshot);
 
 // Appends the text of one record to a digest text, as digestText writes it.
 void appendRecordText(std::string& out, const SavedElement& record);
+
+// A digest text of `count` records, whose texts `appendRecord(text, i)` appends one by one, in
+// order: digestText's frame for records whose texts come from elsewhere (kept from an earlier
+// digest, say).
+template <typename AppendRecord> std::string digestTextOf(std::size_t count, AppendRecord appendRecord) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            text += ", ";
+        appendRecord(text, i);
+    }
+    text += ']';
+    return text;
+}
 
 // The change digest of a snapshot: the MD5 of its digest text.
 Digest snapshotDigest(const CavitySnapshot& snapshot);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace orlenz {
@@ -121,6 +122,36 @@ TEST(ConstructSavingList, DigestFollowsValuesNotTexts) {
     const Digest whole = constructSavingList(typedWhole.rows).digest;
     EXPECT_EQ(whole, constructSavingList(typedPoint.rows).digest);
     EXPECT_NE(whole, constructSavingList(exchanged.rows).digest);
+}
+
+// The rows keep their digest and each record's text between edits: after every kind of edit the
+// kept digest must be the digest of the snapshot as it reads now, never that of an earlier one.
+TEST(ConstructSavingList, KeptDigestFollowsEveryKindOfEdit) {
+    HeadlessCavity cavity;
+    cavity.add("Flat Mirror");
+    cavity.addTyped("Distance", "150", "1");
+    cavity.addTyped("Curved Mirror", "300", "0");
+    CavityRows& rows = cavity.rows;
+    const auto idAt = [&rows](int position) { return rows.at(position).ID; };
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"entry text", [&] { rows.setEntryText(idAt(1), EntryField::entry1, QStringLiteral("120")); }},
+        {"wavelength", [&] { rows.setWavelength(QStringLiteral("1064"), 0.001064); }},
+        {"row inserted", [&] { rows.insertRow(2, newCavityRow("Thin Lens", 50.0)); }},
+        {"rows arranged",
+         [&] {
+             rows.arrange({idAt(0), idAt(2), idAt(1), idAt(3)});
+         }},
+        {"row removed", [&] { rows.removeRow(idAt(1)); }},
+        {"entry text back", [&] { rows.setEntryText(idAt(1), EntryField::entry1, QStringLiteral("150")); }},
+    };
+    Digest before = constructSavingList(rows).digest;
+    for (const auto& [name, edit] : edits) {
+        edit();
+        const SavingList saved = constructSavingList(rows);
+        EXPECT_EQ(saved.digest, snapshotDigest(saved.snapshot)) << name;
+        EXPECT_NE(saved.digest, before) << name;
+        before = saved.digest;
+    }
 }
 
 TEST(ChangeDigests, StartsWithAChangeThenNone) {
