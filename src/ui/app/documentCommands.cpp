@@ -6,7 +6,6 @@
 #include "document/matchingStore.h"
 #include "ui/app/myApp.h"
 #include "ui/common/calculationFaults.h"
-#include "ui/matching/matchingController.h"
 
 #include <QUndoStack>
 

@@ -1,11 +1,11 @@
 #pragma once
-// The main window: the cavity editor beside the plots, and every command of the program as one
-// of its handlers. It owns the cavity model, the plots, the status bar wrapper, the selection and
-// the document state.
+// The main window: builds the window from its form, owns the cavity model and its document, the
+// cavity editor, the page controllers and the results state, and wires them together. The
+// commands live in the editor and the controllers; the handler names of the design stay here as
+// one-line forwards to them.
 
 #include "document/cavityRows.h"
 #include "document/changeDigests.h"
-#include "optics/modeMatching.h"
 #include "optics/physics.h"
 #include "ui/app/calculationResults.h"
 #include "ui/app/recentFiles.h"
@@ -18,7 +18,6 @@
 #include "ui_gui.h"
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>

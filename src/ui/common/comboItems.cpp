@@ -15,4 +15,12 @@ void setComboItems(QComboBox& box, const QStringList& items) {
     box.setCurrentIndex(items.isEmpty() ? -1 : 0);
 }
 
+QStringList comboItemsOf(const std::vector<std::string>& texts) {
+    QStringList items;
+    items.reserve(static_cast<int>(texts.size()));
+    for (const std::string& text : texts)
+        items << QString::fromStdString(text);
+    return items;
+}
+
 } // namespace orlenz

@@ -3,6 +3,9 @@
 
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 class QComboBox;
 
 namespace orlenz {
@@ -11,5 +14,8 @@ namespace orlenz {
 // clearing it and adding them would, but in one step: the box shows a list model whose list is
 // replaced whole, instead of making an item object for each text.
 void setComboItems(QComboBox& box, const QStringList& items);
+
+// The texts as a list for setComboItems.
+QStringList comboItemsOf(const std::vector<std::string>& texts);
 
 } // namespace orlenz

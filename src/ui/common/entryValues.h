@@ -10,10 +10,10 @@
 
 namespace orlenz {
 
-// A value for one entry of a row: the element's identity, "entry1" or "entry2", the value.
+// A value for one entry of a row: the element's identity, which entry, the value.
 struct EntryValueFor {
     int elementID;
-    std::string key;
+    EntryField field;
     double value;
 };
 

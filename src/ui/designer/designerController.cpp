@@ -2,7 +2,6 @@
 
 #include "designer/conditions.h"
 #include "designer/requestCheck.h"
-#include "ui/common/calculationFaults.h"
 #include "ui/common/statusBar.h"
 #include "ui/designer/conditionWidget.h"
 #include "ui/designer/searchRunner.h"
@@ -221,8 +220,10 @@ void DesignerController::useSolution(int row) {
             continue;
         const std::size_t element = table.column(column).index;
         const auto& [elementID, type] = solutionsCavity[element];
-        values.push_back({elementID, sweptParameter(type) == SweptParameter::entry1 ? "entry1" : "entry2",
-                          table.solutions().value(searchRow, element)});
+        values.push_back(
+            {elementID,
+             sweptParameter(type) == SweptParameter::entry1 ? EntryField::entry1 : EntryField::entry2,
+             table.solutions().value(searchRow, element)});
     }
     emit solutionChosen(values, QStringLiteral("Use solution"));
 }

@@ -150,8 +150,7 @@ void CavityEditor::editEntry(int elementID, EntryField field, const QString& bef
 
 void CavityEditor::writeEntryValues(const EntryValues& values, const QString& text) {
     std::vector<EntryChange> changes;
-    for (const auto& [elementID, key, value] : values) {
-        const EntryField field = key == "entry1" ? EntryField::entry1 : EntryField::entry2;
+    for (const auto& [elementID, field, value] : values) {
         const CavityRow* row = document_.find(elementID);
         if (!row)
             continue;

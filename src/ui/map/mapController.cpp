@@ -1,5 +1,6 @@
 #include "ui/map/mapController.h"
 
+#include "ui/common/comboItems.h"
 #include "ui/common/statusBar.h"
 #include "ui/designer/searchRunner.h"
 #include "ui/map/mapPage.h"
@@ -17,10 +18,7 @@ MapController::MapController(cavity& model, StatusBar& status, MapPage* page,
 }
 
 void MapController::setElements(const cavity::EntryTexts& lists) {
-    QStringList all;
-    for (const std::string& text : lists.all)
-        all << QString::fromStdString(text);
-    page->setElements(all);
+    page->setElements(comboItemsOf(lists.all));
 }
 
 void MapController::calculate() {
@@ -80,8 +78,7 @@ void MapController::usePoint(const PlotMapPoint& point) {
     }
     EntryValues values;
     for (const auto& [axis, value] : {std::pair{shown->x, point.x}, std::pair{shown->y, point.y}})
-        values.push_back({mapCavity[static_cast<std::size_t>(axis.element)].first,
-                          axis.field == EntryField::entry1 ? "entry1" : "entry2", value});
+        values.push_back({mapCavity[static_cast<std::size_t>(axis.element)].first, axis.field, value});
     emit valuesChosen(values, QStringLiteral("Use map point"));
 }
 

@@ -20,7 +20,6 @@
 #include <optional>
 #include <vector>
 
-class QCPAbstractItem;
 class QCustomPlot;
 class QCPItemStraightLine;
 class QCPItemRect;

@@ -30,11 +30,7 @@ PlotPoints withGaps(const std::vector<SweptRadius>& radii) {
 }
 
 void fill(QComboBox* box, const std::vector<std::string>& texts) {
-    QStringList items;
-    items.reserve(static_cast<int>(texts.size()));
-    for (const std::string& text : texts)
-        items << QString::fromStdString(text);
-    setComboItems(*box, items);
+    setComboItems(*box, comboItemsOf(texts));
 }
 
 } // namespace
