@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 
 namespace orlenz {
@@ -10,6 +11,7 @@ namespace {
 // What the callbacks collect during one transfer.
 struct Transfer {
     std::string body;
+    bool overLimit = false; // more body bytes came than httpBodyLimit
     // Connections made ready for a request, one per request sent (the first and each redirect).
     long requestsSent = 0;
 };
@@ -17,8 +19,10 @@ struct Transfer {
 // Taking fewer bytes than were handed over ends the transfer.
 size_t appendBody(char* data, size_t size, size_t count, void* transfer) {
     std::string& body = static_cast<Transfer*>(transfer)->body;
-    if (body.size() + size * count > httpBodyLimit)
+    if (body.size() + size * count > httpBodyLimit) {
+        static_cast<Transfer*>(transfer)->overLimit = true;
         return 0;
+    }
     body.append(data, size * count);
     return size * count;
 }
@@ -34,12 +38,23 @@ int countRequest(void* transfer, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-HttpFailure failureOf(CURLcode code, bool stillConnecting) {
+// How the transfer ended: `stillConnecting` when no request had been sent on the last connection,
+// `pastDeadline` when it ran for the whole total time-out.
+HttpFailure failureOf(CURLcode code, bool stillConnecting, bool pastDeadline, bool overLimit) {
     switch (code) {
     case CURLE_OK:
         return HttpFailure::none;
     case CURLE_OPERATION_TIMEDOUT:
-        return stillConnecting ? HttpFailure::connectTimeout : HttpFailure::other;
+        if (pastDeadline)
+            return HttpFailure::deadline;
+        return stillConnecting ? HttpFailure::connectTimeout : HttpFailure::readTimeout;
+    case CURLE_FILESIZE_EXCEEDED:
+        return HttpFailure::tooLong;
+    case CURLE_WRITE_ERROR:
+        return overLimit ? HttpFailure::tooLong : HttpFailure::other;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return HttpFailure::badAddress;
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
@@ -100,8 +115,17 @@ HttpAnswer httpGet(const std::string& url, const HttpTimeouts& timeouts, const s
     // the transfer stopped while connecting.
     long redirects = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_COUNT, &redirects);
+    curl_off_t elapsedUs = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_TOTAL_TIME_T, &elapsedUs);
+    // (libcurl's own clock, with a tenth of a second for its rounding.)
+    const bool pastDeadline =
+        elapsedUs + 100000 >= std::chrono::duration_cast<std::chrono::microseconds>(timeouts.total).count();
     HttpAnswer answer;
-    answer.failure = failureOf(code, transfer.requestsSent <= redirects);
+    const bool stopAsked = stop != nullptr && stop->load();
+    answer.failure =
+        code == CURLE_ABORTED_BY_CALLBACK && stopAsked
+            ? HttpFailure::stopped
+            : failureOf(code, transfer.requestsSent <= redirects, pastDeadline, transfer.overLimit);
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &answer.status);
     answer.body = std::move(transfer.body);
     answer.error = error[0] != '\0' ? error : curl_easy_strerror(code);

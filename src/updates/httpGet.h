@@ -23,10 +23,14 @@ inline constexpr std::size_t httpBodyLimit = 64 * 1024;
 
 enum class HttpFailure {
     none,           // an answer arrived; `status` and `body` hold it
-    connectTimeout, // no connection within the connect time-out
+    connectTimeout, // no connection within the connect time-out (and before the total one)
     connection,     // the host was not found, or the connection was refused, reset or dropped
-    other,          // anything else: a read time-out, the total time-out, a body over
-                    // httpBodyLimit and too many redirects included
+    readTimeout,    // no data for the read time-out once the connection stood
+    deadline,       // the whole request took longer than the total time-out
+    tooLong,        // the body is longer than httpBodyLimit
+    badAddress,     // the address is malformed or not http or https
+    stopped,        // the caller asked the request to stop
+    other,          // anything else, too many redirects included
 };
 
 struct HttpAnswer {
@@ -39,7 +43,7 @@ struct HttpAnswer {
 
 // GET `url`, following up to 30 redirects over http and https only, with certificates
 // verified and no request headers beyond libcurl's own. Setting `*stop` from another thread ends
-// the request within about a second, as a failure of kind `other`.
+// the request within about a second, as a failure of kind `stopped`.
 HttpAnswer httpGet(const std::string& url, const HttpTimeouts& timeouts,
                    const std::atomic<bool>* stop = nullptr);
 

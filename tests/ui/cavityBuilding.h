@@ -20,10 +20,11 @@ namespace orlenz {
 using ElementButton = QPushButton* MyApp::*;
 
 // Lets the event loop run until the window's version check has reported, which it does within
-// its deadline of 10 seconds. Its report comes whenever the site answers and replaces the
-// status bar's message; tests that read the status bar wait for it first.
+// its deadline of 10 seconds (waited for up to a minute, for a loaded machine). Its report comes
+// whenever the site answers and replaces the status bar's message; tests that read the status
+// bar wait for it first.
 inline bool waitForVersionCheck(MyApp& window) {
-    return QTest::qWaitFor([&window] { return window.versionCheck->hasReported(); }, 15000);
+    return QTest::qWaitFor([&window] { return window.versionCheck->hasReported(); }, 60000);
 }
 
 // A main window of 1280 x 800 pixels, shown (QTest::qWaitForWindowExposed tells when it is), its

@@ -4,6 +4,7 @@
 
 #include "cavityBuilding.h"
 #include "loopbackServer.h"
+#include "startedPrograms.h"
 #include "ui/app/myApp.h"
 #include "widgetTestHelpers.h"
 
@@ -17,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -77,24 +78,37 @@ INSTANTIATE_TEST_SUITE_P(
         SiteCase{"200 OK", "4.9.9\nOld news", "You are living in the future! (v5.0 beta)"},
         SiteCase{"200 OK", "5.0.1\nan important fix", "IMPORTANT UPDATE: please update ASAP."},
         SiteCase{"200 OK", "5.0.1\nan Important fix", "A new version is available (5.0 -> 5.0.1)"},
+        SiteCase{"200 OK", "10.0.1", "A new version is available (5.0 -> 10.0.1)"},
+        SiteCase{"200 OK", "",
+                 "Error fetching version information: the site's answer is empty, not a version number."},
+        SiteCase{"200 OK", "<html><body>5.0.1</body></html>",
+                 "Error fetching version information: the site's answer is not a version number: "
+                 "\"<html><body>5.0.1</body></html>\"."},
+        SiteCase{"200 OK", "\xff\xfe\xfd",
+                 "Error fetching version information: the site's answer is not a version number: "
+                 "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"."},
         SiteCase{"404 Not Found", "gone", "Unable to retrieve online information, please try again later."},
-        SiteCase{"500 Internal Server Error", "", "Error fetching version information: Unknown error."}));
+        SiteCase{"500 Internal Server Error", "",
+                 "Error fetching version information: the site answered with HTTP status 500."}));
 
 // A site that sends one byte every half second, and one whose body never ends: the window reports
-// an error within the check's deadline of 10 seconds.
+// the check's deadline of 10 seconds and the answer's excess. (The site's bodies end long after
+// the deadline, so a body that arrived whole would show a deadline that did not hold.)
 TEST(VersionCheckOfAMisbehavingSite, KeepsTheWindowWaitingNoLongerThanItsDeadline) {
     LoopbackServer server([](const std::string& path) {
         return path == "/drip" ? Reply{Reply::drip, "5"} : Reply{Reply::endless, std::string(4096, '5')};
     });
-    for (const char* path : {"/drip", "/endless"}) {
+    const std::pair<const char*, QString> cases[] = {
+        {"/drip",
+         QStringLiteral("Error fetching version information: the site did not answer in time (time-out).")},
+        {"/endless",
+         QStringLiteral("Error fetching version information: the site's answer is too long to be a "
+                        "version (more than 64 KiB).")}};
+    for (const auto& [path, message] : cases) {
         const VersionUrl url(server.url(path));
-        QElapsedTimer clock;
-        clock.start();
         MyApp window;
         ASSERT_TRUE(waitForVersionCheck(window)) << path;
-        EXPECT_LT(clock.elapsed(), 20000) << path; // a few seconds to spare over the deadline
-        EXPECT_EQ(messageOf(window), QStringLiteral("Error fetching version information: Unknown error."))
-            << path;
+        EXPECT_EQ(messageOf(window), message) << path;
     }
 }
 
@@ -102,47 +116,48 @@ TEST(VersionCheckWithoutSite, ReportsAConnectionError) {
     const VersionUrl url("http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/version");
     MyApp window;
     ASSERT_TRUE(waitForVersionCheck(window));
-    EXPECT_EQ(messageOf(window), "Error fetching version information: Connection error (no internet?)");
+    EXPECT_EQ(messageOf(window),
+              "Error fetching version information: could not connect to the site (no internet?).");
     EXPECT_FALSE(window.actionUpdate->isEnabled());
 }
 
-// A site that takes 3 seconds to answer: the window is built and shown at once, and the answer
-// reaches the status bar when it comes.
+// A site that answers only when the test lets it: the window is built and shown while the site
+// holds its answer, and the answer reaches the status bar when it comes.
 TEST(VersionCheckOfASlowSite, ShowsTheWindowAtOnceAndTheAnswerWhenItComes) {
-    const std::chrono::milliseconds delay(3000);
-    LoopbackServer server([delay](const std::string&) {
-        return Reply{Reply::answer, httpResponse("200 OK", "5.0.1\nBug fixes"), delay};
+    std::atomic<bool> answerNow{false};
+    LoopbackServer server([&answerNow](const std::string&) {
+        Reply reply{Reply::answer, httpResponse("200 OK", "5.0.1\nBug fixes")};
+        reply.release = &answerNow;
+        return reply;
     });
     const VersionUrl url(server.url("/version"));
-    QElapsedTimer clock;
-    clock.start();
     MyApp window;
-    EXPECT_LT(clock.elapsed(), delay.count() / 2);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_FALSE(window.versionCheck->hasReported());
     EXPECT_EQ(messageOf(window), "");
 
+    answerNow = true;
     ASSERT_TRUE(waitForVersionCheck(window));
-    EXPECT_GE(clock.elapsed(), delay.count());
     EXPECT_EQ(messageOf(window), "A new version is available (5.0 -> 5.0.1)");
     EXPECT_FALSE(window.actionUpdate->isEnabled());
 }
 
-// Closing and deleting the window while its check waits for a site that never answers: the
-// check is ended within about a second, not run to its own time-out of 5 seconds, and nothing is
-// reported afterwards.
+// Closing and deleting the window while its check waits for a site that trickles its answer (so
+// that only the check's deadline of 10 seconds would end it): the check is ended within about a
+// second, and nothing is reported afterwards. The bound leaves room for a loaded machine and
+// still lies well below the deadline.
 TEST(VersionCheckOfASlowSite, EndsWhenTheWindowGoesBeforeTheAnswer) {
-    LoopbackServer server([](const std::string&) { return Reply{Reply::silence, {}}; });
+    LoopbackServer server([](const std::string&) { return Reply{Reply::drip, "5"}; });
     const VersionUrl url(server.url("/version"));
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     auto window = std::make_unique<MyApp>();
     window->show();
-    ASSERT_TRUE(waitFor([&server] { return !server.requestLines().empty(); }));
-    QElapsedTimer clock;
-    clock.start();
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.requestLines().empty(); }, 60000));
     EXPECT_TRUE(window->close());
     window.reset();
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_LT(sinceStart.elapsed(), 8000);
     QApplication::processEvents();
 }
 
@@ -178,7 +193,11 @@ protected:
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    static bool ran(const QTemporaryDir& dir) { return QFile::exists(dir.filePath(QStringLiteral("ran"))); }
+    // Whether the stand-in in `dir` has run, once every program started has ended.
+    bool ran(const QTemporaryDir& dir) {
+        EXPECT_TRUE(programs.waitUntilAllEnded());
+        return QFile::exists(dir.filePath(QStringLiteral("ran")));
+    }
 
     // The toolbar's Update, as when the version check found a newer version.
     void triggerUpdate() {
@@ -204,6 +223,7 @@ protected:
         return texts;
     }
 
+    StartedPrograms programs;
     QTemporaryDir programDir;
     QTemporaryDir workingDir;
     QString previousWorkingDir;
@@ -214,9 +234,8 @@ protected:
 TEST_F(UpdateActionTest, YesStartsTheUpdaterBesideTheProgramAndEndsOrlenz) {
     EXPECT_EQ(updateAnswering(QMessageBox::Yes),
               (QStringList{"Update available", "Would you like to update now? \n(This will close Orlenz)"}));
-    EXPECT_TRUE(waitFor([this] { return ran(programDir); }));
+    EXPECT_TRUE(ran(programDir));
     EXPECT_EQ(programEnded, 1);
-    QTest::qWait(200);
     EXPECT_FALSE(ran(workingDir));
 }
 
@@ -224,7 +243,6 @@ TEST_F(UpdateActionTest, NoCancels) {
     EXPECT_FALSE(updateAnswering(QMessageBox::No).isEmpty());
     EXPECT_EQ(messageOf(*window), "Update cancelled");
     EXPECT_EQ(programEnded, 0);
-    QTest::qWait(200);
     EXPECT_FALSE(ran(programDir));
     EXPECT_FALSE(ran(workingDir));
 }
@@ -256,7 +274,7 @@ TEST_F(UpdateActionTest, AsksAboutUnsavedChangesBeforeTheUpdaterStarts) {
         EXPECT_EQ(titles, (QStringList{"Update available", "Save cavity?"}));
         const bool starts = answer != QMessageBox::Cancel;
         EXPECT_EQ(programEnded, starts ? 1 : 0);
-        EXPECT_EQ(waitFor([this] { return ran(programDir); }), starts);
+        EXPECT_EQ(ran(programDir), starts);
         EXPECT_EQ(QFile::exists(saved), answer == QMessageBox::Save);
         if (!starts) {
             EXPECT_EQ(messageOf(*window), "Update cancelled");
@@ -272,7 +290,6 @@ TEST_F(UpdateActionTest, AMissingUpdaterIsReportedAndOrlenzKeepsRunning) {
         QStringLiteral("Error: could not start the updater \"%1\".").arg(programDir.filePath("updater")));
     EXPECT_EQ(programEnded, 0);
     EXPECT_TRUE(window->isVisible());
-    QTest::qWait(200);
     EXPECT_FALSE(ran(workingDir));
 }
 

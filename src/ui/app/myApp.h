@@ -161,7 +161,7 @@ public:
     // Version check and the Update action. The check runs off the window's thread; its outcome
     // reaches inform_updating on the window's thread whenever it arrives.
     void checkupdates();
-    void inform_updating(UpdateStatus status, const std::string& publishedVersion);
+    void inform_updating(const VersionCheck& check);
     std::unique_ptr<BackgroundVersionCheck> versionCheck;
     void updateOrlenz();
     // The folder of the running program, which holds the updater. Tests give their own.

@@ -16,7 +16,7 @@ void MyApp::checkupdates() {
     connect(versionCheck.get(), &BackgroundVersionCheck::checked, this, [this](const VersionCheck& check) {
         if (!check.failure.empty())
             std::cout << check.failure << std::endl;
-        inform_updating(check.status, check.publishedVersion);
+        inform_updating(check);
     });
     connect(versionCheck.get(), &BackgroundVersionCheck::failed, this, [this](const std::string& what) {
         std::cout << "Version check failed: " << what << std::endl;
@@ -25,8 +25,8 @@ void MyApp::checkupdates() {
     versionCheck->start(version.toStdString());
 }
 
-void MyApp::inform_updating(UpdateStatus status, const std::string& publishedVersion) {
-    const StatusMessage message = updateMessage(status, version.toStdString(), publishedVersion);
+void MyApp::inform_updating(const VersionCheck& check) {
+    const StatusMessage message = updateMessage(check, version.toStdString());
     bottomBar->showMessage(QString::fromStdString(message.text), message.timeMs);
     actionUpdate->setEnabled(false);
 }

@@ -90,6 +90,9 @@ LoopbackServer::LoopbackServer(Responder respond) : respond_(std::move(respond))
 LoopbackServer::~LoopbackServer() {
     stopping_ = true;
     thread_.join();
+    for (std::thread& handler : handlers_) {
+        handler.join();
+    }
     for (const int connection : silentConnections_) {
         ::close(connection);
     }
@@ -101,7 +104,7 @@ std::string LoopbackServer::url(const std::string& path) const {
 }
 
 std::vector<std::string> LoopbackServer::requestLines() const {
-    const std::lock_guard<std::mutex> lock(requestsMutex_);
+    const std::lock_guard<std::mutex> lock(mutex_);
     return requestLines_;
 }
 
@@ -112,7 +115,7 @@ void LoopbackServer::serve() {
         }
         const int connection = ::accept(listener_, nullptr, nullptr);
         if (connection >= 0) {
-            handle(connection);
+            handlers_.emplace_back([this, connection] { handle(connection); });
         }
     }
 }
@@ -121,13 +124,14 @@ void LoopbackServer::handle(int connection) {
     const std::string head = readRequestHead(connection);
     const std::string requestLine = head.substr(0, head.find("\r\n"));
     {
-        const std::lock_guard<std::mutex> lock(requestsMutex_);
+        const std::lock_guard<std::mutex> lock(mutex_);
         requestLines_.push_back(requestLine);
     }
     const size_t pathStart = requestLine.find(' ') + 1;
     const Reply reply = respond_(requestLine.substr(pathStart, requestLine.find(' ', pathStart) - pathStart));
     const auto replyAt = std::chrono::steady_clock::now() + reply.delay;
-    while (!stopping_ && std::chrono::steady_clock::now() < replyAt) {
+    const auto held = [&reply] { return reply.release != nullptr && !reply.release->load(); };
+    while (!stopping_ && (std::chrono::steady_clock::now() < replyAt || held())) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     switch (reply.kind) {
@@ -135,9 +139,11 @@ void LoopbackServer::handle(int connection) {
         sendAll(connection, reply.response);
         ::close(connection);
         break;
-    case Reply::silence:
+    case Reply::silence: {
+        const std::lock_guard<std::mutex> lock(mutex_);
         silentConnections_.push_back(connection);
         break;
+    }
     case Reply::reset:
         closeWithReset(connection);
         break;
@@ -153,7 +159,8 @@ void LoopbackServer::handle(int connection) {
 void LoopbackServer::stream(int connection, const std::string& piece, std::chrono::milliseconds pause) {
     bool open =
         sendAll(connection, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n");
-    while (open && !stopping_) {
+    const auto end = std::chrono::steady_clock::now() + longestStream;
+    while (open && !stopping_ && std::chrono::steady_clock::now() < end) {
         open = sendAll(connection, piece);
         std::this_thread::sleep_for(pause);
     }

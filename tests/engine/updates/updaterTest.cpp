@@ -1,13 +1,12 @@
 #include "updates/updater.h"
 
+#include "startedPrograms.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <thread>
 
 namespace orlenz {
 namespace {
@@ -44,17 +43,13 @@ protected:
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    // Whether the stand-in in `dir` has run, waiting up to five seconds for it.
-    static bool ran(const QString& dir) {
-        for (int i = 0; i < 100; ++i) {
-            if (QFile::exists(QDir(dir).filePath("ran"))) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+    // Whether the stand-in in `dir` has run, once every program started has ended.
+    bool ran(const QString& dir) {
+        EXPECT_TRUE(programs.waitUntilAllEnded());
+        return QFile::exists(QDir(dir).filePath("ran"));
     }
 
+    StartedPrograms programs;
     QTemporaryDir programDir;
     QTemporaryDir workingDir;
     QString previousWorkingDir;
@@ -65,7 +60,7 @@ TEST_F(StandInUpdaters, TheOneBesideTheProgramIsStarted) {
     ASSERT_TRUE(path);
     EXPECT_TRUE(startUpdater(*path));
     EXPECT_TRUE(ran(programDir.path()));
-    EXPECT_FALSE(QFile::exists(QDir(workingDir.path()).filePath("ran")));
+    EXPECT_FALSE(ran(workingDir.path()));
 }
 
 TEST_F(StandInUpdaters, TheOneInTheWorkingFolderIsNeverStarted) {
@@ -73,8 +68,7 @@ TEST_F(StandInUpdaters, TheOneInTheWorkingFolderIsNeverStarted) {
     EXPECT_FALSE(startUpdater(*updaterPath(programDir.path().toStdString())));
     EXPECT_FALSE(startUpdater("updater"));
     EXPECT_FALSE(startUpdater("./updater"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(QFile::exists(QDir(workingDir.path()).filePath("ran")));
+    EXPECT_FALSE(ran(workingDir.path()));
 }
 
 } // namespace

@@ -81,7 +81,7 @@ struct AnswerCase {
     const char* localVersion;
     Reply reply; // what the site answers for /version
     UpdateStatus status;
-    const char* publishedVersion;
+    std::string publishedVersion;
 };
 
 void PrintTo(const AnswerCase& c, std::ostream* out) {
@@ -111,25 +111,37 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"Older", "5.0", ok("4.9.9"), UpdateStatus::future, "4.9.9"},
         AnswerCase{"Newer", "5.0", ok("5.1"), UpdateStatus::newVersion, "5.1"},
         AnswerCase{"TenIsNewerThanFive", "5.0", ok("10.0"), UpdateStatus::newVersion, "10.0"},
+        AnswerCase{"EveryNumberIsRead", "5.0", ok("10.0.1"), UpdateStatus::newVersion, "10.0.1"},
+        AnswerCase{"LongVersionsAreReadWhole", "5.0.0.0.0.1", ok("5.0.0.0.0.10"), UpdateStatus::newVersion,
+                   "5.0.0.0.0.10"},
         AnswerCase{"NineIsOlderThanTen", "10.0", ok("9.0.0"), UpdateStatus::future, "9.0.0"},
         AnswerCase{"MissingNumbersCountAsZero", "5.0", ok("5.0.0"), UpdateStatus::upToDate, "5.0.0"},
-        AnswerCase{"LineEndAfterTheVersion", "5.0", ok("5.0\n"), UpdateStatus::upToDate, "5.0\n"},
-        AnswerCase{"NotDottedNumbersComparedByCharacter", "5.0", ok("5.0b1"), UpdateStatus::newVersion,
-                   "5.0b1"},
+        AnswerCase{"LineEndAfterTheVersion", "5.0", ok("5.0\n"), UpdateStatus::upToDate, "5.0"},
+        AnswerCase{"BlanksBeforeTheVersion", "5.0", ok("\r\n 5.0.1\n"), UpdateStatus::newVersion, "5.0.1"},
         AnswerCase{"Important", "5.0", ok("5.0.1 important fixes"), UpdateStatus::importantUpdate, "5.0.1"},
         AnswerCase{"ImportantIsCaseSensitive", "5.0", ok("5.0.1 Important fixes"), UpdateStatus::newVersion,
                    "5.0.1"},
-        AnswerCase{"AnySixthCharacterIsSkipped", "5.0", ok("5.0.1\nimportant"), UpdateStatus::importantUpdate,
-                   "5.0.1"},
-        AnswerCase{"RemarkStartsAtSeventhCharacter", "5.0", ok("5.0.1important"), UpdateStatus::newVersion,
-                   "5.0.1"},
+        AnswerCase{"RemarkAfterALineEnd", "5.0", ok("5.0.10\nimportant"), UpdateStatus::importantUpdate,
+                   "5.0.10"},
         AnswerCase{"ImportantDoesNotOutrankOlder", "5.0", ok("4.9.9 important"), UpdateStatus::future,
                    "4.9.9"},
-        AnswerCase{"VersionCountsCharactersNotBytes", "5.0", ok("5.0.\xc3\xa9 important"),
-                   UpdateStatus::importantUpdate, "5.0.\xc3\xa9"},
-        AnswerCase{"EmptyBody", "5.0", ok(""), UpdateStatus::future, ""},
-        AnswerCase{"ShortBody", "5.0", ok("5"), UpdateStatus::upToDate, "5"},
-        AnswerCase{"ShortBodyOlder", "5.0", ok("4"), UpdateStatus::future, "4"},
+        AnswerCase{"ShortVersion", "5.0", ok("5"), UpdateStatus::upToDate, "5"},
+        AnswerCase{"ShortVersionOlder", "5.0", ok("4"), UpdateStatus::future, "4"},
+        // Anything else is not a version; its first line is kept, as received, to be shown.
+        AnswerCase{"EmptyBody", "5.0", ok(""), UpdateStatus::notAVersion, ""},
+        AnswerCase{"OnlyBlanks", "5.0", ok(" \r\n"), UpdateStatus::notAVersion, ""},
+        AnswerCase{"HtmlPage", "5.0", ok("<html>\n<body>5.0.1</body>"), UpdateStatus::notAVersion, "<html>"},
+        AnswerCase{"Bytes", "5.0", ok("\xff\xfe\xfd"), UpdateStatus::notAVersion, "\xff\xfe\xfd"},
+        AnswerCase{"NulCharacters", "5.0", ok(std::string("5.0\0\0", 5)), UpdateStatus::notAVersion,
+                   std::string("5.0\0\0", 5)},
+        AnswerCase{"LettersInTheVersion", "5.0", ok("5.0b1"), UpdateStatus::notAVersion, "5.0b1"},
+        AnswerCase{"RemarkWithoutABlank", "5.0", ok("5.0.1important"), UpdateStatus::notAVersion,
+                   "5.0.1important"},
+        AnswerCase{"NotAsciiDigits", "5.0", ok("5.0.\xc3\xa9 important"), UpdateStatus::notAVersion,
+                   "5.0.\xc3\xa9 important"},
+        AnswerCase{"EmptyNumber", "5.0", ok("5..1"), UpdateStatus::notAVersion, "5..1"},
+        AnswerCase{"TooLong", "5.0", ok(std::string(41, '5')), UpdateStatus::notAVersion,
+                   std::string(41, '5')},
         AnswerCase{"NotFound",
                    "5.0",
                    {Reply::answer, httpResponse("404 Not Found", "5.0.1")},
@@ -138,12 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ServerError",
                    "5.0",
                    {Reply::answer, httpResponse("500 Internal Server Error", "5.0.1")},
-                   UpdateStatus::unknownError,
+                   UpdateStatus::httpError,
                    ""},
         AnswerCase{"NoContent",
                    "5.0",
                    {Reply::answer, httpResponse("204 No Content", "")},
-                   UpdateStatus::unknownError,
+                   UpdateStatus::httpError,
                    ""},
         AnswerCase{"RedirectIsFollowed", "5.0", redirectTo("/moved"), UpdateStatus::newVersion, "5.0.1"},
         AnswerCase{"RedirectToMissing", "5.0", redirectTo("/elsewhere"), UpdateStatus::notFound, ""},
@@ -200,9 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
     VersionCheck, Failures,
     ::testing::Values(
         FailureCase{"ReadTimeout", [](auto& site, auto&) { return site.url("/silent"); },
-                    UpdateStatus::unknownError, "Unknown error", 0.9},
+                    UpdateStatus::answerTimeout, "Read timeout", 0.9},
         FailureCase{"ReadTimeoutAfterRedirect", [](auto& site, auto&) { return site.url("/toSilent"); },
-                    UpdateStatus::unknownError, "Unknown error", 0.9},
+                    UpdateStatus::answerTimeout, "Read timeout", 0.9},
         FailureCase{"ConnectTimeout", [](auto&, auto& unreachable) { return unreachable.url("/version"); },
                     UpdateStatus::timeout, "Timeout error", 0.9},
         FailureCase{"ConnectTimeoutAfterRedirect",
@@ -215,13 +227,16 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto&, auto&) { return "http://127.0.0.1:" + std::to_string(testing::closedPort()) + "/"; },
             UpdateStatus::connectionError, "Connection error", 0.0},
         FailureCase{"MalformedAddress", [](auto&, auto&) { return std::string("http://127.0.0.1:99999/"); },
-                    UpdateStatus::unknownError, "Unknown error", 0.0},
+                    UpdateStatus::badAddress, "Address error", 0.0},
         FailureCase{"FileAddressRefused", [](auto&, auto&) { return std::string("file:///etc/hostname"); },
-                    UpdateStatus::unknownError, "Unknown error", 0.0}),
+                    UpdateStatus::badAddress, "Address error", 0.0}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+// Time-outs far longer than any test runs: what ends a request early is then what the test did.
+const HttpTimeouts minutes{std::chrono::seconds(120), std::chrono::seconds(120), std::chrono::seconds(240)};
+
 // A stop asked for from another thread half a second into the check, while it waits for the
-// connection or for data, ends it within about a second, long before its time-outs of 5 seconds.
+// connection or for data, ends it as stopped, not by a time-out.
 TEST_F(FailingSite, AStopEndsTheCheckWhileItWaits) {
     for (const std::string& url : {site.url("/silent"), unreachable.url("/version")}) {
         std::atomic<bool> stop{false};
@@ -230,16 +245,16 @@ TEST_F(FailingSite, AStopEndsTheCheckWhileItWaits) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             stop = true;
         });
-        const VersionCheck check = checkupdates("5.0", url, HttpTimeouts{}, &stop);
+        const HttpAnswer answer = httpGet(url, minutes, &stop);
         const std::chrono::duration<double> elapsed = Clock::now() - start;
         stopper.join();
-        EXPECT_EQ(check.status, UpdateStatus::unknownError) << url;
+        EXPECT_EQ(answer.failure, HttpFailure::stopped) << url;
         EXPECT_GE(elapsed.count(), 0.5) << url;
-        EXPECT_LT(elapsed.count(), 3.0) << url;
+        EXPECT_EQ(checkupdates("5.0", url, minutes, &stop).status, UpdateStatus::unknownError) << url;
     }
 }
 
-TEST(CompareVersions, NumbersByNumberOtherTextsByCharacter) {
+TEST(CompareVersions, NumberByNumberEveryNumber) {
     struct Case {
         const char* a;
         const char* b;
@@ -247,50 +262,69 @@ TEST(CompareVersions, NumbersByNumberOtherTextsByCharacter) {
     };
     for (const Case& c :
          {Case{"5.0", "10.0", -1}, Case{"10.0", "9.9.9", 1}, Case{"5.0", "5.0.1", -1}, Case{"5.10", "5.9", 1},
-          Case{"5.0", "05.00", 0}, Case{"1.0", " 1.0\n", 0},
-          Case{"99999999999999999999.1", "99999999999999999999.2", -1}, Case{"5.0", "5.0b", -1},
-          Case{"5..0", "5.0", -1}, Case{"", "5.0", -1}, Case{"abc", "abd", -1}, Case{"5.0", "5.0", 0}}) {
+          Case{"5.0", "05.00", 0}, Case{"5", "5.0.0.0", 0}, Case{"1.0.0.0.0.0.2", "1.0.0.0.0.0.10", -1},
+          Case{"99999999999999999999.1", "99999999999999999999.2", -1}, Case{"5.0", "5.0", 0}}) {
         EXPECT_EQ(compareVersions(c.a, c.b), c.order) << c.a << " vs " << c.b;
         EXPECT_EQ(compareVersions(c.b, c.a), -c.order) << c.b << " vs " << c.a;
     }
 }
 
+TEST(CompareVersions, AnythingButADottedVersionHasNoOrder) {
+    for (const std::string& text :
+         {std::string(), std::string("5.0b"), std::string("5..0"), std::string(".5"), std::string("5."),
+          std::string(" 5.0"), std::string("5.0\n"), std::string("-5.0"), std::string("5,0"),
+          std::string("5.0\0", 4), std::string(41, '5')}) {
+        EXPECT_FALSE(isDottedVersion(text)) << text;
+        EXPECT_EQ(compareVersions("5.0", text), std::nullopt) << text;
+        EXPECT_EQ(compareVersions(text, "5.0"), std::nullopt) << text;
+    }
+    EXPECT_TRUE(isDottedVersion(std::string(40, '5')));
+}
+
 // A site that trickles its answer or never ends it: the whole check is cut off at its deadline,
-// and no more than httpBodyLimit bytes are kept.
+// and no more than httpBodyLimit bytes are kept. The site's bodies themselves end only after
+// longestStream, far beyond the deadline, so that a body that arrived whole would show a deadline
+// that did not hold.
 TEST_F(LoopbackOnly, BodiesThatNeverEndAreCutOff) {
     LoopbackServer site(
         routes({{"/drip", {Reply::drip, "5"}}, {"/endless", {Reply::endless, std::string(4096, '5')}}}));
     const HttpTimeouts shortDeadline{std::chrono::seconds(1), std::chrono::seconds(1),
                                      std::chrono::seconds(2)};
 
-    auto start = Clock::now();
+    const auto start = Clock::now();
     const HttpAnswer drip = httpGet(site.url("/drip"), shortDeadline);
     const std::chrono::duration<double> dripSeconds = Clock::now() - start;
-    EXPECT_EQ(drip.failure, HttpFailure::other);
+    EXPECT_EQ(drip.failure, HttpFailure::deadline);
     EXPECT_GE(dripSeconds.count(), 1.9);
-    EXPECT_LT(dripSeconds.count(), 4.0);
     EXPECT_FALSE(drip.body.empty()); // it did get bytes, only too slowly
 
     const HttpAnswer endless = httpGet(site.url("/endless"), shortDeadline);
-    EXPECT_EQ(endless.failure, HttpFailure::other);
+    EXPECT_EQ(endless.failure, HttpFailure::tooLong);
     EXPECT_LE(endless.body.size(), httpBodyLimit);
 
-    EXPECT_EQ(checkupdates("5.0", site.url("/endless"), shortDeadline).status, UpdateStatus::unknownError);
+    EXPECT_EQ(checkupdates("5.0", site.url("/drip"), shortDeadline).status, UpdateStatus::answerTimeout);
+    EXPECT_EQ(checkupdates("5.0", site.url("/endless"), shortDeadline).status, UpdateStatus::answerTooLong);
 }
 
-// The two time-outs at their real length of 5 seconds.
-TEST_F(FailingSite, SilentSiteGivesUnknownErrorAfterFiveSeconds) {
+// A body announced longer than the limit is refused from its header.
+TEST_F(LoopbackOnly, AnAnnouncedLongBodyIsTooLong) {
+    LoopbackServer site(routes({{"/long", ok(std::string(httpBodyLimit + 1, '5'))}}));
+    EXPECT_EQ(httpGet(site.url("/long"), oneSecond).failure, HttpFailure::tooLong);
+}
+
+// The two time-outs at their real length of 5 seconds: each is its own kind, not the deadline of
+// 10 seconds, and none comes early.
+TEST_F(FailingSite, SilentSiteGivesAReadTimeoutAfterFiveSeconds) {
     const auto [result, console, seconds] = check(site.url("/silent"), HttpTimeouts{});
-    EXPECT_EQ(result.status, UpdateStatus::unknownError);
+    EXPECT_EQ(result.status, UpdateStatus::answerTimeout);
+    EXPECT_EQ(result.failure.rfind("Read timeout", 0), 0u) << result.failure;
     EXPECT_GE(seconds, 4.9);
-    EXPECT_LT(seconds, 9.0);
 }
 
 TEST_F(FailingSite, UnreachableSiteGivesTimeoutAfterFiveSeconds) {
     const auto [result, console, seconds] = check(unreachable.url("/version"), HttpTimeouts{});
     EXPECT_EQ(result.status, UpdateStatus::timeout);
     EXPECT_GE(seconds, 4.9);
-    EXPECT_LT(seconds, 9.0);
 }
 
 TEST_F(LoopbackOnly, EnvironmentChoosesTheAddress) {
