@@ -852,5 +852,58 @@ TEST_F(DesignerTest, RefusesASolutionOfACavityThatHasChanged) {
     EXPECT_EQ(message(), "Done");
 }
 
+// A search belongs to the cavity it was made for. Once an entry the solutions do not write (an
+// angle) or the wavelength changed, the table is marked out of date and using a solution asks
+// first, naming the changes; the answer decides. Entries the solutions write are theirs to
+// change: using one solution after another asks nothing. Undoing back to the searched cavity
+// clears the mark.
+TEST_F(DesignerTest, AsksBeforeUsingASolutionOfAnEditedCavity) {
+    addFlatCurved(*window, "100", "200");
+    ASSERT_TRUE(enterDesigner());
+    setRange(1, "60", "140", "3");
+    search();
+    ASSERT_EQ(model()->rowCount(), 3);
+    EXPECT_EQ(table()->outOfDateNote(), QString());
+    const int searched = window->undoStack->index();
+    leaveDesigner();
+    QStringList asked;
+    bool answer = false;
+    window->askUseAnyway = [&](const QString& question) {
+        asked << question;
+        return answer;
+    };
+    const auto use = [this](int row) {
+        table()->view()->setCurrentIndex(model()->index(row, 0));
+        table()->useCurrentSolution();
+    };
+    const auto length = [this] { return window->elementRow(1)->peekEntry("entry1"); };
+
+    use(0);
+    use(2);
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(length(), 140.0);
+
+    typeInto(window->elementRow(2)->entry2, "12");
+    typeInto(window->wlBox, "800");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    EXPECT_EQ(table()->outOfDateNote(), "Out of date: the cavity has changed since this search");
+    const int steps = window->undoStack->count();
+    use(1);
+    EXPECT_EQ(asked, QStringList{"The cavity has changed since this search: element 2 angle of incidence, "
+                                 "wavelength. Use the solution anyway?"});
+    EXPECT_EQ(window->undoStack->count(), steps);
+    EXPECT_EQ(length(), 140.0);
+    answer = true;
+    use(1);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(length(), 100.0);
+
+    window->undoStack->setIndex(searched);
+    EXPECT_EQ(table()->outOfDateNote(), QString());
+    use(0);
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(length(), 60.0);
+}
+
 } // namespace
 } // namespace orlenz

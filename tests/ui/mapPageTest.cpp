@@ -327,5 +327,47 @@ TEST_F(MapPageTest, MapsTheCavityAndUsesAPoint) {
     EXPECT_EQ(window->elementRow(1)->entry1->text(), "100.0");
 }
 
+// A map belongs to the cavity it was made for. Once an entry off its axes or the wavelength
+// changed, writing a point asks first, naming the changes; the answer decides. The entries on
+// its axes are the points' to write: one point after another asks nothing.
+TEST_F(MapPageTest, AsksBeforeWritingAPointOfAnEditedCavity) {
+    addFlatCurved(*window);
+    setAxis("x", 1, "50", "250", "5");
+    setAxis("y", 2, "100", "400", "4");
+    child<QPushButton>("button_calcMap")->click();
+    ASSERT_TRUE(page->canvas()->summary().map.has_value()) << message().toStdString();
+    QStringList asked;
+    bool answer = false;
+    window->askUseAnyway = [&](const QString& question) {
+        asked << question;
+        return answer;
+    };
+    QWidget* plot = page->canvas()->findChild<QWidget*>();
+    const auto clickPoint = [&](QPointF at) {
+        window->tabWidget_plots->setCurrentWidget(page);
+        QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, page->canvas()->pixelOf(at));
+    };
+    const auto length = [this] { return window->elementRow(1)->peekEntry("entry1"); };
+
+    clickPoint({150.0, 300.0});
+    clickPoint({100.0, 200.0});
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(length(), 100.0);
+
+    typeInto(window->elementRow(2)->entry2, "12");
+    typeInto(window->wlBox, "800");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
+    const int steps = window->undoStack->count();
+    clickPoint({150.0, 300.0});
+    EXPECT_EQ(asked, QStringList{"The cavity has changed since this map: element 2 angle of incidence, "
+                                 "wavelength. Use the point anyway?"});
+    EXPECT_EQ(window->undoStack->count(), steps);
+    EXPECT_EQ(length(), 100.0);
+    answer = true;
+    clickPoint({150.0, 300.0});
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(length(), 150.0);
+}
+
 } // namespace
 } // namespace orlenz

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <memory>
 
 namespace orlenz {
@@ -79,6 +80,21 @@ protected:
     static void setCell(QTableWidget* table, int row, int column, const QString& text) {
         ASSERT_NE(table->item(row, column), nullptr);
         table->item(row, column)->setText(text);
+    }
+    // The search of Self's focusing below: one slot of four lenses from 0 to 200 mm.
+    void searchSelfsFocusing() {
+        typeInto(window->wlBox, "1064");
+        QTest::keyClick(window->wlBox, Qt::Key_Return);
+        const double zR = M_PI * 0.0323966 * 0.0323966 / 0.001064;
+        addFlatCurved(*window, "40", exact(40.0 + zR * zR / 40.0).toUtf8().constData());
+        calculate();
+        enter(page()->thicknessField(), "0");
+        enterRoundBeam(1.0, -900.0);
+        enter(page()->spanField(), "200.9446");
+        click("button_lensSlotAdd");
+        setCell(page()->slotsTable(), 0, 0, "60 80, 100;120");
+        setCell(page()->slotsTable(), 0, 2, "200");
+        click("button_findLenses");
     }
     QStringList chainRows() const {
         QStringList rows;
@@ -191,19 +207,7 @@ TEST_F(MatchingTest, ChainRowsAreAddedMovedAndDeletedAsUndoableSteps) {
 // the input waist lies 900 mm before the chain's start, so the catalogue's 100 mm lens belongs
 // at 100 mm. Applied with one click it becomes the chain, as one step.
 TEST_F(MatchingTest, FindsTheLensOfSelfsFocusingAndAppliesItAsOneStep) {
-    typeInto(window->wlBox, "1064");
-    QTest::keyClick(window->wlBox, Qt::Key_Return);
-    const double zR = M_PI * 0.0323966 * 0.0323966 / 0.001064;
-    addFlatCurved(*window, "40", exact(40.0 + zR * zR / 40.0).toUtf8().constData());
-    calculate();
-    enter(page()->thicknessField(), "0");
-    enterRoundBeam(1.0, -900.0);
-    enter(page()->spanField(), "200.9446");
-    click("button_lensSlotAdd");
-    setCell(page()->slotsTable(), 0, 0, "60 80, 100;120");
-    setCell(page()->slotsTable(), 0, 2, "200");
-
-    click("button_findLenses");
+    searchSelfsFocusing();
     ASSERT_TRUE(waitFor([this] { return !page()->arrangements().empty(); }));
     EXPECT_TRUE(message().startsWith("Lens search finished")) << message().toStdString();
     const QTableWidget* table = page()->arrangementsTable();
@@ -299,6 +303,77 @@ TEST_F(MatchingTest, SetupIsKeptWithTheDocument) {
     saveAnswer = path("again.oz");
     window->actionSaveAs->trigger();
     EXPECT_EQ(bytesOf(path("again.oz")), bytesOf(path("matched.oz")));
+}
+
+// The arrangements belong to the cavity and the setup they were found for. An edit of the input
+// beam, the distance to the mirror, a catalogue, an entry or the wavelength marks them out of
+// date, and applying one asks first, naming the change; undoing the edit clears the mark. The
+// chain is theirs to replace: applying one after another asks nothing. New (and Open, which
+// starts with it) clears them.
+TEST_F(MatchingTest, AsksBeforeApplyingArrangementsOfAnEditedSetup) {
+    searchSelfsFocusing();
+    ASSERT_TRUE(waitFor([this] { return !page()->arrangements().empty(); }));
+    ASSERT_EQ(page()->arrangementsTable()->rowCount(), 4);
+    QStringList asked;
+    bool answer = false;
+    window->askUseAnyway = [&](const QString& question) {
+        asked << question;
+        return answer;
+    };
+    const auto apply = [this](int row) {
+        page()->arrangementsTable()->selectRow(row);
+        click("button_applyArrangement");
+    };
+    const auto lens = [this] { return chainRows().value(1); };
+    apply(1);
+    apply(0);
+    EXPECT_EQ(asked, QStringList());
+    EXPECT_EQ(lens(), "Thin Lens 100.0 0");
+    EXPECT_EQ(page()->arrangementsOutOfDateNote(), QString());
+
+    const struct {
+        const char* named;
+        std::function<void()> edit;
+    } edits[] = {
+        {"input beam", [&] { enter(page()->waistField(Tangential), "1100"); }},
+        {"distance to the mirror", [&] { enter(page()->spanField(), "250"); }},
+        {"lens slots", [&] { setCell(page()->slotsTable(), 0, 0, "60 80"); }},
+        {"element 1 length", [&] { typeInto(window->elementRow(1)->entry1, "41"); }},
+        {"wavelength",
+         [&] {
+             typeInto(window->wlBox, "1000");
+             QTest::keyClick(window->wlBox, Qt::Key_Return);
+         }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.named);
+        const int before = window->undoStack->index();
+        edit.edit();
+        EXPECT_EQ(page()->arrangementsOutOfDateNote(),
+                  "Out of date: the cavity or the setup has changed since this lens search");
+        const int steps = window->undoStack->count();
+        apply(1);
+        EXPECT_EQ(asked.value(asked.size() - 1),
+                  QStringLiteral("The cavity or the setup has changed since this lens search: %1. Apply the "
+                                 "arrangement anyway?")
+                      .arg(QString::fromLatin1(edit.named)));
+        EXPECT_EQ(window->undoStack->count(), steps);
+        EXPECT_EQ(lens(), "Thin Lens 100.0 0");
+        window->undoStack->setIndex(before);
+        EXPECT_EQ(page()->arrangementsOutOfDateNote(), QString());
+    }
+    EXPECT_EQ(asked.size(), 5);
+
+    enter(page()->spanField(), "250");
+    answer = true;
+    apply(1);
+    EXPECT_EQ(asked.size(), 6);
+    EXPECT_NE(lens(), "Thin Lens 100.0 0");
+
+    window->fileNew();
+    EXPECT_TRUE(page()->arrangements().empty());
+    EXPECT_EQ(page()->arrangementsTable()->rowCount(), 0);
+    EXPECT_EQ(page()->arrangementsOutOfDateNote(), QString());
 }
 
 } // namespace

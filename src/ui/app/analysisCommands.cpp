@@ -9,6 +9,7 @@
 #include "ui/crosssection/crossSectionController.h"
 #include "ui/map/mapController.h"
 #include "ui/map/mapPage.h"
+#include "ui/matching/matchingPage.h"
 #include "ui/plots/plotCanvas.h"
 #include "ui/sweeps/sweepsController.h"
 
@@ -47,12 +48,16 @@ void MyApp::analysis_setup() {
 
     mapController = new MapController(
         cavity, *bottomBar, mapPage, [this] { return rowsDigest(); }, this);
+    // The rows cannot change while a map is calculated (its progress dialog is modal): the
+    // rows now are those the map was made for.
     connect(mapController, &MapController::mapShown, this, [this](const Digest& madeFor) {
-        results.madeFor(Result::map, madeFor);
+        results.madeFor(Result::map, ComputedFrom{madeFor, rowsSnapshot(), std::nullopt});
         refreshOutOfDate();
     });
     connect(mapController, &MapController::valuesChosen, this,
             [this](const EntryValues& values, const QString& text) {
+                if (!mayUseResult(Result::map, values))
+                    return;
                 writeEntryValues(values, text);
                 handle_button_calcCavity();
             });
@@ -107,8 +112,52 @@ void MyApp::cavityEdited() {
 }
 
 void MyApp::refreshOutOfDate() {
-    results.refresh(rowsDigest());
+    results.refresh(rowsDigest(), matchingPage->setup());
     refreshMatching();
+}
+
+ComputedFrom MyApp::rowsState() const {
+    return {rowsDigest(), rowsSnapshot(), std::nullopt};
+}
+
+namespace {
+
+// The question before an out-of-date result of `result` is used, naming what changed.
+QString useAnywayQuestion(Result result, const std::vector<std::string>& changes) {
+    constexpr std::size_t named = 8;
+    QStringList names;
+    for (std::size_t k = 0; k < changes.size() && k < named; ++k)
+        names << QString::fromStdString(changes[k]);
+    if (changes.size() > named)
+        names << QStringLiteral("and %1 more").arg(changes.size() - named);
+    const QString changed = names.join(QStringLiteral(", "));
+    switch (result) {
+    case Result::designSolutions:
+        return QStringLiteral("The cavity has changed since this search: %1. Use the solution anyway?")
+            .arg(changed);
+    case Result::lensArrangements:
+        return QStringLiteral("The cavity or the setup has changed since this lens search: %1. Apply the "
+                              "arrangement anyway?")
+            .arg(changed);
+    default:
+        return QStringLiteral("The cavity has changed since this map: %1. Use the point anyway?")
+            .arg(changed);
+    }
+}
+
+} // namespace
+
+bool MyApp::mayUseResult(Result result, const EntryValues& written) {
+    const ComputedFrom* madeFor = results.computedFrom(result);
+    if (!madeFor || !isOutOfDate(*madeFor, rowsDigest(), matchingPage->setup()))
+        return true;
+    std::vector<SnapshotEntry> rewritten;
+    for (const EntryValueFor& value : written)
+        if (const int position = document.positionOf(value.elementID); position >= 0)
+            rewritten.push_back({static_cast<std::size_t>(position), value.field});
+    const std::vector<std::string> changes =
+        changesSince(*madeFor, rowsSnapshot(), matchingPage->setup(), rewritten);
+    return changes.empty() || askUseAnyway(useAnywayQuestion(result, changes));
 }
 
 } // namespace orlenz

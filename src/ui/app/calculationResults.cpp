@@ -12,6 +12,17 @@ std::size_t indexOf(Result result) {
     return static_cast<std::size_t>(result);
 }
 
+QString noteFor(Result result) {
+    switch (result) {
+    case Result::designSolutions:
+        return QStringLiteral("Out of date: the cavity has changed since this search");
+    case Result::lensArrangements:
+        return QStringLiteral("Out of date: the cavity or the setup has changed since this lens search");
+    default:
+        return QStringLiteral("Out of date: the cavity has changed since this calculation");
+    }
+}
+
 } // namespace
 
 CalculationResults::~CalculationResults() {
@@ -24,11 +35,25 @@ void CalculationResults::follow(Result result, Mark mark) {
 }
 
 void CalculationResults::madeFor(Result result, const Digest& digest) {
-    madeFor_[indexOf(result)] = digest;
+    madeFor_[indexOf(result)] = ComputedFrom{digest, {}, std::nullopt};
 }
 
-const std::optional<Digest>& CalculationResults::digestOf(Result result) const {
-    return madeFor_[indexOf(result)];
+void CalculationResults::madeFor(Result result, ComputedFrom state) {
+    madeFor_[indexOf(result)] = std::move(state);
+}
+
+void CalculationResults::forget(Result result) {
+    madeFor_[indexOf(result)].reset();
+}
+
+std::optional<Digest> CalculationResults::digestOf(Result result) const {
+    const std::optional<ComputedFrom>& state = madeFor_[indexOf(result)];
+    return state ? std::optional<Digest>(state->digest) : std::nullopt;
+}
+
+const ComputedFrom* CalculationResults::computedFrom(Result result) const {
+    const std::optional<ComputedFrom>& state = madeFor_[indexOf(result)];
+    return state ? &*state : nullptr;
 }
 
 void CalculationResults::addMatricesWindow(MainWidget* window) {
@@ -46,16 +71,15 @@ std::vector<MainWidget*> CalculationResults::matricesWindows() const {
     return open;
 }
 
-void CalculationResults::refresh(const Digest& shown) const {
-    const QString note = QStringLiteral("Out of date: the cavity has changed since this calculation");
-    const auto outOfDate = [&shown](const std::optional<Digest>& madeFor) {
-        return madeFor && *madeFor != shown;
-    };
-    for (const auto& [result, mark] : views)
-        mark(outOfDate(digestOf(result)), note);
+void CalculationResults::refresh(const Digest& shown, const MatchingSetup& shownSetup) const {
+    for (const auto& [result, mark] : views) {
+        const ComputedFrom* state = computedFrom(result);
+        mark(state && isOutOfDate(*state, shown, shownSetup), noteFor(result));
+    }
     for (const MatricesWindow& matrices : matrixWindows)
         if (matrices.window)
-            matrices.window->setOutOfDate(outOfDate(matrices.madeFor), note);
+            matrices.window->setOutOfDate(matrices.madeFor && *matrices.madeFor != shown,
+                                          noteFor(Result::matrices));
 }
 
 } // namespace orlenz

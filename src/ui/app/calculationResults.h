@@ -1,12 +1,14 @@
 #pragma once
 // CalculationResults: which cavity each result on show was made for. A result (the solution that
 // the cavity plot, the beam data and the cross-section show, either sweep, the map, the matrices
-// of the last round trip) remembers the digest of the cavity it was calculated for. Its views
-// follow it: whenever the rows show another cavity they are marked out of date, and marked
-// current again when the rows come back to that cavity. The matrices windows keep the digest
-// of the round trip they were opened on, each its own.
+// of the last round trip, the designer's solutions, the lens arrangements) remembers the digest
+// of the cavity it was calculated for, and the results one can use (the map, the solutions, the
+// arrangements) the cavity itself and the setup a lens search read. Its views follow it: whenever
+// the rows (or the setup) show another state they are marked out of date, and marked current
+// again when the rows come back to that state. The matrices windows keep the digest of the round
+// trip they were opened on, each its own.
 
-#include "document/snapshot.h"
+#include "document/changeDigests.h"
 
 #include <QPointer>
 #include <QString>
@@ -21,7 +23,7 @@ namespace orlenz {
 
 class MainWidget;
 
-enum class Result { solution, stability, beamsize, map, matrices };
+enum class Result { solution, stability, beamsize, map, matrices, designSolutions, lensArrangements };
 
 class CalculationResults {
 public:
@@ -37,8 +39,14 @@ public:
 
     // The result on show now was made for the cavity `digest`.
     void madeFor(Result result, const Digest& digest);
+    // The result on show now was computed from `state`.
+    void madeFor(Result result, ComputedFrom state);
+    // The result of its kind is no longer on show.
+    void forget(Result result);
     // None before the first result of its kind.
-    const std::optional<Digest>& digestOf(Result result) const;
+    std::optional<Digest> digestOf(Result result) const;
+    // What the result on show was computed from; nullptr before the first of its kind.
+    const ComputedFrom* computedFrom(Result result) const;
 
     // Each successful calculation of the eigenmode gets the next number; 0 before the first.
     void countCalculation() { ++calculationNumber_; }
@@ -49,15 +57,16 @@ public:
     // The matrices windows that are still open.
     std::vector<MainWidget*> matricesWindows() const;
 
-    // Marks every view by whether its result was made for another cavity than `shown`.
-    void refresh(const Digest& shown) const;
+    // Marks every view by whether its result was made for another cavity than `shown`, or for
+    // another setup than `shownSetup` (isOutOfDate).
+    void refresh(const Digest& shown, const MatchingSetup& shownSetup) const;
 
 private:
     struct MatricesWindow {
         QPointer<MainWidget> window;
         std::optional<Digest> madeFor;
     };
-    std::array<std::optional<Digest>, 5> madeFor_;
+    std::array<std::optional<ComputedFrom>, 7> madeFor_;
     std::vector<std::pair<Result, Mark>> views;
     std::vector<MatricesWindow> matrixWindows;
     std::uint64_t calculationNumber_ = 0;

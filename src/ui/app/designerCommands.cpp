@@ -5,6 +5,7 @@
 #include "ui/common/calculationFaults.h"
 #include "ui/common/numericEntry.h"
 #include "ui/designer/designerController.h"
+#include "ui/designer/solutionsView.h"
 
 namespace orlenz {
 
@@ -17,10 +18,20 @@ void MyApp::designer_setup() {
     designer->askSaveFileName = [this](const QString& title, const QString& filter) {
         return askSaveFileName(title, filter);
     };
-    connect(designer, &DesignerController::searchStarted, this,
-            [this] { tabWidget_plots->setCurrentWidget(tab_solutions); });
+    connect(designer, &DesignerController::searchStarted, this, [this] {
+        if (designerCavity)
+            results.madeFor(Result::designSolutions, *designerCavity);
+        refreshOutOfDate();
+        tabWidget_plots->setCurrentWidget(tab_solutions);
+    });
+    results.follow(Result::designSolutions, [this](bool outOfDate, const QString& note) {
+        if (designer->solutionsBox)
+            designer->solutionsBox->setOutOfDate(outOfDate, note);
+    });
     connect(designer, &DesignerController::solutionChosen, this,
             [this](const EntryValues& values, const QString& text) {
+                if (!mayUseResult(Result::designSolutions, values))
+                    return;
                 tabWidget_controls->setCurrentIndex(0);
                 writeEntryValues(values, text);
                 handle_button_calcCavity();
@@ -32,7 +43,10 @@ void MyApp::designer_setup() {
 }
 
 bool MyApp::tab_designer_creation() {
-    return designer->enter();
+    if (!designer->enter())
+        return false;
+    designerCavity = rowsState();
+    return true;
 }
 
 bool MyApp::tab_designer_destruction() {

@@ -6,6 +6,7 @@
 #include "document/matchingStore.h"
 #include "ui/app/myApp.h"
 #include "ui/common/calculationFaults.h"
+#include "ui/matching/matchingController.h"
 
 #include <QUndoStack>
 
@@ -40,6 +41,9 @@ void MyApp::fileNew() {
     // where they are the same as before.
     digests.forgetCalculation();
     document.setMatchingSetup(std::nullopt);
+    // The lens arrangements were found for the cavity that went.
+    matching->forgetArrangements();
+    results.forget(Result::lensArrangements);
     undoStack->clear();
     saveFile.reset();
     digests.savedMD5 = documentSavingList().digest;

@@ -52,15 +52,23 @@ void MyApp::matching_setup() {
     connect(&document, &CavityRows::matchingSetupChanged, this,
             [this] { matching->applySetup(document.matchingSetup()); });
     connect(matching, &MatchingController::setupApplied, this, [this] {
-        refreshMatching();
+        refreshOutOfDate();
         refreshWindowTitle();
     });
+    connect(matching, &MatchingController::arrangementsFound, this, [this](const MatchingSetup& searched) {
+        results.madeFor(Result::lensArrangements, ComputedFrom{rowsDigest(), rowsSnapshot(), searched});
+        refreshOutOfDate();
+    });
+    results.follow(Result::lensArrangements, [this](bool outOfDate, const QString& note) {
+        matchingPage->setArrangementsOutOfDate(outOfDate, note);
+    });
+    matching->mayApply = [this] { return mayUseResult(Result::lensArrangements, {}); };
     connect(matching, &MatchingController::pageWanted, this,
             [this] { tabWidget_plots->setCurrentWidget(matchingPage); });
 }
 
 bool MyApp::eigenmodeIsCurrent() const {
-    const std::optional<Digest>& solution = results.digestOf(Result::solution);
+    const std::optional<Digest> solution = results.digestOf(Result::solution);
     return solution && *solution == rowsDigest() && *solution == digests.cavityMD5 &&
            lastCalculationSucceeded(cavity);
 }

@@ -92,6 +92,13 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     askSaveFileName = [this](const QString& title, const QString& filter) {
         return QFileDialog::getSaveFileName(this, title, QString(), filter);
     };
+    askUseAnyway = [this](const QString& question) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Out-of-date result"), question,
+                        QMessageBox::Yes | QMessageBox::Cancel, this);
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Use anyway"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Yes;
+    };
     applicationDir = QCoreApplication::applicationDirPath();
     endProgram = [] { QCoreApplication::exit(0); };
     edit_setup();

@@ -174,9 +174,16 @@ public:
     void cavityEdited();
     // Which cavity each result on show was made for.
     CalculationResults results;
-    // Marks every plot page and matrices window whose results were made for another cavity than
-    // the one the rows and the wavelength show now, and clears the marks of the others.
+    // Marks every plot page, matrices window and results table whose results were made for
+    // another cavity than the one the rows and the wavelength show now (or, for the lens
+    // arrangements, another setup than the page's), and clears the marks of the others.
     void refreshOutOfDate();
+    // Whether a result (a designer solution, a map point, a lens arrangement) may be used: yes
+    // when it still belongs to the cavity and setup on show, or when only entries it writes
+    // (`written`) changed; otherwise the user is told what changed and asked.
+    bool mayUseResult(Result result, const EntryValues& written);
+    // The question before an out-of-date result is used; true uses it. Tests replace it.
+    std::function<bool(const QString& question)> askUseAnyway;
 
     // The window title (the file's name, and a mark for unsaved changes) and the recent files.
     void refreshWindowTitle();
@@ -240,6 +247,11 @@ private:
     bool eigenmodeIsCurrent() const;
     // The rows as a snapshot, read without colouring any entry.
     CavitySnapshot rowsSnapshot() const;
+    // The rows as a result computed now remembers them.
+    ComputedFrom rowsState() const;
+    // The cavity the designer page was entered with: its searches read the elements as they
+    // were then.
+    std::optional<ComputedFrom> designerCavity;
     void placeMapPage();
     // Makes the controllers of the analysis pages and connects what they report.
     void analysis_setup();

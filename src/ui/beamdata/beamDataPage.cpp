@@ -2,6 +2,7 @@
 
 #include "document/safeSave.h"
 #include "ui/beamdata/beamText.h"
+#include "ui/common/outOfDateNote.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -65,13 +66,10 @@ private:
 };
 
 BeamDataPage::BeamDataPage(QWidget* parent)
-    : QWidget(parent), model_(new Model(this)), note_(new QLabel(this)), summary_(new QLabel(this)),
+    : QWidget(parent), model_(new Model(this)),
+      note_(new OutOfDateNote(QStringLiteral("label_beamDataOutOfDate"), this)), summary_(new QLabel(this)),
       tableView_(new QTableView(this)), copy_(new QPushButton(QStringLiteral("Copy"), this)),
       export_(new QPushButton(QStringLiteral("Export CSV..."), this)) {
-    note_->setObjectName(QStringLiteral("label_beamDataOutOfDate"));
-    note_->setStyleSheet(QStringLiteral("color: #5A5A5A; background: #EBEBEB; border: 1px solid #8C8C8C; "
-                                        "padding: 4px;"));
-    note_->hide();
     summary_->setObjectName(QStringLiteral("label_beamSummary"));
     summary_->setTextFormat(Qt::RichText);
     summary_->setWordWrap(true);
@@ -118,14 +116,13 @@ const BeamDataTable& BeamDataPage::table() const {
 }
 
 void BeamDataPage::setOutOfDate(bool outOfDate, const QString& note) {
-    note_->setText(note);
-    note_->setVisible(outOfDate);
+    note_->mark(outOfDate, note);
     summary_->setEnabled(!outOfDate);
     tableView_->setEnabled(!outOfDate);
 }
 
 QString BeamDataPage::outOfDateNote() const {
-    return note_->isHidden() ? QString() : note_->text();
+    return note_->shown();
 }
 
 void BeamDataPage::copyToClipboard() {

@@ -19,6 +19,8 @@ class QTableView;
 
 namespace orlenz {
 
+class OutOfDateNote;
+
 class BeamDataPage : public QWidget {
     Q_OBJECT
 public:
@@ -52,7 +54,7 @@ private:
     class Model;
 
     Model* model_;
-    QLabel* note_;
+    OutOfDateNote* note_;
     QLabel* summary_;
     QTableView* tableView_;
     QPushButton* copy_;

@@ -1,6 +1,7 @@
 #include "ui/designer/solutionsView.h"
 
 #include "document/safeSave.h"
+#include "ui/common/outOfDateNote.h"
 #include "ui/common/resourcePath.h"
 #include "ui/designer/solutionsModel.h"
 
@@ -188,6 +189,7 @@ SolutionsTab::SolutionsTab(QWidget* parent) : QWidget(parent) {
     setStyleSheet(readResourceText(QStringLiteral("style_designerSolutions.css")).value_or(QString()));
     looks_ = std::make_unique<SolutionsLooks>(this);
 
+    note_ = new OutOfDateNote(QStringLiteral("label_solutionsOutOfDate"));
     view_ = new QTableView;
     header_ = new SolutionsHeader(*looks_, view_);
     view_->setHorizontalHeader(header_);
@@ -240,6 +242,7 @@ SolutionsTab::SolutionsTab(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
+    layout->addWidget(note_);
     layout->addWidget(view_, 1);
     layout->addLayout(bar);
     // Until a search gives solutions the table is empty, without headers.
@@ -314,6 +317,14 @@ void SolutionsTab::useCurrentSolution() {
     const QModelIndex current = view_->currentIndex();
     if (model_ && current.isValid())
         emit solutionChosen(current.row());
+}
+
+void SolutionsTab::setOutOfDate(bool outOfDate, const QString& note) {
+    note_->mark(outOfDate && model_, note);
+}
+
+QString SolutionsTab::outOfDateNote() const {
+    return note_->shown();
 }
 
 void SolutionsTab::copySelection() {

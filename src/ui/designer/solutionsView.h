@@ -24,6 +24,7 @@ class QTableView;
 
 namespace orlenz {
 
+class OutOfDateNote;
 class SolutionsModel;
 
 // The horizontal header: titles over subtitles, each spanning its columns. A click on a column's
@@ -92,6 +93,11 @@ public:
     bool exportCsv(const QString& path);
     // Chooses the solution of the current row, if there is one.
     void useCurrentSolution();
+    // Shows the table as computed for another cavity, under `note`, or as current; a table
+    // without solutions shows no note.
+    void setOutOfDate(bool outOfDate, const QString& note);
+    // The note on show; empty while the table is current.
+    QString outOfDateNote() const;
 
     // The save dialog, given its title and filter; an empty answer is a cancel.
     std::function<QString(const QString& title, const QString& filter)> askSaveFileName;
@@ -107,6 +113,7 @@ private:
 
     std::unique_ptr<SolutionsLooks> looks_;
     SolutionsModel* model_ = nullptr;
+    OutOfDateNote* note_;
     QTableView* view_;
     SolutionsHeader* header_;
     QLabel* summary_;

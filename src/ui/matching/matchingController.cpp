@@ -78,6 +78,7 @@ void MatchingController::findLenses() {
         runMatchingWithProgress(MatchingRequest{*problem.problem, arrangementsShown, 0}, window);
     search.running = false;
     page->showArrangements(solutions.arrangements, shown.span);
+    emit arrangementsFound(shown);
     status.showMessage(searchEndText(solutions));
 }
 
@@ -85,11 +86,17 @@ void MatchingController::applyArrangement(int row) {
     const std::vector<Arrangement>& arrangements = page->arrangements();
     if (row < 0 || row >= static_cast<int>(arrangements.size()))
         return;
+    if (mayApply && !mayApply())
+        return;
     MatchingSetup arranged = page->setup();
     arranged.chain =
         arrangementChain(arrangements[static_cast<std::size_t>(row)].lenses, page->arrangementsSpan());
     emit setupEdited(setup, arranged, QStringLiteral("Apply arrangement %1").arg(row + 1));
     emit pageWanted();
+}
+
+void MatchingController::forgetArrangements() {
+    page->showArrangements({}, 0.0);
 }
 
 } // namespace orlenz

@@ -41,8 +41,15 @@ public:
     void showCalculation(std::uint64_t calculation);
     // The lens search of the page, on the calculated cavity.
     void findLenses();
-    // Makes the arrangement at `row` of the page's table the chain, as one step.
+    // Makes the arrangement at `row` of the page's table the chain, as one step, once
+    // `mayApply` allows it.
     void applyArrangement(int row);
+    // Clears the arrangements on show: they belong to a document no longer open.
+    void forgetArrangements();
+
+    // Asked before an arrangement is applied; false leaves the chain as it is. Without it every
+    // arrangement is applied.
+    std::function<bool()> mayApply;
 
 signals:
     // The user made a new setup: the step named `text` from `before` to `after`.
@@ -50,6 +57,8 @@ signals:
                      const QString& text);
     // The document's setup has changed.
     void setupApplied();
+    // A lens search of the setup `searched` shows its arrangements.
+    void arrangementsFound(const orlenz::MatchingSetup& searched);
     // The page should be the plot page on show.
     void pageWanted();
 

@@ -5,6 +5,7 @@
 #include "common/units.h"
 #include "document/matchingStore.h"
 #include "optics/elementFeatures.h"
+#include "ui/common/outOfDateNote.h"
 #include "ui/editor/elementWidget.h"
 #include "ui/plots/plotCanvas.h"
 
@@ -285,7 +286,9 @@ QWidget* MatchingPage::makeSearchBox() {
     connect(apply_, &QPushButton::clicked, this, applySelected);
     connect(arrangementsTable_, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { emit applyRequested(row); });
+    arrangementsNote_ = new OutOfDateNote(QStringLiteral("label_arrangementsOutOfDate"));
     auto* right = new QVBoxLayout;
+    right->addWidget(arrangementsNote_);
     right->addWidget(arrangementsTable_, 1);
     auto* applyRow = new QHBoxLayout;
     applyRow->addStretch(1);
@@ -546,6 +549,14 @@ void MatchingPage::showArrangements(const std::vector<Arrangement>& arrangements
     if (!arrangements.empty())
         arrangementsTable_->selectRow(0);
     apply_->setEnabled(!arrangements.empty());
+}
+
+void MatchingPage::setArrangementsOutOfDate(bool outOfDate, const QString& note) {
+    arrangementsNote_->mark(outOfDate && !arrangements_.empty(), note);
+}
+
+QString MatchingPage::arrangementsOutOfDateNote() const {
+    return arrangementsNote_->shown();
 }
 
 } // namespace orlenz

@@ -25,6 +25,7 @@ class QTableWidget;
 
 namespace orlenz {
 
+class OutOfDateNote;
 class PlotCanvas;
 
 class MatchingPage : public QWidget {
@@ -44,6 +45,11 @@ public:
     void showArrangements(const std::vector<Arrangement>& arrangements, double span);
     const std::vector<Arrangement>& arrangements() const { return arrangements_; }
     double arrangementsSpan() const { return arrangementsSpan_; }
+    // Shows the arrangements as found for another cavity or setup, under `note`, or as current;
+    // an empty table shows no note.
+    void setArrangementsOutOfDate(bool outOfDate, const QString& note);
+    // The note on show over the arrangements; empty while they are current.
+    QString arrangementsOutOfDateNote() const;
 
     // Asks for the matrix entries (A, B, C, D) of a "Custom Element" added to the chain.
     std::function<std::optional<double>(char)> askMatrixEntry;
@@ -111,6 +117,7 @@ private:
     QTableWidget* slots_ = nullptr;
     QLineEdit* span_ = nullptr;
     QPushButton* find_ = nullptr;
+    OutOfDateNote* arrangementsNote_ = nullptr;
     QTableWidget* arrangementsTable_ = nullptr;
     QPushButton* apply_ = nullptr;
 };

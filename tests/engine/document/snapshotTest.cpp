@@ -193,5 +193,80 @@ TEST(ChangeDigests, SavedDigestStartsAsTheEmptyCavity) {
     EXPECT_FALSE(digests.checkHash(snapshotDigest({})));
 }
 
+// What a result was computed from, against the cavity and the setup shown later: the changes
+// named in cavity order, the entries the result writes left out, the chain never compared, and
+// other elements named at once; out of date by the digest or, for a setup's result, its setup.
+TEST(ComputedFrom, NamesWhatChangedSinceAResult) {
+    const auto zFold = [](double angle, std::optional<double> length, double wl_mm) {
+        return CavitySnapshot{makeSavedElement("Flat Mirror", 0.0, 0.0, wl_mm),
+                              makeSavedElement("Distance", length, 1.0, wl_mm),
+                              makeSavedElement("Curved Mirror", 400.0, angle, wl_mm),
+                              makeSavedElement("Distance", 800.0, 1.0, wl_mm)};
+    };
+    MatchingSetup searched;
+    searched.input = {InputPlane{0.5, -20.0, 1.0}, InputPlane{0.5, -20.0, 1.0}};
+    searched.span = 300.0;
+    searched.lensSlots = {LensSlot{{50.0, 100.0}, 0.0, 200.0}};
+    const CavitySnapshot then = zFold(10.0, 500.0, 0.001);
+    const ComputedFrom madeFor{snapshotDigest(then), then, std::nullopt};
+    const ComputedFrom setupMadeFor{snapshotDigest(then), then, searched};
+
+    MatchingSetup otherChain = searched;
+    otherChain.chain = {ChainElement{"Thin Lens", 100.0, 0.0, std::nullopt}};
+    MatchingSetup otherSetup = otherChain;
+    otherSetup.input[Sagittal].m2 = 1.2;
+    otherSetup.span = 250.0;
+    otherSetup.lensSlots[0].focalLengths = {50.0};
+    const std::vector<SnapshotEntry> lengthWritten{{1, EntryField::entry1}};
+    const struct {
+        const char* change;
+        CavitySnapshot now;
+        MatchingSetup setup;
+        std::vector<SnapshotEntry> rewritten;
+        std::vector<std::string> named;
+        std::vector<std::string> namedForSetup;
+    } cases[] = {
+        {"nothing", then, otherChain, {}, {}, {}},
+        {"an angle, a length, the wavelength",
+         zFold(12.0, 90.0, 0.0008),
+         searched,
+         {},
+         {"element 1 length", "element 2 angle of incidence", "wavelength"},
+         {"element 1 length", "element 2 angle of incidence", "wavelength"}},
+        {"an entry emptied, which the result writes",
+         zFold(10.0, std::nullopt, 0.001),
+         searched,
+         lengthWritten,
+         {},
+         {}},
+        {"an angle beside an entry the result writes",
+         zFold(12.0, 90.0, 0.001),
+         searched,
+         lengthWritten,
+         {"element 2 angle of incidence"},
+         {"element 2 angle of incidence"}},
+        {"the setup", then, otherSetup, {}, {}, {"input beam", "distance to the mirror", "lens slots"}},
+        {"an element more",
+         [&] {
+             CavitySnapshot longer = then;
+             longer.push_back(makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001));
+             return longer;
+         }(),
+         searched,
+         {},
+         {"the elements"},
+         {"the elements"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        EXPECT_EQ(changesSince(madeFor, c.now, c.setup, c.rewritten), c.named);
+        EXPECT_EQ(changesSince(setupMadeFor, c.now, c.setup, c.rewritten), c.namedForSetup);
+        const Digest shown = snapshotDigest(c.now);
+        EXPECT_EQ(isOutOfDate(madeFor, shown, c.setup), shown != madeFor.digest);
+        EXPECT_EQ(isOutOfDate(setupMadeFor, shown, c.setup),
+                  shown != madeFor.digest || !c.namedForSetup.empty());
+    }
+}
+
 } // namespace
 } // namespace orlenz
