@@ -856,10 +856,13 @@ TEST_F(DesignerTest, RefusesASolutionOfACavityThatHasChanged) {
 // angle) or the wavelength changed, the table is marked out of date and using a solution asks
 // first, naming the changes; the answer decides. Entries the solutions write are theirs to
 // change: using one solution after another asks nothing. Undoing back to the searched cavity
-// clears the mark.
+// clears the mark. A search reads the wavelength it starts with, even one set after the page
+// was entered.
 TEST_F(DesignerTest, AsksBeforeUsingASolutionOfAnEditedCavity) {
     addFlatCurved(*window, "100", "200");
     ASSERT_TRUE(enterDesigner());
+    typeInto(window->wlBox, "900");
+    QTest::keyClick(window->wlBox, Qt::Key_Return);
     setRange(1, "60", "140", "3");
     search();
     ASSERT_EQ(model()->rowCount(), 3);

@@ -20,7 +20,7 @@ void MyApp::designer_setup() {
     };
     connect(designer, &DesignerController::searchStarted, this, [this] {
         if (designerCavity)
-            results.madeFor(Result::designSolutions, *designerCavity);
+            results.madeFor(Result::designSolutions, designerSearchState());
         refreshOutOfDate();
         tabWidget_plots->setCurrentWidget(tab_solutions);
     });
@@ -40,6 +40,15 @@ void MyApp::designer_setup() {
     connect(button_conditionAdd, &QPushButton::clicked, this, [this] { handle_button_conditionAdd(); });
     connect(button_conditionDel, &QPushButton::clicked, this, &MyApp::handle_button_conditionDel);
     connect(button_calcSolutions, &QPushButton::clicked, this, &MyApp::handle_button_calcSolutions);
+}
+
+// A search reads the elements as the page was entered and the wavelength as it is now.
+ComputedFrom MyApp::designerSearchState() const {
+    ComputedFrom searched = *designerCavity;
+    for (SavedElement& record : searched.cavity)
+        record.set(SavedKey::wavelength, cavity.wl_mm);
+    searched.digest = snapshotDigest(searched.cavity);
+    return searched;
 }
 
 bool MyApp::tab_designer_creation() {

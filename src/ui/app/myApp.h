@@ -252,6 +252,8 @@ private:
     // The cavity the designer page was entered with: its searches read the elements as they
     // were then.
     std::optional<ComputedFrom> designerCavity;
+    // What a search of the designer page reads: designerCavity at the wavelength of now.
+    ComputedFrom designerSearchState() const;
     void placeMapPage();
     // Makes the controllers of the analysis pages and connects what they report.
     void analysis_setup();
