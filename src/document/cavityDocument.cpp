@@ -5,6 +5,7 @@
 #include "document/cavityFile.h"
 #include "document/cavityFileOpcodes.h"
 #include "document/cavityJson.h"
+#include "document/fileChange.h"
 #include "document/safeSave.h"
 #include "optics/elementFeatures.h"
 
@@ -149,7 +150,11 @@ CavityDocumentResult fromFile(const QString& path, CavityDocumentResult (*read)(
     const QString name = QFileInfo(path).fileName();
     std::string problem;
     const std::optional<QByteArray> bytes = documentBytes(path, problem);
-    return bytes ? read(*bytes, name) : unopenable(name, problem);
+    if (!bytes)
+        return unopenable(name, problem);
+    CavityDocumentResult result = read(*bytes, name);
+    result.fileDigest = contentDigest(*bytes);
+    return result;
 }
 } // namespace
 

@@ -18,6 +18,8 @@ struct CavityDocumentResult {
     // cavity file. Detail: <first problem>."; "ends too early: the file is incomplete", "is empty"
     // or "holds no cavity Orlenz can use" in place of "is not an Orlenz cavity file".
     std::string message;
+    // For a document read from a file, the digest of the bytes read (contentDigest).
+    QByteArray fileDigest;
 };
 
 // Reads `bytes` as a cavity file when they start with the PROTO byte 0x80, as JSON otherwise,
@@ -31,9 +33,10 @@ CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& 
 // The largest file the program takes for a cavity; a larger one is refused before it is read.
 inline constexpr qint64 maxCavityFileSize = qint64(256) << 20;
 
-// readCavityDocument and loadCavityDocument of the file at `path`. A file that cannot be opened or
-// read, or that is larger than maxCavityFileSize (a file of some other kind, or a device that never
-// ends), is refused with "Error: could not open \"<file name>\": <reason>."
+// readCavityDocument and loadCavityDocument of the file at `path`, with the digest of the bytes
+// read. A file that cannot be opened or read, or that is larger than maxCavityFileSize (a file of
+// some other kind, or a device that never ends), is refused with
+// "Error: could not open \"<file name>\": <reason>."
 CavityDocumentResult readCavityDocumentFile(const QString& path);
 CavityDocumentResult loadCavityDocumentFile(const QString& path);
 

@@ -112,6 +112,10 @@ public:
     // The mode-matching setup; none until the page is first edited or a file brings one.
     const std::optional<MatchingSetup>& matchingSetup() const { return matchingSetup_; }
     void setMatchingSetup(const std::optional<MatchingSetup>& setup);
+    // The setup's text as the document's file held it, written back with the setup so that what
+    // this program does not know of it stays (matchingSetupText); empty for a setup made here.
+    const std::string& matchingSetupOriginal() const { return matchingSetupOriginal_; }
+    void setMatchingSetupOriginal(std::string text) { matchingSetupOriginal_ = std::move(text); }
 
     // The snapshot of the rows as they read now, with the wavelength; nothing is checked.
     CavitySnapshot snapshot() const;
@@ -146,6 +150,7 @@ private:
     std::vector<int> selection_;
     QString wavelengthText_ = QStringLiteral("1000");
     std::optional<MatchingSetup> matchingSetup_;
+    std::string matchingSetupOriginal_;
     // Counts the changes of the rows; the digest is kept for one count and wavelength (which the
     // model may also be given directly).
     std::uint64_t revision_ = 0;

@@ -1,5 +1,6 @@
 #include "document/matchingStore.h"
 
+#include "common/quotedText.h"
 #include "optics/elementFeatures.h"
 
 #include <QJsonArray>
@@ -7,6 +8,8 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace orlenz {
 
@@ -67,6 +70,19 @@ public:
         return std::nullopt;
     }
 
+    // "first" when the member is missing.
+    EntranceMirror end(const QJsonObject& object) {
+        const QJsonValue value = object.value(QLatin1String("end"));
+        if (value.isUndefined() || value == QLatin1String("first"))
+            return EntranceMirror::First;
+        if (value == QLatin1String("last"))
+            return EntranceMirror::Last;
+        fail("\"end\" is " +
+             (value.isString() ? quotedText(value.toString().toStdString()) : std::string("not a text")) +
+             ", neither \"first\" nor \"last\"");
+        return EntranceMirror::First;
+    }
+
     ChainElement chainElement(const QJsonValue& value) {
         const QJsonObject json = value.toObject();
         ChainElement element;
@@ -106,9 +122,45 @@ private:
     }
 };
 
+QJsonValue mergedOver(const QJsonValue& original, const QJsonValue& written);
+
+// `written` with the members of `original` that it does not have.
+QJsonObject mergedOver(const QJsonObject& original, const QJsonObject& written) {
+    QJsonObject merged = original;
+    for (auto member = written.begin(); member != written.end(); ++member)
+        merged.insert(member.key(), mergedOver(original.value(member.key()), member.value()));
+    return merged;
+}
+
+// Objects are merged member by member, and lists of the same length item by item, so that what
+// `original` holds beyond `written` stays where it was; anything else is `written`. An item
+// cannot be told from another in a list that grew or shrank, which is written as it is now.
+QJsonValue mergedOver(const QJsonValue& original, const QJsonValue& written) {
+    if (original.isObject() && written.isObject())
+        return mergedOver(original.toObject(), written.toObject());
+    if (original.isArray() && written.isArray() && original.toArray().size() == written.toArray().size()) {
+        const QJsonArray originalItems = original.toArray();
+        const QJsonArray writtenItems = written.toArray();
+        QJsonArray merged;
+        for (int i = 0; i < writtenItems.size(); ++i)
+            merged.append(mergedOver(originalItems[i], writtenItems[i]));
+        return merged;
+    }
+    return written;
+}
+
+// The format a text written over `original` claims: a newer one that `original` claims stays.
+int formatOver(const QJsonObject& original) {
+    const QJsonValue format = original.value(QLatin1String("format"));
+    const double number = format.toDouble(0.0);
+    return format.isDouble() && number > matchingFormat && number <= INT_MAX && number == std::floor(number)
+               ? int(number)
+               : matchingFormat;
+}
+
 } // namespace
 
-std::string matchingSetupText(const MatchingSetup& setup) {
+std::string matchingSetupText(const MatchingSetup& setup, const std::string& original) {
     QJsonObject input;
     for (const Plane plane : {Tangential, Sagittal}) {
         const InputPlane& beam = setup.input[plane];
@@ -134,7 +186,10 @@ std::string matchingSetupText(const MatchingSetup& setup) {
         {"lenses", lenses},
         {"span", setup.span},
     };
-    return QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString();
+    const QJsonObject originalJson = QJsonDocument::fromJson(QByteArray::fromStdString(original)).object();
+    QJsonObject merged = mergedOver(originalJson, json);
+    merged.insert(QLatin1String("format"), formatOver(originalJson));
+    return QJsonDocument(merged).toJson(QJsonDocument::Compact).toStdString();
 }
 
 MatchingSetupResult readMatchingSetup(const std::string& text) {
@@ -154,8 +209,7 @@ MatchingSetupResult readMatchingSetup(const std::string& text) {
         setup.input[plane] = {reader.number(beam, "w0", 0.0), reader.number(beam, "z", 0.0),
                               reader.number(beam, "m2", 1.0)};
     }
-    setup.end = json.value(QLatin1String("end")).toString() == QLatin1String("last") ? EntranceMirror::Last
-                                                                                     : EntranceMirror::First;
+    setup.end = reader.end(json);
     const QJsonObject substrate = reader.object(json, "substrate");
     setup.substrate = {reader.number(substrate, "thickness", 0.0), reader.number(substrate, "index", 1.0)};
     for (const QJsonValue element : reader.array(json, "chain"))
@@ -173,22 +227,28 @@ MatchingSetupResult matchingSetupOf(const CavitySnapshot& snapshot) {
         const SavedValue* value = record.find(matchingKey);
         if (!value)
             continue;
-        if (const auto* text = std::get_if<std::string>(value))
-            return readMatchingSetup(*text);
+        if (const auto* text = std::get_if<std::string>(value)) {
+            MatchingSetupResult result = readMatchingSetup(*text);
+            result.text = *text;
+            return result;
+        }
         return {std::nullopt, "the mode-matching setup is not a text"};
     }
     return {};
 }
 
-CavitySnapshot withMatchingSetup(CavitySnapshot snapshot, const std::optional<MatchingSetup>& setup) {
-    for (SavedElement& record : snapshot) {
-        auto& members = record.members;
+CavitySnapshot withMatchingSetup(CavitySnapshot snapshot, const std::optional<MatchingSetup>& setup,
+                                 const std::string& original) {
+    const auto held = std::find_if(snapshot.begin(), snapshot.end(),
+                                   [](const SavedElement& record) { return record.find(matchingKey); });
+    if (held != snapshot.end()) {
+        auto& members = held->members;
         members.erase(std::remove_if(members.begin(), members.end(),
                                      [](const auto& member) { return member.first == matchingKey; }),
                       members.end());
     }
     if (setup && !snapshot.empty())
-        snapshot.front().set(matchingKey, matchingSetupText(*setup));
+        snapshot.front().set(matchingKey, matchingSetupText(*setup, original));
     return snapshot;
 }
 

@@ -22,21 +22,29 @@ namespace orlenz {
 
 inline const std::string matchingKey = "mode_matching";
 
-std::string matchingSetupText(const MatchingSetup& setup);
+// The setup's text. Written over `original`, the text it was read from, it keeps what this
+// program does not know: the members `original` holds beyond the ones written (in nested objects
+// too, and in the items of lists whose length is unchanged), and a newer "format".
+std::string matchingSetupText(const MatchingSetup& setup, const std::string& original = {});
 
 struct MatchingSetupResult {
     std::optional<MatchingSetup> setup;
     std::string problem; // why a text was refused
+    std::string text;    // the text read, when matchingSetupOf found one
 };
 // Reads a setup's text. Members it does not know are ignored; a missing member keeps its default.
+// An "end" other than "first" or "last" (letter case counts) is refused.
 MatchingSetupResult readMatchingSetup(const std::string& text);
 
 // The setup a snapshot holds: the first record with the key and a text under it. No setup and
 // no problem when no record has the key.
 MatchingSetupResult matchingSetupOf(const CavitySnapshot& snapshot);
 
-// The snapshot with the setup in its first record, or with the key taken out of every record
-// when there is no setup. A snapshot without records cannot hold a setup.
-CavitySnapshot withMatchingSetup(CavitySnapshot snapshot, const std::optional<MatchingSetup>& setup);
+// The snapshot with `setup` in place of the one it holds: the record matchingSetupOf reads loses
+// the key, and the setup, if any, written over `original` (matchingSetupText), goes into the first
+// record. Setups that other records hold stay as they are. A snapshot without records cannot hold
+// a setup.
+CavitySnapshot withMatchingSetup(CavitySnapshot snapshot, const std::optional<MatchingSetup>& setup,
+                                 const std::string& original = {});
 
 } // namespace orlenz

@@ -1432,12 +1432,107 @@ TEST_F(DocumentTest, SavesAskingForAPathTheFirstTime) {
     window->actionSaveAs->trigger();
     EXPECT_EQ(window->saveFile, path(QStringLiteral("second.OZ.oz")));
 
+    // A Save as that fails leaves the document its file and its unsaved changes.
     saveAnswer = path(QStringLiteral("missing/dir/cavity.oz"));
     type(window->elementRow(1)->entry1, "120");
     window->actionSaveAs->trigger();
     EXPECT_EQ(message(), "Error: could not save.");
-    EXPECT_EQ(window->saveFile, saveAnswer);
+    EXPECT_EQ(window->saveFile, path(QStringLiteral("second.OZ.oz")));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("second.OZ.oz")));
+    EXPECT_TRUE(window->isWindowModified());
     EXPECT_FALSE(window->digests.checkHash(constructSavingList(window->document).digest));
+}
+
+// Save does not silently write over what another program put into the file, nor silently
+// recreate a file that was deleted: it asks, and does what the answer says.
+TEST_F(DocumentTest, AsksBeforeOverwritingAFileChangedOnDisk) {
+    // Answers the question about the file on disk with the button of that text; returns the
+    // question, empty when none was asked.
+    const auto answering = [](const QString& answer, const std::function<void()>& command) {
+        QString question;
+        DialogWatcher watcher([&question, &answer](QWidget* shown) {
+            auto* box = qobject_cast<QMessageBox*>(shown);
+            if (!box)
+                return true;
+            question = box->text();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == answer)
+                    button->click();
+            return false;
+        });
+        command();
+        return question;
+    };
+    const auto save = [this] { window->actionSave->trigger(); };
+    const QString file = path(QStringLiteral("cavity.oz"));
+    const CavitySnapshot theirs = {makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001),
+                                   makeSavedElement("Distance", 70.0, 1.0, 0.001),
+                                   makeSavedElement("Curved Mirror", 100.0, 0.0, 0.001)};
+    addFlatCurved(*window);
+    saveAnswer = file;
+    save();
+    ASSERT_EQ(message(), "Save successful");
+
+    // Written again with the same bytes, the file counts as unchanged.
+    const QByteArray mine = fileContent(file);
+    ASSERT_TRUE(writeFile(file, mine));
+    EXPECT_EQ(answering(QStringLiteral("Cancel"), save), QString());
+    EXPECT_EQ(message(), "No changes to save.");
+
+    // Changed by another program: asked even with nothing to save, and Cancel writes nothing.
+    ASSERT_TRUE(saveCavityDocument(theirs, file));
+    const QByteArray changed = fileContent(file);
+    EXPECT_EQ(
+        answering(QStringLiteral("Cancel"), save),
+        QStringLiteral("\u201ccavity.oz\u201d was changed by another program since Orlenz opened or last "
+                       "saved it."));
+    EXPECT_EQ(fileContent(file), changed);
+    type(window->elementRow(1)->entry1, "120");
+    answering(QStringLiteral("Cancel"), save);
+    EXPECT_EQ(fileContent(file), changed);
+    EXPECT_TRUE(window->isWindowModified());
+
+    // Save As… writes elsewhere and leaves their file alone.
+    saveAnswer = path(QStringLiteral("mine.oz"));
+    answering(QStringLiteral("Save As\u2026"), save);
+    EXPECT_EQ(window->saveFile, saveAnswer);
+    EXPECT_EQ(fileContent(file), changed);
+    EXPECT_FALSE(window->isWindowModified());
+
+    // Overwrite writes over it; from then on the file is ours again and Save asks nothing.
+    ASSERT_TRUE(saveCavityDocument(theirs, saveAnswer));
+    type(window->elementRow(1)->entry1, "130");
+    answering(QStringLiteral("Overwrite"), save);
+    EXPECT_EQ(message(), "Save successful");
+    EXPECT_EQ(loadCavityDocumentFile(saveAnswer).snapshot, constructSavingList(window->document).snapshot);
+    EXPECT_EQ(answering(QStringLiteral("Cancel"), save), QString());
+    EXPECT_EQ(message(), "No changes to save.");
+
+    // Deleted meanwhile: asked whether to save it there again.
+    ASSERT_TRUE(QFile::remove(saveAnswer));
+    EXPECT_EQ(
+        answering(QStringLiteral("Save"), save),
+        QStringLiteral("\u201cmine.oz\u201d no longer exists: it was moved or deleted since Orlenz opened "
+                       "or last saved it."));
+    EXPECT_EQ(loadCavityDocumentFile(saveAnswer).snapshot, constructSavingList(window->document).snapshot);
+
+    // The close prompt's Save asks too, and Cancel keeps the window open.
+    ASSERT_TRUE(saveCavityDocument(theirs, saveAnswer));
+    type(window->elementRow(1)->entry1, "140");
+    bool closed = true;
+    QStringList asked;
+    DialogWatcher prompts([&asked](QWidget* shown) {
+        auto* box = qobject_cast<QMessageBox*>(shown);
+        if (!box)
+            return true;
+        asked << box->windowTitle();
+        box->button(asked.size() == 1 ? QMessageBox::Save : QMessageBox::Cancel)->click();
+        return asked.size() < 2;
+    });
+    closed = window->close();
+    EXPECT_EQ(asked, (QStringList{"Save cavity?", "File changed on disk"}));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(loadCavityDocumentFile(saveAnswer).snapshot, theirs);
 }
 
 TEST_F(DocumentTest, SavingOntoAFullDiskKeepsTheOldFile) {
@@ -1501,7 +1596,10 @@ TEST_F(DocumentTest, OpensTheWorkedExampleFile) {
     addFlatCurved(*window, "50", "80");
     openAnswer = fixtures + QStringLiteral("/cavity/workedExample.oz");
     answering(QMessageBox::Discard, [this] { window->actionOpen->trigger(); });
-    EXPECT_EQ(dialogTitles, QStringList{"Load cavity | Orlenz files (*.oz);;All files (*.*)"});
+    EXPECT_EQ(
+        dialogTitles,
+        QStringList{"Load cavity | Cavities (*.oz *.json);;Orlenz files (*.oz);;JSON cavities (*.json);;All "
+                    "files (*.*)"});
     EXPECT_EQ(types(), (std::vector<std::string>{"Flat Mirror", "Distance", "Curved Mirror"}));
     EXPECT_EQ(rowNumbers(), (QStringList{"0 Flat Mirror", "1 Distance", "2 Curved Mirror"}));
     EXPECT_EQ(window->elementRow(1)->entry1->text(), "150.0");

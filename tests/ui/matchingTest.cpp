@@ -13,6 +13,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -374,6 +376,39 @@ TEST_F(MatchingTest, AsksBeforeApplyingArrangementsOfAnEditedSetup) {
     EXPECT_TRUE(page()->arrangements().empty());
     EXPECT_EQ(page()->arrangementsTable()->rowCount(), 0);
     EXPECT_EQ(page()->arrangementsOutOfDateNote(), QString());
+}
+
+// A setup from a newer Orlenz, edited here and saved: its format and the members this version
+// does not know are still in the file, and so is a setup that another record holds.
+TEST_F(MatchingTest, SavingKeepsWhatThisVersionDoesNotKnowOfASetup) {
+    CavitySnapshot records = {makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001),
+                              makeSavedElement("Distance", 100.0, 1.0, 0.001),
+                              makeSavedElement("Curved Mirror", 200.0, 0.0, 0.001)};
+    records[0].set(matchingKey, std::string(R"({"format": 2, "newthing": true, "input": {"tangential": )"
+                                            R"({"w0": 0.5, "z": 0.0, "ellipticity": 0.9}}})"));
+    const std::string second = R"({"format": 1, "span": 42.0})";
+    records[1].set(matchingKey, second);
+    const QString file = path("newer.oz");
+    ASSERT_TRUE(saveCavityDocument(records, file));
+    openAnswer = file;
+    window->actionOpen->trigger();
+    enter(page()->waistField(Tangential), "250");
+    window->actionSave->trigger();
+    ASSERT_EQ(message(), "Save successful");
+
+    const CavityDocumentResult read = loadCavityDocumentFile(file);
+    ASSERT_TRUE(read.snapshot) << read.message;
+    const QJsonObject setup =
+        QJsonDocument::fromJson(
+            QByteArray::fromStdString(std::get<std::string>(*(*read.snapshot)[0].find(matchingKey))))
+            .object();
+    EXPECT_EQ(setup["format"].toInt(), 2);
+    EXPECT_TRUE(setup["newthing"].toBool());
+    const QJsonObject tangential = setup["input"].toObject()["tangential"].toObject();
+    EXPECT_EQ(tangential["w0"].toDouble(), 0.25);
+    EXPECT_EQ(tangential["ellipticity"].toDouble(), 0.9);
+    ASSERT_TRUE((*read.snapshot)[1].find(matchingKey));
+    EXPECT_EQ(std::get<std::string>(*(*read.snapshot)[1].find(matchingKey)), second);
 }
 
 } // namespace

@@ -3,11 +3,16 @@
 
 #include "common/quotedText.h"
 #include "document/cavityDocument.h"
+#include "document/fileChange.h"
 #include "document/matchingStore.h"
+#include "document/safeSave.h"
 #include "ui/app/myApp.h"
 #include "ui/common/calculationFaults.h"
 #include "ui/matching/matchingController.h"
 
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QUndoStack>
 
 #include <iostream>
@@ -41,11 +46,13 @@ void MyApp::fileNew() {
     // where they are the same as before.
     digests.forgetCalculation();
     document.setMatchingSetup(std::nullopt);
+    document.setMatchingSetupOriginal({});
     // The lens arrangements were found for the cavity that went.
     matching->forgetArrangements();
     results.forget(Result::lensArrangements);
     undoStack->clear();
     saveFile.reset();
+    saveFileDigest.clear();
     digests.savedMD5 = documentSavingList().digest;
     cavityEdited();
 }
@@ -53,8 +60,10 @@ void MyApp::fileNew() {
 void MyApp::openCavity() {
     if (!settleUnsavedChanges())
         return;
-    const QString path = askOpenFileName(QStringLiteral("Load cavity"),
-                                         QStringLiteral("Orlenz files (*.oz);;All files (*.*)"));
+    const QString path = askOpenFileName(
+        QStringLiteral("Load cavity"),
+        QStringLiteral(
+            "Cavities (*.oz *.json);;Orlenz files (*.oz);;JSON cavities (*.json);;All files (*.*)"));
     if (path.isEmpty()) {
         std::cout << "Nothing selected" << std::endl;
         return;
@@ -84,6 +93,7 @@ bool MyApp::fileOpen(const QString& path) {
     const CavitySnapshot records =
         stored.setup ? withMatchingSetup(*loaded.snapshot, std::nullopt) : *loaded.snapshot;
     fileNew();
+    saveFileDigest = loaded.fileDigest;
     // All rows at once: the element lists and the title that depend on them are brought up to
     // date once.
     std::vector<CavityRow> rows;
@@ -102,6 +112,8 @@ bool MyApp::fileOpen(const QString& path) {
             setWavelength();
         }
     }
+    if (stored.setup)
+        document.setMatchingSetupOriginal(stored.text);
     document.setMatchingSetup(stored.setup);
     // The opened cavity starts a history of its own.
     undoStack->clear();
@@ -131,37 +143,83 @@ void MyApp::showLoaded(const std::string& setupProblem) {
 bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
     if (!saveFile)
         saveAs = true;
+    QString path;
     if (saveAs) {
-        QString path = askSaveFileName(QStringLiteral("Save cavity"), QStringLiteral("Orlenz files (*.oz)"));
+        path = askSaveFileName(QStringLiteral("Save cavity"), QStringLiteral("Orlenz files (*.oz)"));
         if (path.isEmpty()) {
             std::cout << "Nothing selected" << std::endl;
             return false;
         }
         if (!path.endsWith(QLatin1String(".oz")))
             path += QLatin1String(".oz");
-        saveFile = path;
-        refreshWindowTitle();
+    } else {
+        path = *saveFile;
     }
-    std::cout << "Saving in " << escapeControls(saveFile->toStdString()) << std::endl;
+    std::cout << "Saving in " << escapeControls(path.toStdString()) << std::endl;
 
     const SavingList written = closing ? *closing : documentSavingList();
-    if (!closing && !saveAs && digests.checkHash(written.digest)) {
-        bottomBar->showMessage(QStringLiteral("No changes to save."), 5000);
-        return true;
+    if (!saveAs) {
+        const FileChange change = fileChangeSince(path, saveFileDigest);
+        if (change == FileChange::none && !closing && digests.checkHash(written.digest)) {
+            bottomBar->showMessage(QStringLiteral("No changes to save."), 5000);
+            return true;
+        }
+        if (change != FileChange::none) {
+            switch (askBeforeOverwriting(path, change)) {
+            case OverwriteAnswer::saveAs:
+                return fileSave(true, closing);
+            case OverwriteAnswer::cancel:
+                bottomBar->showMessage(QStringLiteral("Not saved: the file on disk is left as it is."), 5000);
+                return false;
+            case OverwriteAnswer::overwrite:
+                break;
+            }
+        }
     }
     // The setup is written last, over a setup that a row kept from its file.
     CavitySnapshot file = withKeptMembers(written.snapshot, document);
     if (const std::optional<MatchingSetup>& setup = document.matchingSetup())
-        file = withMatchingSetup(std::move(file), setup);
-    if (!saveCavityDocument(file, *saveFile)) {
+        file = withMatchingSetup(std::move(file), setup, document.matchingSetupOriginal());
+    const QByteArray bytes = cavityDocumentBytes(file, path);
+    if (!saveFileSafely(path, bytes)) {
+        // The document keeps its file name and stays modified.
         bottomBar->showMessage(QStringLiteral("Error: could not save."));
         return false;
     }
+    saveFile = path;
+    saveFileDigest = contentDigest(bytes);
     digests.savedMD5 = written.digest;
-    recentFiles.add(*saveFile);
+    recentFiles.add(path);
     refreshWindowTitle();
     bottomBar->showMessage(QStringLiteral("Save successful"), 5000);
     return true;
+}
+
+MyApp::OverwriteAnswer MyApp::askBeforeOverwriting(const QString& path, FileChange change) {
+    const QString name = QFileInfo(path).fileName();
+    const bool removed = change == FileChange::removed;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("File changed on disk"),
+                    removed ? QStringLiteral("\u201c%1\u201d no longer exists: it was moved or deleted since "
+                                             "Orlenz opened or last saved it.")
+                                  .arg(name)
+                            : QStringLiteral("\u201c%1\u201d was changed by another program since Orlenz "
+                                             "opened or last saved it.")
+                                  .arg(name),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(removed ? QStringLiteral("Save the cavity there again, or under another name?")
+                                   : QStringLiteral("Overwrite the changed file with this cavity, or save "
+                                                    "the cavity under another name?"));
+    QPushButton* overwrite = box.addButton(removed ? QStringLiteral("Save") : QStringLiteral("Overwrite"),
+                                           QMessageBox::DestructiveRole);
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save As\u2026"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(saveAs);
+    box.exec();
+    if (box.clickedButton() == overwrite)
+        return OverwriteAnswer::overwrite;
+    if (box.clickedButton() == saveAs)
+        return OverwriteAnswer::saveAs;
+    return OverwriteAnswer::cancel;
 }
 
 } // namespace orlenz

@@ -81,7 +81,7 @@ void MyApp::refreshMatching() {
 SavingList MyApp::documentSavingList() {
     SavingList list = constructSavingList(document);
     if (const std::optional<MatchingSetup>& setup = document.matchingSetup()) {
-        list.snapshot = withMatchingSetup(std::move(list.snapshot), setup);
+        list.snapshot = withMatchingSetup(std::move(list.snapshot), setup, document.matchingSetupOriginal());
         list.digest = snapshotDigest(list.snapshot);
     }
     return list;
@@ -91,7 +91,7 @@ Digest MyApp::documentDigest() const {
     const std::optional<MatchingSetup>& setup = document.matchingSetup();
     if (!setup)
         return rowsDigest();
-    return snapshotDigest(withMatchingSetup(rowsSnapshot(), setup));
+    return snapshotDigest(withMatchingSetup(rowsSnapshot(), setup, document.matchingSetupOriginal()));
 }
 
 } // namespace orlenz

@@ -6,6 +6,7 @@
 
 #include "document/cavityRows.h"
 #include "document/changeDigests.h"
+#include "document/fileChange.h"
 #include "optics/physics.h"
 #include "ui/app/calculationResults.h"
 #include "ui/app/recentFiles.h"
@@ -122,8 +123,14 @@ public:
     bool fileOpen(const QString& path);
     void showLoaded(const std::string& setupProblem);
     // Save, or Save as with `saveAs`. The close prompt hands over `closing`, the snapshot it took,
-    // which is then written without comparing it with the saved digest.
+    // which is then written without comparing it with the saved digest. A failed Save as leaves
+    // the document's file name as it was. Save first checks the file on disk (askBeforeOverwriting).
     bool fileSave(bool saveAs = false, const SavingList* closing = nullptr);
+    // Asks, when another program changed or removed the document's file (`change`) since it was
+    // opened or last saved, whether to write over it (or write it again), to save under another
+    // name or to cancel.
+    enum class OverwriteAnswer { overwrite, saveAs, cancel };
+    OverwriteAnswer askBeforeOverwriting(const QString& path, FileChange change);
     // The question before unsaved changes would be lost (closing, New, Open, Open recent,
     // Update): Save, Discard or Cancel. True when the caller may go on: nothing was unsaved, the
     // cavity was saved, or the user discarded the changes.
@@ -151,6 +158,8 @@ public:
     ChangeDigests digests;
     // The document's file; none until a file was opened or saved.
     std::optional<QString> saveFile;
+    // The digest of that file's content as it was opened or last saved (contentDigest).
+    QByteArray saveFileDigest;
 
     // Mode matching: the page, whose controller keeps the setup the document holds.
     MatchingPage* matchingPage = nullptr;

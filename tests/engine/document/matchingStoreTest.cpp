@@ -10,6 +10,10 @@
 #include "document/cavityJson.h"
 #include "document/matchingStore.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 namespace orlenz {
@@ -151,8 +155,69 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"shortMatrix", std::string("{\"chain\": [{\"type\": \"Custom Element\", "
                                                "\"entry1_val\": 0.0, \"entry2_val\": 1.0, "
                                                "\"matrix\": [1, 0]}]}")},
-        DamagedCase{"focalNotNumber", std::string("{\"lenses\": [{\"f\": [\"x\"]}]}")}),
+        DamagedCase{"focalNotNumber", std::string("{\"lenses\": [{\"f\": [\"x\"]}]}")},
+        DamagedCase{"endInCapitals", std::string("{\"end\": \"LAST\"}")},
+        DamagedCase{"endNotText", std::string("{\"end\": 1}")}),
     [](const auto& info) { return info.param.name; });
+
+// The setup names its entrance mirror "first" or "last"; anything else is not guessed at.
+TEST(MatchingStore, AnEndOtherThanFirstOrLastIsRefusedNamingIt) {
+    EXPECT_EQ(readMatchingSetup("{\"end\": \"LAST\"}").problem,
+              "the mode-matching setup cannot be read: \"end\" is \"LAST\", neither \"first\" nor \"last\"");
+    EXPECT_EQ(readMatchingSetup("{\"end\": \"first\"}").setup->end, EntranceMirror::First);
+}
+
+// A setup written by a newer Orlenz: what this one does not know survives being read, edited and
+// written again, at every depth; what it does know is written as it now stands.
+TEST(MatchingStore, WritingOverTheTextReadKeepsWhatThisProgramDoesNotKnow) {
+    const std::string original =
+        R"({"format": 2, "newthing": {"a": [1, 2]}, "end": "last", "span": 300.0,)"
+        R"( "input": {"tangential": {"w0": 0.5, "z": -20.0, "m2": 1.0, "ellipticity": 0.9},)"
+        R"( "sagittal": {"w0": 0.4}},)"
+        R"( "chain": [{"type": "Thin Lens", "entry1_val": 100.0, "entry2_val": false, "coating": "AR"}],)"
+        R"( "lenses": [{"f": [50.0], "from": 0.0, "to": 100.0, "stock": 3}]})";
+    MatchingSetupResult read = readMatchingSetup(original);
+    ASSERT_TRUE(read.setup) << read.problem;
+    read.setup->input[Tangential].w0 = 0.25;
+    read.setup->lensSlots.push_back(LensSlot{{75.0}, 100.0, 200.0});
+
+    const QJsonObject written =
+        QJsonDocument::fromJson(QByteArray::fromStdString(matchingSetupText(*read.setup, original))).object();
+    EXPECT_EQ(written["format"].toInt(), 2);
+    EXPECT_EQ(written["newthing"].toObject()["a"].toArray(), (QJsonArray{1, 2}));
+    const QJsonObject tangential = written["input"].toObject()["tangential"].toObject();
+    EXPECT_EQ(tangential["w0"].toDouble(), 0.25);
+    EXPECT_EQ(tangential["ellipticity"].toDouble(), 0.9);
+    EXPECT_EQ(written["input"].toObject()["sagittal"].toObject()["m2"].toDouble(), 1.0);
+    EXPECT_EQ(written["chain"].toArray()[0].toObject()["coating"].toString(), "AR");
+    EXPECT_EQ(written["end"].toString(), "last");
+    // A list that grew cannot tell its items apart: it is written as it is now.
+    const QJsonArray lenses = written["lenses"].toArray();
+    ASSERT_EQ(lenses.size(), 2);
+    EXPECT_FALSE(lenses[0].toObject().contains("stock"));
+    // An older format, or none, gives way to this program's.
+    EXPECT_EQ(
+        QJsonDocument::fromJson(QByteArray::fromStdString(matchingSetupText(*read.setup, "{\"format\": 0}")))
+            .object()["format"]
+            .toInt(),
+        1);
+}
+
+// A setup that another record holds besides the one read is not this program's to drop.
+TEST(MatchingStore, ASetupOfAnotherRecordStaysAsItIs) {
+    CavitySnapshot snapshot = withMatchingSetup(sampleSnapshot(3), sampleSetup());
+    const std::string second = "{\"format\": 1, \"span\": 42.0}";
+    snapshot[1].set(matchingKey, second);
+    const MatchingSetupResult read = matchingSetupOf(snapshot);
+    ASSERT_TRUE(read.setup) << read.problem;
+    EXPECT_EQ(read.setup->span, 300.0);
+    for (const auto& setup : {read.setup, std::optional<MatchingSetup>()}) {
+        const CavitySnapshot rewritten = withMatchingSetup(snapshot, setup, read.text);
+        EXPECT_EQ(rewritten[0].find(matchingKey) != nullptr, setup.has_value());
+        ASSERT_TRUE(rewritten[1].find(matchingKey));
+        EXPECT_EQ(std::get<std::string>(*rewritten[1].find(matchingKey)), second);
+    }
+}
 
 TEST(MatchingStore, MissingMembersKeepTheirDefaults) {
     const MatchingSetupResult setup =
