@@ -94,13 +94,15 @@ namespace {
 // incomplete. Detail: the data ends before STOP (offset 150)."
 CavityDocumentResult refusal(const QString& fileName, const std::string& verdict, const std::string& detail) {
     return {std::nullopt,
-            "Error: " + quotedText(fileName.toStdString()) + " " + verdict + ". Detail: " + detail + "."};
+            "Error: " + quotedText(fileName.toStdString()) + " " + verdict + ". Detail: " + detail + ".",
+            {}};
 }
 
 // A file that cannot be read at all: "Error: could not open "a.oz": No such file or directory."
 CavityDocumentResult unopenable(const QString& fileName, const std::string& reason) {
     return {std::nullopt,
-            "Error: could not open " + quotedText(fileName.toStdString()) + ": " + reason + "."};
+            "Error: could not open " + quotedText(fileName.toStdString()) + ": " + reason + ".",
+            {}};
 }
 
 const char* unreadableVerdict(const QByteArray& bytes, bool endsEarly) {
@@ -169,11 +171,11 @@ CavityDocumentResult loadCavityDocumentFile(const QString& path) {
 CavityDocumentResult readCavityDocument(const QByteArray& bytes, const QString& fileName) {
     if (!bytes.isEmpty() && std::uint8_t(bytes[0]) == opcode::PROTO) {
         CavityFileResult read = readCavityFile(bytes);
-        return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}}
+        return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}, {}}
                              : refusal(fileName, unreadableVerdict(bytes, read.endsEarly), read.problem);
     }
     CavityJsonResult read = readCavityJson(bytes);
-    return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}}
+    return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}, {}}
                          : refusal(fileName, unreadableVerdict(bytes, read.endsEarly), read.problem);
 }
 
