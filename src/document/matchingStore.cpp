@@ -196,9 +196,10 @@ MatchingSetupResult readMatchingSetup(const std::string& text) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     if (document.isNull())
-        return {std::nullopt, "the mode-matching setup is not JSON: " + error.errorString().toStdString()};
+        return {
+            std::nullopt, "the mode-matching setup is not JSON: " + error.errorString().toStdString(), {}};
     if (!document.isObject())
-        return {std::nullopt, "the mode-matching setup is not a JSON object"};
+        return {std::nullopt, "the mode-matching setup is not a JSON object", {}};
     const QJsonObject json = document.object();
 
     SetupReader reader;
@@ -218,8 +219,8 @@ MatchingSetupResult readMatchingSetup(const std::string& text) {
         setup.lensSlots.push_back(reader.lensSlot(slot));
     setup.span = reader.number(json, "span", 0.0);
     if (!reader.problem.empty())
-        return {std::nullopt, "the mode-matching setup cannot be read: " + reader.problem};
-    return {setup, {}};
+        return {std::nullopt, "the mode-matching setup cannot be read: " + reader.problem, {}};
+    return {setup, {}, {}};
 }
 
 MatchingSetupResult matchingSetupOf(const CavitySnapshot& snapshot) {
@@ -232,7 +233,7 @@ MatchingSetupResult matchingSetupOf(const CavitySnapshot& snapshot) {
             result.text = *text;
             return result;
         }
-        return {std::nullopt, "the mode-matching setup is not a text"};
+        return {std::nullopt, "the mode-matching setup is not a text", {}};
     }
     return {};
 }
