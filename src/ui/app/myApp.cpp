@@ -94,9 +94,8 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     };
     askUseAnyway = [this](const QString& question) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Out-of-date result"), question,
-                        QMessageBox::Yes | QMessageBox::Cancel, this);
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Use anyway"));
-        box.setDefaultButton(QMessageBox::Cancel);
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     };
     applicationDir = QCoreApplication::applicationDirPath();
