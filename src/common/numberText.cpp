@@ -8,6 +8,7 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -317,6 +318,14 @@ double roundHalfEven(double x, int decimals) {
     // Decide on the exact decimal expansion of x, not on a scaled (and rounded) product.
     char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x); // glibc rounds the exact value, ties to even
+    return std::strtod(buffer, nullptr);
+}
+
+double roundSignificant(double x, int digits) {
+    if (!std::isfinite(x) || x == 0)
+        return x;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", std::clamp(digits, 1, 40) - 1, x);
     return std::strtod(buffer, nullptr);
 }
 

@@ -51,4 +51,8 @@ std::vector<double> linspace(double a, double b, int n);
 // Rounds the exact value of x to `decimals` places, ties to the even neighbour.
 double roundHalfEven(double x, int decimals);
 
+// Rounds the exact value of x to `digits` significant digits (at least one), ties to the even
+// neighbour: -0.000737412 for -0.00073741234 at 6. Zero, infinities and not-a-number stay.
+double roundSignificant(double x, int digits);
+
 } // namespace orlenz

@@ -1228,8 +1228,12 @@ TEST_F(MainWindowTest, ShowsTheMatricesOfTheLastCalculation) {
         EXPECT_EQ(matrixTexts(layout, 0), (QStringList{"0.0", "100.0", "-0.01", "0.0"}));
         EXPECT_EQ(matrixTexts(layout, 2), (QStringList{"1.0", "100.0", "0.0", "1.0"}));
     }
+    // Significant digits, however small the entry (a weak lens's C); rounding noise is 0.
     EXPECT_EQ(matrixValueText(0.12345678), "0.123457");
-    EXPECT_EQ(matrixValueText(-0.0000001), "-0.0");
+    EXPECT_EQ(matrixValueText(-0.00073741234), "-0.000737412");
+    EXPECT_EQ(matrixValueText(-0.0000001), "-1e-07");
+    EXPECT_EQ(matrixValueText(1234567.0), "1234570.0");
+    EXPECT_EQ(matrixValueText(2.2e-16), "0.0");
 
     // The windows close with the main window.
     QPointer<MainWidget> first = windows[0];

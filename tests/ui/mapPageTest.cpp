@@ -4,8 +4,10 @@
 #include "ui/map/mapPage.h"
 #include "cavityBuilding.h"
 #include "common/numberText.h"
+#include "ui/common/numericEntry.h"
 #include "ui/plots/mapContour.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -21,6 +23,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace orlenz {
 namespace {
@@ -210,6 +215,165 @@ TEST(MapDrawing, CancelledMapDrawsNoBoundaryWhereItStopped) {
     EXPECT_EQ(page.canvas()->summary().map->boundary.size(), 2u);
 }
 
+// The colour drawn at each grid point is its own value's, whichever way each axis runs: the map
+// of the same points listed from either end looks the same, and the one point without a value is
+// grey wherever it is listed.
+TEST(MapDrawing, ColoursStayWithTheirPointsOnDescendingAxes) {
+    MapPage page;
+    page.resize(900, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // The stability at (x, y) on the grid x = 10, 20, 30 and y = 0, 5; none at (30, 0).
+    const auto valueAt = [](double x, double y) { return x == 30.0 && y == 0.0 ? nan : (x + 3 * y) / 50; };
+    const auto drawn = [&](bool xDescending, bool yDescending) {
+        ParameterMap map;
+        map.x = xDescending ? std::vector<double>{30.0, 20.0, 10.0} : std::vector<double>{10.0, 20.0, 30.0};
+        map.y = yDescending ? std::vector<double>{5.0, 0.0} : std::vector<double>{0.0, 5.0};
+        map.settings = {{1, EntryField::entry1, map.x.front(), map.x.back(), 3},
+                        {2, EntryField::entry1, map.y.front(), map.y.back(), 2}};
+        for (const double y : map.y)
+            for (const double x : map.x)
+                map.values.push_back(valueAt(x, y));
+        page.showMap(map, QStringLiteral("x"), QStringLiteral("y"), std::nullopt);
+        QApplication::processEvents();
+        const QImage image = page.canvas()->grab().toImage();
+        std::vector<QColor> colours; // at (10, 0), (20, 0), ..., (30, 5), a little off the grid lines
+        for (const double y : {0.0, 5.0})
+            for (const double x : {10.0, 20.0, 30.0})
+                colours.push_back(image.pixelColor(page.canvas()->pixelOf(QPointF(x, y)) + QPoint(9, 7)));
+        return colours;
+    };
+    const std::vector<QColor> ascending = drawn(false, false);
+    EXPECT_EQ(ascending[2], QColor("#BDBDBD"));
+    EXPECT_NE(ascending[0], ascending[5]);
+    for (const auto& [xDescending, yDescending] : {std::pair{true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << "x descending " << xDescending << ", y descending " << yDescending);
+        EXPECT_EQ(drawn(xDescending, yDescending), ascending);
+    }
+}
+
+// Hand-worked percentiles of the finite values, ranked from 0 to n - 1 and interpolated.
+TEST(MapColours, AutomaticRangeSpansThePercentilesOfTheFiniteValues) {
+    std::vector<double> hundred; // 1 to 100: ranks 1.98 and 97.02
+    for (int k = 1; k <= 100; ++k)
+        hundred.push_back(k);
+    hundred.push_back(nan);
+    hundred.push_back(std::numeric_limits<double>::infinity());
+    const struct {
+        std::vector<double> values;
+        double lower, upper;
+    } cases[] = {
+        {hundred, 2.98, 98.02},
+        {{1000.0, 1.0}, 1.0 + 0.02 * 999, 1.0 + 0.98 * 999},
+        {{5.0, 5.0, 5.0}, 4.5, 5.5},
+        {{nan}, 0.0, 1.0},
+        {{}, 0.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        const auto [lower, upper] = automaticColorRange(c.values);
+        EXPECT_DOUBLE_EQ(lower, c.lower);
+        EXPECT_DOUBLE_EQ(upper, c.upper);
+    }
+    // 50 points at 1 and two at the edge: the percentiles meet, the range is the values' own.
+    std::vector<double> flat(50, 1.0);
+    flat.push_back(900.0);
+    const auto [lower, upper] = automaticColorRange(flat);
+    EXPECT_EQ(lower, 1.0);
+    EXPECT_EQ(upper, 900.0);
+
+    EXPECT_EQ(colorRangeOf({50.0, std::nullopt, true}, hundred),
+              std::pair(50.0, automaticColorRange(hundred).second));
+    EXPECT_EQ(colorRangeOf({std::nullopt, 1.0, false}, hundred), std::nullopt);
+    EXPECT_EQ(colorRangeOf({0.0, 10.0, true}, hundred), std::nullopt);
+    EXPECT_EQ(colorRangeOf({-1.0, 10.0, false}, hundred), std::pair(-1.0, 10.0));
+}
+
+// A beam-radius map whose edge of stability reaches 10^6 µm: its colours span the percentiles
+// at first, the range typed and a logarithmic scale then, and a range that cannot be is refused
+// in its fields.
+TEST(MapColours, RadiusMapTakesTheRangeAndScaleTyped) {
+    MapPage page;
+    page.resize(900, 700);
+    page.show();
+    ParameterMap map;
+    map.settings = {{1, EntryField::entry1, 1.0, 100.0, 100}, {2, EntryField::entry1, 0.0, 1.0, 2}};
+    map.settings.quantity = MapQuantity::BeamRadius;
+    for (int k = 1; k <= 100; ++k)
+        map.x.push_back(k);
+    map.y = {0.0, 1.0};
+    for (int k = 0; k < 200; ++k)
+        map.values.push_back(k == 199 ? 1e6 : 100.0 + k % 100);
+    auto* from = page.findChild<QLineEdit*>(QStringLiteral("map_colorsFrom"));
+    auto* to = page.findChild<QLineEdit*>(QStringLiteral("map_colorsTo"));
+    auto* logarithmic = page.findChild<QCheckBox*>(QStringLiteral("map_logColors"));
+    ASSERT_TRUE(from && to && logarithmic);
+    EXPECT_FALSE(from->isEnabled());
+    page.showMap(map, QStringLiteral("x"), QStringLiteral("y"), std::nullopt);
+    EXPECT_TRUE(from->isEnabled());
+    // Ranks 3.98 and 195.02 of 100, 100, 101, 101, ..., 198, 198, 199, 10^6.
+    PlotMapInfo shown = *page.canvas()->summary().map;
+    EXPECT_DOUBLE_EQ(shown.lower, 101.98);
+    EXPECT_DOUBLE_EQ(shown.upper, 197.02);
+    EXPECT_FALSE(shown.logarithmic);
+    EXPECT_EQ(from->placeholderText(), "102.0");
+    EXPECT_EQ(to->placeholderText(), "197.0");
+
+    from->setText(QStringLiteral("50"));
+    to->setText(QStringLiteral("5e3"));
+    QTest::keyClick(to, Qt::Key_Return);
+    logarithmic->setChecked(true);
+    shown = *page.canvas()->summary().map;
+    EXPECT_EQ(shown.lower, 50.0);
+    EXPECT_EQ(shown.upper, 5000.0);
+    EXPECT_TRUE(shown.logarithmic);
+
+    // A logarithmic scale from 0 is refused: the field is marked, the colours are automatic.
+    from->setText(QStringLiteral("0"));
+    QTest::keyClick(from, Qt::Key_Return);
+    shown = *page.canvas()->summary().map;
+    EXPECT_DOUBLE_EQ(shown.lower, 101.98);
+    EXPECT_FALSE(shown.logarithmic);
+    EXPECT_EQ(from->styleSheet(), QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
+    EXPECT_EQ(to->styleSheet(), QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
+
+    // The range typed holds for the next radius map; a stability map keeps its 0 to 1.
+    from->clear();
+    page.showMap(map, QStringLiteral("x"), QStringLiteral("y"), std::nullopt);
+    shown = *page.canvas()->summary().map;
+    EXPECT_DOUBLE_EQ(shown.lower, 101.98);
+    EXPECT_EQ(shown.upper, 5000.0);
+    EXPECT_TRUE(shown.logarithmic);
+    map.settings.quantity = MapQuantity::Stability;
+    page.showMap(map, QStringLiteral("x"), QStringLiteral("y"), std::nullopt);
+    shown = *page.canvas()->summary().map;
+    EXPECT_EQ(shown.lower, 0.0);
+    EXPECT_EQ(shown.upper, 1.0);
+    EXPECT_FALSE(shown.logarithmic);
+    EXPECT_FALSE(from->isEnabled());
+}
+
+// The place a tenth of the step's power of ten stands at is the last one kept.
+TEST(MapAxisRounding, KeepsTheDigitsTheStepNeeds) {
+    const struct {
+        MapAxis axis;
+        double value, rounded;
+    } cases[] = {
+        {{1, EntryField::entry1, 200.0, 250.0, 200}, 225.1256281407035, 225.13},     // step 0.2513
+        {{1, EntryField::entry1, 250.0, 200.0, 200}, 225.1256281407035, 225.13},     // descending
+        {{1, EntryField::entry1, 0.0, 1.0, 11}, 0.30000000000000004, 0.3},           // step 0.1
+        {{1, EntryField::entry1, 0.0, 100.0, 5}, 25.0, 25.0},                        // step 25
+        {{1, EntryField::entry1, 200.0, 400.0, 7}, 266.6666666666667, 267.0},        // step 33.3
+        {{1, EntryField::entry1, 0.0, 3000.0, 4}, 2000.0000000000002, 2000.0},       // step 1000
+        {{1, EntryField::entry1, 0.0, 30000.0, 4}, 12345.0, 12000.0},                // step 10000
+        {{1, EntryField::entry1, -1.0, 1.0, 2001}, -0.0015000000000000013, -0.0015}, // step 0.001
+        {{1, EntryField::entry1, 7.123456, 8.0, 1}, 7.123456, 7.123456},             // one value
+        {{1, EntryField::entry1, 3.14159, 3.14159, 5}, 3.14159, 3.14159},            // one repeated
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundedToAxis(c.axis, c.value), c.rounded) << c.value;
+}
+
 class MapPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -367,6 +531,34 @@ TEST_F(MapPageTest, AsksBeforeWritingAPointOfAnEditedCavity) {
     clickPoint({150.0, 300.0});
     EXPECT_EQ(asked.size(), 2);
     EXPECT_EQ(length(), 150.0);
+}
+
+// A map of 200 by 7 values: the readout and a click give X and Y as far as the grid resolves
+// them (steps of 0.5025 and 33.3: to 0.01 and to 1), the value to four digits; the focus stays on
+// the button that calculated the map.
+TEST_F(MapPageTest, PointsAreGivenAsFarAsTheGridResolvesThem) {
+    addFlatCurved(*window);
+    setAxis("x", 1, "50", "150", "200");
+    setAxis("y", 2, "200", "400", "7");
+    auto* calculate = child<QPushButton>("button_calcMap");
+    calculate->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), calculate);
+    calculate->click();
+    ASSERT_TRUE(page->canvas()->summary().map.has_value()) << message().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), calculate);
+    QApplication::processEvents(); // the axes make room for the colour bar
+
+    // Grid point 150 of X is 125.3768844 mm, point 2 of Y 266.6666667 mm; with g = 1 - x / y
+    // the stability 1 - (2 g - 1)^2 is 0.996439.
+    const QPoint pixel = page->canvas()->pixelOf(QPointF(125.3768844, 266.6666667));
+    QWidget* plot = page->canvas()->findChild<QWidget*>();
+    QTest::mouseMove(plot, pixel);
+    QApplication::processEvents();
+    EXPECT_EQ(child<QLabel>("label_mapReadout")->text(), "X = 125.38   Y = 267.0   value = 0.9964");
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, pixel);
+    EXPECT_EQ(window->elementRow(1)->entry1->text(), "125.38");
+    EXPECT_EQ(window->elementRow(2)->entry1->text(), "267.0");
+    EXPECT_EQ(window->cavity.elementList[1].entry1, 125.38);
 }
 
 } // namespace

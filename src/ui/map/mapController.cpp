@@ -5,6 +5,8 @@
 #include "ui/designer/searchRunner.h"
 #include "ui/map/mapPage.h"
 
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 
 namespace orlenz {
@@ -51,10 +53,14 @@ void MapController::calculate() {
     const Digest madeFor = rowsDigest();
     const auto elements = elementsOf(model);
     const MapRequest request = mapRequest(model, *settings);
-    // The window goes on while the map is calculated: no second map meanwhile.
+    // The window goes on while the map is calculated: no second map meanwhile. Disabling the
+    // button, and the progress dialog, move the focus on; it comes back where the user had it.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     page->calculateButton()->setEnabled(false);
     ParameterMap map = runMapWithProgress(request, window);
     page->calculateButton()->setEnabled(true);
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
     mapCavity = elements;
     const bool cancelled = map.status == SearchStatus::Cancelled;
     page->canvas()->setWavelength(request.wl_mm);
@@ -78,7 +84,8 @@ void MapController::usePoint(const PlotMapPoint& point) {
     }
     EntryValues values;
     for (const auto& [axis, value] : {std::pair{shown->x, point.x}, std::pair{shown->y, point.y}})
-        values.push_back({mapCavity[static_cast<std::size_t>(axis.element)].first, axis.field, value});
+        values.push_back({mapCavity[static_cast<std::size_t>(axis.element)].first, axis.field,
+                          roundedToAxis(axis, value)});
     emit valuesChosen(values, QStringLiteral("Use map point"));
 }
 

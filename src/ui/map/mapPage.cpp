@@ -6,6 +6,7 @@
 #include "ui/plots/plotToolbar.h"
 #include "ui/sweeps/entryChoice.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,6 +47,19 @@ MapPlot::Scale scaleOf(MapQuantity quantity) {
 }
 
 } // namespace
+
+double roundedToAxis(const MapAxis& axis, double value) {
+    if (axis.count < 2)
+        return value;
+    const double step = std::fabs(axis.to - axis.from) / (axis.count - 1);
+    if (!(step > 0) || !std::isfinite(step))
+        return value;
+    const int decimals = 1 - static_cast<int>(std::floor(std::log10(step)));
+    if (decimals >= 0)
+        return roundHalfEven(value, decimals);
+    const double unit = std::pow(10.0, -decimals);
+    return std::round(value / unit) * unit;
+}
 
 MapPage::MapPage(QWidget* parent) : QWidget(parent), m_canvas(new PlotCanvas) {
     auto* grid = new QGridLayout;
@@ -91,6 +105,7 @@ MapPage::MapPage(QWidget* parent) : QWidget(parent), m_canvas(new PlotCanvas) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(quantityRow);
+    layout->addLayout(colorRow());
     layout->addWidget(m_canvas, 1);
     layout->addWidget(new PlotToolbar(m_canvas, this));
     layout->addLayout(readoutRow);
@@ -106,6 +121,64 @@ MapPage::MapPage(QWidget* parent) : QWidget(parent), m_canvas(new PlotCanvas) {
             emit pointChosen(*m_pointed);
     });
     quantityChanged();
+}
+
+QLayout* MapPage::colorRow() {
+    const QString automatic = QStringLiteral("Empty: the %1th percentile of the map's values");
+    m_colorsFrom = numberField(QString(), QString(), 80);
+    m_colorsFrom->setObjectName(QStringLiteral("map_colorsFrom"));
+    m_colorsFrom->setToolTip(automatic.arg(lowerColorPercentile));
+    m_colorsTo = numberField(QString(), QString(), 80);
+    m_colorsTo->setObjectName(QStringLiteral("map_colorsTo"));
+    m_colorsTo->setToolTip(automatic.arg(upperColorPercentile));
+    m_logColors = new QCheckBox(QStringLiteral("logarithmic"));
+    m_logColors->setObjectName(QStringLiteral("map_logColors"));
+    m_colors = new QWidget;
+    m_colors->setToolTip(
+        QStringLiteral("The range of the colours of a beam radius map: values beyond it take "
+                       "the colour of its end"));
+    auto* fields = new QHBoxLayout(m_colors);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->addWidget(new QLabel(QStringLiteral("Colours from")));
+    fields->addWidget(m_colorsFrom);
+    fields->addWidget(new QLabel(QStringLiteral("to")));
+    fields->addWidget(m_colorsTo);
+    fields->addWidget(new QLabel(QStringLiteral("µm")));
+    fields->addWidget(m_logColors);
+    m_colors->setEnabled(false);
+    for (QLineEdit* field : {m_colorsFrom, m_colorsTo})
+        connect(field, &QLineEdit::editingFinished, this, &MapPage::applyColors);
+    connect(m_logColors, &QCheckBox::toggled, this, &MapPage::applyColors);
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_colors);
+    row->addStretch(1);
+    return row;
+}
+
+MapColors MapPage::readColors() {
+    MapColors colors;
+    colors.logarithmic = m_logColors->isChecked();
+    for (const auto& [field, limit] :
+         {std::pair{m_colorsFrom, &colors.lower}, std::pair{m_colorsTo, &colors.upper}}) {
+        showBackground(*field, QString());
+        if (field->text().trimmed().isEmpty())
+            continue;
+        *limit = peekNumericEntry(*field);
+        if (!*limit)
+            markInvalid(*field);
+    }
+    return colors;
+}
+
+void MapPage::applyColors() {
+    if (!m_colors->isEnabled())
+        return;
+    const MapColors colors = readColors();
+    if (!m_canvas->setMapColors(colors))
+        for (const auto& [field, limit] :
+             {std::pair{m_colorsFrom, colors.lower}, std::pair{m_colorsTo, colors.upper}})
+            if (limit)
+                markInvalid(*field);
 }
 
 MapPage::AxisControls MapPage::addAxisRow(QGridLayout* grid, int row, const QString& name) {
@@ -191,9 +264,20 @@ void MapPage::showMap(ParameterMap map, const QString& xLabel, const QString& yL
     m_pointed.reset();
     m_readout->clear();
     m_use->setEnabled(false);
+    const bool radius = map.settings.quantity == MapQuantity::BeamRadius;
+    m_colorsFrom->setPlaceholderText(QString());
+    m_colorsTo->setPlaceholderText(QString());
+    if (radius) {
+        const auto [lower, upper] = automaticColorRange(map.values);
+        m_colorsFrom->setPlaceholderText(numberText(roundSignificant(lower, mapValueDigits)));
+        m_colorsTo->setPlaceholderText(numberText(roundSignificant(upper, mapValueDigits)));
+    }
+    m_colors->setEnabled(radius);
     m_canvas->plotMap({std::move(map.x), std::move(map.y), std::move(map.values), std::move(map.calculated),
                        xLabel, yLabel, QString::fromStdString(mapQuantityLabel(map.settings)),
-                       scaleOf(map.settings.quantity), current});
+                       scaleOf(map.settings.quantity), current, MapColors{}});
+    if (radius)
+        applyColors();
 }
 
 void MapPage::showReadout(QPointF position) {
@@ -201,11 +285,13 @@ void MapPage::showReadout(QPointF position) {
     if (!point)
         return;
     m_pointed = point;
-    const QString value = !point->calculated         ? QStringLiteral("not calculated")
-                          : std::isnan(point->value) ? QStringLiteral("no beam")
-                                                     : numberText(point->value);
+    const QString value = !point->calculated ? QStringLiteral("not calculated")
+                          : std::isnan(point->value)
+                              ? QStringLiteral("no beam")
+                              : numberText(roundSignificant(point->value, mapValueDigits));
     m_readout->setText(QStringLiteral("X = %1   Y = %2   value = %3")
-                           .arg(numberText(point->x), numberText(point->y), value));
+                           .arg(numberText(roundedToAxis(m_shown->x, point->x)),
+                                numberText(roundedToAxis(m_shown->y, point->y)), value));
     m_use->setEnabled(true);
 }
 

@@ -7,10 +7,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <cmath>
+
 namespace orlenz {
 
+// Below this size an entry is the rounding of a sum that is 0 (1 - 2 L / R at L = R / 2): in
+// mm, 1/mm or no unit, far below anything an optical bench resolves.
+constexpr double roundingNoise = 1e-12;
+
 QString matrixValueText(double value) {
-    return QString::fromStdString(formatNumber(roundHalfEven(value, 6)));
+    if (std::fabs(value) < roundingNoise)
+        return QStringLiteral("0.0");
+    return QString::fromStdString(formatNumber(roundSignificant(value, matrixDigits)));
 }
 
 MatrixWidget::MatrixWidget() {

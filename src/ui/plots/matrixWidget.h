@@ -20,7 +20,7 @@ class MatrixWidget : public QWidget {
     Q_OBJECT
 public:
     MatrixWidget();
-    // Fills A, B, C, D in this order, each rounded to 6 decimal places; labels without a value
+    // Fills A, B, C, D in this order, each as matrixValueText gives it; labels without a value
     // keep their text.
     void setValues(const std::vector<double>& values);
     void setValues(const Matrix2& matrix);
@@ -51,7 +51,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// "1.0", "-0.004", "0.333333": a matrix value rounded to 6 decimals, as text.
+// The significant digits a matrix entry shows.
+inline constexpr int matrixDigits = 6;
+
+// "1.0", "-0.000737412", "0.333333", "1.5e-07": a matrix entry rounded to matrixDigits
+// significant digits, as text; "0.0" for an entry below 1e-12, the rounding of a sum that is 0.
 QString matrixValueText(double value);
 
 } // namespace orlenz

@@ -60,6 +60,9 @@ public:
     // boundary of the points with a value drawn as a line (never along points not calculated),
     // the current point marked with a cross, and a colour bar beside the axes.
     void plotMap(MapPlot map);
+    // Gives the map drawn the colours of a Radius scale (MapPlot::colors) and redraws it; false
+    // where they leave no range (colorRangeOf), and the map shows its automatic colours.
+    bool setMapColors(const MapColors& colors);
     // The grid point of the map nearest to `position` (data units), where it lies on the map.
     std::optional<PlotMapPoint> mapPointAt(QPointF position) const;
 
@@ -154,6 +157,7 @@ private:
     QByteArray pdfDocument() const;
 
     void drawColorMap(const MapPlot& map);
+    void applyMapColors(const MapPlot& map);
     void removeColorMap();
     void drawMapBoundary(const std::vector<QLineF>& boundary);
     void drawMapMark(QPointF point);

@@ -5,6 +5,8 @@
 #include "optics/physics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace orlenz {
 
@@ -41,6 +43,42 @@ std::vector<PlotWaist> waistMarks(const CavityBeamData& data) {
 }
 
 } // namespace
+
+std::pair<double, double> automaticColorRange(const std::vector<double>& values) {
+    std::vector<double> finite;
+    std::copy_if(values.begin(), values.end(), std::back_inserter(finite),
+                 [](double value) { return std::isfinite(value); });
+    if (finite.empty())
+        return {0.0, 1.0};
+    // Each percentile lies between the values of two neighbouring ranks.
+    const auto percentile = [&finite](double p) {
+        const double rank = p / 100 * static_cast<double>(finite.size() - 1);
+        const auto below = static_cast<std::ptrdiff_t>(std::floor(rank));
+        std::nth_element(finite.begin(), finite.begin() + below, finite.end());
+        const double low = finite[static_cast<std::size_t>(below)];
+        const auto above = finite.begin() + below + 1;
+        const double high = above == finite.end() ? low : *std::min_element(above, finite.end());
+        return low + (rank - static_cast<double>(below)) * (high - low);
+    };
+    const double lower = percentile(lowerColorPercentile);
+    const double upper = percentile(upperColorPercentile);
+    if (lower < upper)
+        return {lower, upper};
+    const auto [least, most] = std::minmax_element(finite.begin(), finite.end());
+    if (*least < *most)
+        return {*least, *most};
+    return {*least - 0.5, *least + 0.5};
+}
+
+std::optional<std::pair<double, double>> colorRangeOf(const MapColors& colors,
+                                                      const std::vector<double>& values) {
+    const auto [automaticLower, automaticUpper] = automaticColorRange(values);
+    const double lower = colors.lower.value_or(automaticLower);
+    const double upper = colors.upper.value_or(automaticUpper);
+    if (!(lower < upper) || (colors.logarithmic && !(lower > 0)))
+        return std::nullopt;
+    return std::pair{lower, upper};
+}
 
 CavityPlot cavityPlotOf(const std::array<BeamTrace, 2>& beamTrace) {
     CavityPlot plot;

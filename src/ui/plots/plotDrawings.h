@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orlenz {
@@ -95,6 +96,33 @@ struct CrossSectionPlot {
     PlotAxes axes;
 };
 
+// The colours of a beam-radius map: the range they span, from the first colour of the scale to
+// its last (values beyond take the colour of their end), and whether the scale is logarithmic.
+// A limit not given is the map's own (automaticColorRange).
+struct MapColors {
+    std::optional<double> lower;
+    std::optional<double> upper;
+    bool logarithmic = false;
+};
+
+// The percentiles of the finite values that span the automatic colours of a beam-radius map: by
+// the edge of stability the beam grows without bound, and a few such points would otherwise take
+// the whole scale.
+inline constexpr double lowerColorPercentile = 2;
+inline constexpr double upperColorPercentile = 98;
+
+// The range the colours of a beam-radius map of `values` span by themselves: from the
+// lowerColorPercentile-th to the upperColorPercentile-th percentile of the finite values (linear
+// between the two nearest values), the whole range where the two are equal, a single value
+// widened by 0.5 either way, 0 to 1 without a finite value.
+std::pair<double, double> automaticColorRange(const std::vector<double>& values);
+
+// The range `colors` asks of a beam-radius map of `values`, each limit not given taken from
+// automaticColorRange; none where that leaves no range, a lower limit at or above the upper one,
+// or a logarithmic scale reaching 0 or below.
+std::optional<std::pair<double, double>> colorRangeOf(const MapColors& colors,
+                                                      const std::vector<double>& values);
+
 // A map of one quantity over a grid of two parameters.
 struct MapPlot {
     enum class Scale {
@@ -112,6 +140,9 @@ struct MapPlot {
     QString quantity; // the colour bar's label
     Scale scale = Scale::Stability;
     std::optional<QPointF> current; // the cavity's own point, marked
+    // The colours of a Radius scale; where they leave no range (colorRangeOf), the automatic
+    // ones on a linear scale.
+    MapColors colors;
 };
 
 // A point of the grid of a map and its value.

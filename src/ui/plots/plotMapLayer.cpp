@@ -43,26 +43,35 @@ QCPColorGradient mapGradient(MapPlot::Scale scale) {
     return gradient;
 }
 
-// The range the colours span: the stability's 0 to 1; the values' range for a radius; for a
-// ratio, a range whose logarithmic middle is 1.
+// Whether the colours of the map run on a logarithmic scale: a ratio's always, a radius's where
+// its colours ask for one and have a range for it.
+bool logarithmicColors(const MapPlot& map) {
+    if (map.scale == MapPlot::Scale::Radius)
+        return map.colors.logarithmic && colorRangeOf(map.colors, map.values).has_value();
+    return map.scale == MapPlot::Scale::Ratio;
+}
+
+// The range the colours span: the stability's 0 to 1; for a radius, what its colours ask for
+// (the automatic range where they leave none); for a ratio, a range whose logarithmic middle is 1.
 QCPRange mapDataRange(const MapPlot& map) {
-    double lower = std::numeric_limits<double>::infinity();
-    double upper = -lower;
-    for (const double value : map.values)
-        if (std::isfinite(value) && (map.scale != MapPlot::Scale::Ratio || value > 0)) {
-            lower = std::min(lower, value);
-            upper = std::max(upper, value);
-        }
     switch (map.scale) {
     case MapPlot::Scale::Stability:
         return QCPRange(0.0, 1.0);
-    case MapPlot::Scale::Radius:
-        if (lower > upper)
-            return QCPRange(0.0, 1.0);
-        return lower < upper ? QCPRange(lower, upper) : QCPRange(lower - 0.5, upper + 0.5);
+    case MapPlot::Scale::Radius: {
+        const auto [lower, upper] =
+            colorRangeOf(map.colors, map.values).value_or(automaticColorRange(map.values));
+        return QCPRange(lower, upper);
+    }
     case MapPlot::Scale::Ratio:
         break;
     }
+    double lower = std::numeric_limits<double>::infinity();
+    double upper = -lower;
+    for (const double value : map.values)
+        if (std::isfinite(value) && value > 0) {
+            lower = std::min(lower, value);
+            upper = std::max(upper, value);
+        }
     const double spread = lower > upper ? 2.0 : std::max({upper, 1.0 / lower, 1.01});
     return QCPRange(1.0 / spread, spread);
 }
@@ -180,16 +189,30 @@ void PlotCanvas::drawColorMap(const MapPlot& map) {
     m_plot->plotLayout()->addElement(1, 1, m_colorScale);
     m_colorScale->setType(QCPAxis::atRight);
     m_colorScale->setLabel(map.quantity);
-    m_colorScale->setDataScaleType(map.scale == MapPlot::Scale::Ratio ? QCPAxis::stLogarithmic
-                                                                      : QCPAxis::stLinear);
-    if (map.scale == MapPlot::Scale::Ratio)
-        m_colorScale->axis()->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
     m_colorScale->setGradient(mapGradient(map.scale));
-    m_colorScale->setDataRange(mapDataRange(map));
     colorMap->setColorScale(m_colorScale);
+    applyMapColors(map);
     m_marginGroup = new QCPMarginGroup(m_plot);
     m_plot->axisRect()->setMarginGroup(QCP::msTop | QCP::msBottom, m_marginGroup);
     m_colorScale->setMarginGroup(QCP::msTop | QCP::msBottom, m_marginGroup);
+}
+
+// The colour bar's scale and range, and the map's with it.
+void PlotCanvas::applyMapColors(const MapPlot& map) {
+    const bool logarithmic = logarithmicColors(map);
+    m_colorScale->setDataScaleType(logarithmic ? QCPAxis::stLogarithmic : QCPAxis::stLinear);
+    m_colorScale->axis()->setTicker(logarithmic ? QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog)
+                                                : QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    m_colorScale->setDataRange(mapDataRange(map));
+}
+
+bool PlotCanvas::setMapColors(const MapColors& colors) {
+    if (!m_map)
+        return false;
+    m_map->colors = colors;
+    applyMapColors(*m_map);
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+    return colorRangeOf(colors, m_map->values).has_value();
 }
 
 // One curve through the segments joined into lines, broken between the lines.

@@ -184,5 +184,29 @@ TEST(RoundHalfEven, RoundsTheExactBinaryValue) {
     EXPECT_EQ(roundHalfEven(123.456, 1), 123.5);
 }
 
+TEST(RoundSignificant, KeepsTheLeadingDigitsOfTheExactValue) {
+    const struct {
+        double x;
+        int digits;
+        double rounded;
+    } cases[] = {
+        {-0.00073741234, 6, -0.000737412},
+        {0.12345678, 6, 0.123457},
+        {123456789.0, 3, 123000000.0},
+        {2.5, 1, 2.0}, // an exact tie goes to the even digit
+        {3.5, 1, 4.0},
+        {2.675, 3, 2.67}, // stored just below the tie
+        {9.9996, 4, 10.0},
+        {1.23456e-300, 2, 1.2e-300},
+        {0.0, 6, 0.0},
+        {42.0, 0, 40.0}, // at least one digit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(roundSignificant(c.x, c.digits), c.rounded) << c.x << " at " << c.digits;
+    EXPECT_TRUE(std::isnan(roundSignificant(std::nan(""), 3)));
+    EXPECT_EQ(roundSignificant(-std::numeric_limits<double>::infinity(), 3),
+              -std::numeric_limits<double>::infinity());
+}
+
 } // namespace
 } // namespace orlenz
