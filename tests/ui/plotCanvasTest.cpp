@@ -28,9 +28,11 @@ using orlenz::PlotAxes;
 using orlenz::PlotCanvas;
 using orlenz::PlotElement;
 using orlenz::PlotLabelInfo;
+using orlenz::PlotMarkerInfo;
 using orlenz::PlotSummary;
 using orlenz::PlotToolbar;
 using orlenz::PlotTrace;
+using orlenz::PlotWaistInfo;
 using orlenz::SweepPlot;
 using Segments = orlenz::PlotSegments;
 
@@ -389,7 +391,12 @@ TEST_F(PlotCanvasTest, NamesThatWouldCoverOthersAreLeftOut) {
                 return other.intersects(label.pixelRect);
             });
             const bool inView = label.anchor.x() <= shownUpTo;
-            EXPECT_EQ(label.drawn, inView && !covers) << label.anchor.x();
+            // Over 1000 mm the lines are thinned, and only names of lines drawn stand (see below).
+            if (shownUpTo == 50.0) {
+                EXPECT_EQ(label.drawn, inView && !covers) << label.anchor.x();
+            } else if (label.drawn) {
+                EXPECT_TRUE(inView && !covers) << label.anchor.x();
+            }
             if (label.drawn)
                 drawn.push_back(label.pixelRect);
         }
@@ -671,6 +678,79 @@ TEST_F(PlotCanvasTest, WaistMarkersStandApartFromCurvesMarkersAndLabels) {
 
     FiveElementCavity().draw(canvas);
     EXPECT_TRUE(canvas.summary().waists.empty());
+}
+
+// A lens guide of 10,000 elements, a lens every 5 mm with a waist of each plane between two: over
+// its whole length the lines, circles and names are thinned to what the pixels tell apart, yet
+// spread over all of it; zoomed in to 100 mm, every one is drawn again.
+TEST_F(PlotCanvasTest, ALongCavityShowsWhatThePixelsTellApart) {
+    CavityPlot plot =
+        cavityOf({{0, 50000}}, {{100, 120}}, {{0, 50000}}, {{90, 110}}, limits(0, 50000, 0, 150));
+    for (int k = 0; k < 10000; ++k) {
+        plot.elements.push_back({5.0 * k, k % 2 ? "Thin Lens" : ""});
+        plot.waists.push_back({5.0 * k + 2.5, 110, true, "110.0 µm"});
+        plot.waists.push_back({5.0 * k + 2.5, 100, false, "100.0 µm"});
+    }
+    canvas.plotCavity(plot);
+    waitForRedraw(canvas);
+    const auto drawnLines = [](const PlotSummary& shown) {
+        std::vector<double> x;
+        for (const PlotMarkerInfo& marker : shown.markers)
+            if (marker.drawn)
+                x.push_back(marker.x);
+        return x;
+    };
+    // The largest gap, in pixels, between neighbours of `x` (in mm), and between the ends and the
+    // limits of the view.
+    const auto widestGap = [](std::vector<double> x, const PlotSummary& shown) {
+        x.insert(x.begin(), shown.xMin);
+        x.push_back(shown.xMax);
+        double widest = 0;
+        for (std::size_t i = 1; i < x.size(); ++i)
+            widest = std::max(widest, (x[i] - x[i - 1]) * shown.xPixelsPerUnit);
+        return widest;
+    };
+    PlotSummary shown = canvas.summary();
+    const double width = (shown.xMax - shown.xMin) * shown.xPixelsPerUnit;
+    const std::vector<double> lines = drawnLines(shown);
+    EXPECT_LT(static_cast<double>(lines.size()), width / 3);
+    EXPECT_LT(widestGap(lines, shown), 20.0);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_GE((lines[i] - lines[i - 1]) * shown.xPixelsPerUnit, 3.0) << lines[i];
+    // Names stand only by lines drawn, and with room between them; but along the whole length.
+    std::vector<double> names;
+    for (const PlotLabelInfo& label : shown.labels)
+        if (label.drawn) {
+            EXPECT_TRUE(std::binary_search(lines.begin(), lines.end(), label.anchor.x())) << label.anchor.x();
+            names.push_back(label.anchor.x());
+        }
+    EXPECT_LT(static_cast<double>(names.size()), width / 25);
+    EXPECT_LT(widestGap(names, shown), 100.0);
+    for (const bool tangential : {true, false}) {
+        std::vector<double> circles;
+        for (const PlotWaistInfo& waist : shown.waists)
+            if ((waist.color == green) == tangential && waist.symbolDrawn)
+                circles.push_back(waist.position.x());
+        EXPECT_LT(static_cast<double>(circles.size()), width / 7);
+        EXPECT_LT(widestGap(circles, shown), 30.0);
+    }
+
+    plot.axes = limits(25000, 25100, 0, 150);
+    canvas.plotCavity(plot);
+    waitForRedraw(canvas);
+    shown = canvas.summary();
+    EXPECT_EQ(drawnLines(shown).size(), 21u);
+    const auto inView =
+        std::count_if(shown.waists.begin(), shown.waists.end(), [](const PlotWaistInfo& waist) {
+            return waist.position.x() > 25000 && waist.position.x() < 25100;
+        });
+    const auto circles = std::count_if(shown.waists.begin(), shown.waists.end(),
+                                       [](const PlotWaistInfo& waist) { return waist.symbolDrawn; });
+    EXPECT_EQ(inView, 40);
+    EXPECT_EQ(circles, 40);
+    const auto namesDrawn = std::count_if(shown.labels.begin(), shown.labels.end(),
+                                          [](const PlotLabelInfo& label) { return label.drawn; });
+    EXPECT_EQ(namesDrawn, 10);
 }
 
 class PlotCursorTest : public PlotCanvasTest {

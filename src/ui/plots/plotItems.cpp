@@ -5,6 +5,8 @@
 #include "ui/plots/plotParts.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -16,6 +18,11 @@ constexpr double boxOpacity = 0.65;
 constexpr double labelOffset = 5;     // data units between a label and the bottom or top of the axes
 constexpr double waistSymbolSize = 7; // pixels
 constexpr double waistTextOffset = 6; // pixels between a waist's symbol and its text
+// Where there are more marks than the pixels tell apart, the pixels at least between two drawn:
+// element lines, waist circles (of one plane) and the names of thinned lines.
+constexpr double markerSpacing = 6;
+constexpr double waistSpacing = 2 * waistSymbolSize;
+constexpr double thinnedNameGap = 12;
 
 // The box of `text` about its anchor at the origin, before the turn.
 QRectF textBox(const QString& text, const TextLook& look) {
@@ -120,32 +127,59 @@ QColor markerColor() {
     return withAlpha(QColor("#FFA500"), 0.7);
 }
 
-TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& plot, const QRectF& visible) {
+TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& plot, const QRectF& visible,
+                      const std::vector<bool>& candidates, double gap) {
     const auto toPixel = [&plot](QPointF point) {
         return QPointF(plot.xAxis->coordToPixel(point.x()), plot.yAxis->coordToPixel(point.y()));
     };
     TextPlaces places;
     std::map<std::pair<const TextLook*, QString>, QRectF> boxes; // a long cavity repeats its names
     std::vector<QRectF> taken;
-    for (const PlacedText& text : texts) {
+    const QMarginsF apart(gap / 2, gap / 2, gap / 2, gap / 2);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const PlacedText& text = texts[i];
         const auto key = std::make_pair(text.look, text.text);
         auto box = boxes.find(key);
         if (box == boxes.end())
             box = boxes.emplace(key, textBox(text.text, *text.look)).first;
         const QPointF anchorPixel = toPixel(text.anchor) + text.pixelOffset;
         const QRectF pixelRect = textTransform(QTransform(), anchorPixel, *text.look).mapRect(box->second);
-        const bool drawn = pixelRect.intersects(visible) &&
-                           std::none_of(taken.begin(), taken.end(), [&pixelRect](const QRectF& other) {
-                               return other.intersects(pixelRect);
-                           });
+        const QRectF room = pixelRect.marginsAdded(apart);
+        const bool drawn = (candidates.empty() || candidates[i]) && pixelRect.intersects(visible) &&
+                           std::none_of(taken.begin(), taken.end(),
+                                        [&room](const QRectF& other) { return other.intersects(room); });
         if (drawn)
-            taken.push_back(pixelRect);
+            taken.push_back(room);
         places.anchorPixels.push_back(anchorPixel);
         places.pixelRects.push_back(pixelRect);
         places.drawn.push_back(drawn);
         places.boxes.push_back(box->second);
     }
     return places;
+}
+
+ShownMarks marksShown(const std::vector<double>& x, double left, double right, double spacing,
+                      const std::vector<bool>& kept) {
+    ShownMarks shown{std::vector<bool>(x.size()), false};
+    const auto inView = [&](double column) { return column >= left && column <= right; };
+    const auto visible = static_cast<double>(std::count_if(x.begin(), x.end(), inView));
+    shown.thinned = visible > 1 + (right - left) / spacing;
+    const auto isKept = [&kept](std::size_t i) { return !kept.empty() && kept[i]; };
+    // Where the next mark kept stands, from each mark on.
+    std::vector<double> nextKept(x.size(), std::numeric_limits<double>::infinity());
+    for (std::size_t i = x.size(); i-- > 0;)
+        nextKept[i] = isKept(i) ? x[i] : i + 1 < x.size() ? nextKept[i + 1] : nextKept[i];
+    double last = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!inView(x[i]))
+            continue;
+        const bool apart = std::abs(x[i] - last) >= spacing && std::abs(nextKept[i] - x[i]) >= spacing;
+        if (!shown.thinned || isKept(i) || apart || x[i] == last) {
+            shown.drawn[i] = true;
+            last = x[i];
+        }
+    }
+    return shown;
 }
 
 ElementMarks::ElementMarks(QCustomPlot* plot, const std::vector<PlotElement>& elements)
@@ -163,15 +197,43 @@ ElementMarks::ElementMarks(QCustomPlot* plot, const std::vector<PlotElement>& el
     }
 }
 
+std::vector<double> ElementMarks::linePixels() const {
+    std::vector<double> x(positions.size());
+    std::transform(positions.begin(), positions.end(), x.begin(),
+                   [this](double position) { return mParentPlot->xAxis->coordToPixel(position); });
+    return x;
+}
+
+QRectF ElementMarks::lineSpan() const {
+    return QRectF(clipRect()).adjusted(-1, -1, 1, 1);
+}
+
+// Thinned lines leave room between the names, and keep the lines of those drawn.
+TextPlaces ElementMarks::placeNames() const {
+    const QRectF span = lineSpan();
+    const bool thinned = marksShown(linePixels(), span.left(), span.right(), markerSpacing).thinned;
+    return placeTexts(names, *mParentPlot, clipRect(), {}, thinned ? thinnedNameGap : 0.0);
+}
+
+ShownMarks ElementMarks::linesShown(const TextPlaces& places) const {
+    std::vector<bool> named(positions.size());
+    for (std::size_t name = 0; name < names.size(); ++name)
+        if (places.drawn[name])
+            named[nameMarker[name]] = true;
+    const QRectF span = lineSpan();
+    return marksShown(linePixels(), span.left(), span.right(), markerSpacing, named);
+}
+
 void ElementMarks::draw(QCPPainter* painter) {
     const TextPlaces places = placeNames();
-    const QRectF lineSpan = QRectF(clipRect()).adjusted(-1, -1, 1, 1);
+    const ShownMarks lines = linesShown(places);
+    const QRectF span = lineSpan();
     std::size_t name = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const double x = mParentPlot->xAxis->coordToPixel(positions[i]);
-        if (x >= lineSpan.left() && x <= lineSpan.right()) {
+        if (lines.drawn[i]) {
             painter->setPen(QPen(markerColor(), markerWidth));
-            painter->drawLine(QLineF(x, lineSpan.top(), x, lineSpan.bottom()));
+            painter->drawLine(QLineF(x, span.top(), x, span.bottom()));
         }
         for (; name < names.size() && nameMarker[name] == i; ++name)
             if (places.drawn[name])
@@ -196,14 +258,41 @@ WaistMarks::WaistMarks(QCustomPlot* plot, const std::vector<PlotWaist>& waists)
                          QPointF(0, waist.tangential ? -waistTextOffset : waistTextOffset)});
 }
 
+// Each plane's circles on their own, thinned along x; a circle above or below the axes is not drawn.
+std::vector<bool> WaistMarks::symbolsShown() const {
+    const double radius = waistSymbolSize / 2;
+    const QRect clip = clipRect();
+    std::vector<bool> shown(waists.size());
+    for (const bool tangential : {true, false}) {
+        std::vector<std::size_t> plane;
+        std::vector<double> x;
+        for (std::size_t i = 0; i < waists.size(); ++i) {
+            const double y = mParentPlot->yAxis->coordToPixel(waists[i].y);
+            if (waists[i].tangential == tangential && y + radius >= clip.top() &&
+                y - radius <= clip.bottom() + 1) {
+                plane.push_back(i);
+                x.push_back(mParentPlot->xAxis->coordToPixel(waists[i].x));
+            }
+        }
+        const ShownMarks marks = marksShown(x, clip.left() - radius, clip.right() + 1 + radius, waistSpacing);
+        for (std::size_t k = 0; k < plane.size(); ++k)
+            shown[plane[k]] = marks.drawn[k];
+    }
+    return shown;
+}
+
+TextPlaces WaistMarks::placeTexts() const {
+    return orlenz::placeTexts(texts, *mParentPlot, clipRect(), symbolsShown());
+}
+
 void WaistMarks::draw(QCPPainter* painter) {
     const TextPlaces places = placeTexts();
+    const std::vector<bool> symbols = symbolsShown();
     const double radius = waistSymbolSize / 2;
     for (std::size_t i = 0; i < waists.size(); ++i) {
         const QPointF centre(mParentPlot->xAxis->coordToPixel(waists[i].x),
                              mParentPlot->yAxis->coordToPixel(waists[i].y));
-        const QRectF symbol(centre - QPointF(radius, radius), centre + QPointF(radius, radius));
-        if (clipRect().intersects(symbol.toRect())) {
+        if (symbols[i]) {
             painter->setPen(QPen(waists[i].tangential ? tangentialColor : sagittalColor, 1.5));
             painter->setBrush(Qt::white);
             painter->drawEllipse(centre, radius, radius);

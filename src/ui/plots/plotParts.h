@@ -62,7 +62,23 @@ struct TextPlaces {
     std::vector<QRectF> boxes; // before the turn, about the anchor
 };
 
-TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& plot, const QRectF& visible);
+// A text left out by `candidates` (where it is not empty) is not drawn; `gap` pixels at least
+// part the texts drawn.
+TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& plot, const QRectF& visible,
+                      const std::vector<bool>& candidates = {}, double gap = 0);
+
+// Of marks at the pixel columns `x`, those drawn between `left` and `right`: all of them where
+// they are no more than the room gives at one per `spacing` pixels. Otherwise, so that a long
+// cavity shows as many as the pixels can tell apart, each one `kept` (where that is not empty),
+// and each other at least `spacing` pixels from the one drawn before it and from the next one
+// kept, or where the one drawn before it stands (a lens where a distance ends). The marks run
+// along the axis in order.
+struct ShownMarks {
+    std::vector<bool> drawn;
+    bool thinned = false; // whether some in view are left out
+};
+ShownMarks marksShown(const std::vector<double>& x, double left, double right, double spacing,
+                      const std::vector<bool>& kept = {});
 
 // The segments of one plane of a cavity drawing as one graph, each segment parted from the next
 // by a point without a value, where the plotting widget draws no line. With many points, a graph
@@ -91,7 +107,9 @@ private:
 };
 
 // The element markers of a cavity drawing as one item: an orange line at every element, each
-// followed by the element's name where it has one; the names are drawn as placeTexts says.
+// followed by the element's name where it has one; the names are drawn as placeTexts says. A
+// long cavity's names stand apart by a gap, and its lines are thinned to one per markerSpacing
+// pixels (marksShown), keeping those of the names drawn.
 class ElementMarks : public QCPAbstractItem {
 public:
     // The names stand by the limits of the y axis as they are now.
@@ -100,26 +118,36 @@ public:
     std::vector<double> positions;
     std::vector<PlacedText> names;
 
-    TextPlaces placeNames() const { return placeTexts(names, *mParentPlot, clipRect()); }
+    // The names drawn in the present view, apart by a gap where the lines are thinned, and the
+    // lines drawn with those names in `places`.
+    TextPlaces placeNames() const;
+    ShownMarks linesShown(const TextPlaces& places) const;
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
 
 protected:
     void draw(QCPPainter* painter) override;
 
 private:
+    std::vector<double> linePixels() const;
+    QRectF lineSpan() const;
+
     std::vector<std::size_t> nameMarker; // the marker each name belongs to
 };
 
 // The waist markers of a cavity drawing as one item: a small circle at each waist in its plane's
 // colour and its text beside it, above the circle for the tangential plane and below it for the
-// sagittal one; the texts are drawn as placeTexts says.
+// sagittal one; the texts are drawn as placeTexts says. Each plane's circles are thinned as the
+// element lines are, to one per waistSpacing pixels.
 class WaistMarks : public QCPAbstractItem {
 public:
     WaistMarks(QCustomPlot* plot, const std::vector<PlotWaist>& waists);
 
     const std::vector<PlotWaist> waists;
 
-    TextPlaces placeTexts() const { return orlenz::placeTexts(texts, *mParentPlot, clipRect()); }
+    // The circles drawn in the present view, each plane's thinned as element lines are, and the
+    // texts: only those of circles drawn.
+    std::vector<bool> symbolsShown() const;
+    TextPlaces placeTexts() const;
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
 
 protected:

@@ -63,9 +63,11 @@ PlotSummary PlotCanvas::summary() const {
                                 m_map->current};
     }
     if (m_elementMarks) {
-        for (const double position : m_elementMarks->positions)
-            shown.markers.push_back({position, markerColor(), markerWidth});
         const TextPlaces places = m_elementMarks->placeNames();
+        const ShownMarks lines = m_elementMarks->linesShown(places);
+        for (std::size_t i = 0; i < m_elementMarks->positions.size(); ++i)
+            shown.markers.push_back(
+                {m_elementMarks->positions[i], markerColor(), markerWidth, lines.drawn[i]});
         for (std::size_t i = 0; i < m_elementMarks->names.size(); ++i) {
             const PlacedText& name = m_elementMarks->names[i];
             const TextLook& look = *name.look;
@@ -80,11 +82,12 @@ PlotSummary PlotCanvas::summary() const {
     }
     if (m_waistMarks) {
         const TextPlaces places = m_waistMarks->placeTexts();
+        const std::vector<bool> symbols = m_waistMarks->symbolsShown();
         for (std::size_t i = 0; i < m_waistMarks->waists.size(); ++i) {
             const PlotWaist& waist = m_waistMarks->waists[i];
             shown.waists.push_back({QPointF(waist.x, waist.y),
                                     waist.tangential ? tangentialColor : sagittalColor, waist.text,
-                                    places.drawn[i]});
+                                    places.drawn[i], symbols[i]});
         }
     }
     if (m_cursorLine && m_cursorLine->visible())

@@ -31,6 +31,9 @@ struct PlotMarkerInfo {
     double x = 0;
     QColor color;
     double width = 0;
+    // Whether the line is drawn in the present view: one outside the axes, or one of a long
+    // cavity closer to the line drawn before it than the pixels tell apart, is left out.
+    bool drawn = true;
 };
 
 struct PlotLabelInfo {
@@ -60,7 +63,8 @@ struct PlotWaistInfo {
     QPointF position; // data units
     QColor color;
     QString text;
-    bool textDrawn = true; // as a label's drawn
+    bool textDrawn = true;   // as a label's drawn
+    bool symbolDrawn = true; // as a marker's drawn
 };
 
 struct PlotCursorInfo {
