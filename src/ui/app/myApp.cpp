@@ -111,7 +111,13 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     restoreWindowState(*this);
 }
 
-MyApp::~MyApp() = default;
+// The application outlives the window: what it tells the window (focus changes, the events the
+// window filters) must stop before the window's widgets are torn down, while the window is still
+// a MyApp.
+MyApp::~MyApp() {
+    qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void MyApp::initUI() {
     auto* wlCaption = new QLabel(QStringLiteral("λ = "));
