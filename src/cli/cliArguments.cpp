@@ -7,24 +7,49 @@
 
 namespace orlenz::cli {
 
+namespace {
+
+// A word that is an option: "--" and a name ("--" alone ends nothing and is a positional word).
+bool isOption(const std::string& word) {
+    return word.rfind("--", 0) == 0 && word.size() > 2;
+}
+
+} // namespace
+
 std::optional<Arguments> Arguments::parse(int argc, char** argv, const std::vector<std::string>& flags,
                                           std::string& error) {
     Arguments arguments;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.rfind("--", 0) != 0 || word.size() == 2) {
+        if (!isOption(word)) {
             arguments.positional_.push_back(word);
             continue;
         }
-        if (std::find(flags.begin(), flags.end(), word) != flags.end()) {
-            arguments.options_[word].push_back("");
-            continue;
-        }
-        if (i + 1 >= argc) {
-            error = word + " needs a value";
+        const std::size_t equals = word.find('=');
+        const std::string option = word.substr(0, equals);
+        const bool isFlag = std::find(flags.begin(), flags.end(), option) != flags.end();
+        if (option.size() <= 2) {
+            error = "\"" + word + "\" is not an option";
             return std::nullopt;
         }
-        arguments.options_[word].push_back(argv[++i]);
+        if (equals != std::string::npos) {
+            if (isFlag) {
+                error = option + " takes no value";
+                return std::nullopt;
+            }
+            arguments.options_[option].push_back(word.substr(equals + 1));
+            continue;
+        }
+        if (isFlag) {
+            arguments.options_[option].push_back("");
+            continue;
+        }
+        // The next word is the value, a negative number too; an option there means none was given.
+        if (i + 1 >= argc || isOption(argv[i + 1])) {
+            error = option + " needs a value";
+            return std::nullopt;
+        }
+        arguments.options_[option].push_back(argv[++i]);
     }
     return arguments;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// A small parser for `orlenz-cli COMMAND [SUBCOMMAND] FILE [--option value | --flag]...`.
+// A small parser for
+// `orlenz-cli COMMAND [SUBCOMMAND] FILE [--option value | --option=value | --flag]...`.
 
 #include <map>
 #include <optional>
@@ -11,8 +12,9 @@ namespace orlenz::cli {
 class Arguments {
 public:
     // Splits argv into positional words and options. `flags` are options without a value;
-    // every other option takes the next word. Repeated options keep every value in order.
-    // No value on failure, with the reason in `error`.
+    // every other option takes its value after "=" ("--lens=100@0:200") or as the next word,
+    // which may be a negative number ("--from -50") but not another option. Repeated options
+    // keep every value in order. No value on failure, with the reason in `error`.
     static std::optional<Arguments> parse(int argc, char** argv, const std::vector<std::string>& flags,
                                           std::string& error);
 

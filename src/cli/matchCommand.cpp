@@ -102,11 +102,24 @@ void writeArrangements(const MatchingSolutions& solutions) {
             json.beginObject().key("f").value(lens.f).key("z").value(lens.z).endObject();
         json.endArray().key("coupling");
         writeCoupling(json, arrangement.coupling);
-        json.key("tolerance").array(arrangement.tolerance);
+        // null where the arrangement couples nothing and so has no tolerance.
+        json.key("tolerance");
+        if (arrangement.tolerance.empty())
+            json.value(std::optional<double>());
+        else
+            json.array(arrangement.tolerance);
         json.endObject();
     }
     json.endArray().endObject();
     std::cout << "\n";
+}
+
+// " ± 0.025 mm"; no tolerance where the arrangement couples nothing.
+std::string toleranceText(const Arrangement& arrangement, std::size_t lens) {
+    if (arrangement.tolerance.empty())
+        return ", no tolerance (no coupling)";
+    const std::optional<double>& tolerance = arrangement.tolerance[lens];
+    return " ± " + (tolerance ? formatFixed(*tolerance, 3) + " mm" : std::string("more than the span"));
 }
 
 void printArrangements(const MatchingSolutions& solutions) {
@@ -124,10 +137,8 @@ void printArrangements(const MatchingSolutions& solutions) {
         std::cout << head;
         for (std::size_t k = 0; k < arrangement.lenses.size(); ++k) {
             const PlacedLens& lens = arrangement.lenses[k];
-            const std::optional<double>& tolerance = arrangement.tolerance[k];
-            std::cout << " f " << formatNumber(lens.f) << " mm at " << formatFixed(lens.z, 3) << " mm ± "
-                      << (tolerance ? formatFixed(*tolerance, 3) + " mm" : std::string("more than the span"))
-                      << ";";
+            std::cout << " f " << formatNumber(lens.f) << " mm at " << formatFixed(lens.z, 3) << " mm"
+                      << toleranceText(arrangement, k) << ";";
         }
         std::cout << "\n";
     }

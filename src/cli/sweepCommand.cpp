@@ -62,18 +62,17 @@ std::optional<double> numberOption(const Arguments& arguments, const std::string
     return number;
 }
 
-// The swept entry: entry1 unless --entry names one; a named entry must change the calculation.
+// The swept entry: entry1 unless --entry names one; either must change the calculation, as a
+// map's must.
 std::optional<EntryField> entryOption(const Arguments& arguments, const ElementRecord& element, int& status) {
     const auto text = arguments.value("--entry");
-    if (!text)
-        return EntryField::entry1;
-    if (*text != "entry1" && *text != "entry2") {
+    if (text && *text != "entry1" && *text != "entry2") {
         status = usageError("--entry needs \"entry1\" or \"entry2\"");
         return std::nullopt;
     }
-    const EntryField field = *text == "entry1" ? EntryField::entry1 : EntryField::entry2;
-    if (!parameterMeaning(element.Type, field)) {
-        status = usageError(*text + " of element " + entryText(element) + " changes nothing");
+    const EntryField field = text && *text == "entry2" ? EntryField::entry2 : EntryField::entry1;
+    if (const std::optional<std::string> problem = variationProblem(element, field)) {
+        status = usageError(*problem);
         return std::nullopt;
     }
     return field;

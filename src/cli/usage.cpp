@@ -24,6 +24,7 @@ const char* usageText() {
            "\n"
            "FILE is a cavity file (.oz) or its JSON form: an array of records with \"type\",\n"
            "\"entry1_val\", \"entry2_val\" (a number or false) and \"wavelength\" (mm).\n"
+           "Every option takes its value as the next word or after \"=\" (--lens=-50,100@0:200).\n"
            "--custom gives the matrix of the next Custom Element, in cavity order.\n"
            "sweep varies the first entry of element N, or the one --entry names where it has an effect.\n"
            "design searches every combination of the values of the varied elements (COUNT values from\n"

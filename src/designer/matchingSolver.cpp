@@ -331,6 +331,8 @@ std::optional<double> moveToFloor(const MatchingProblem& problem, std::vector<Pl
 std::vector<std::optional<double>> tolerances(const MatchingProblem& problem,
                                               const Arrangement& arrangement) {
     std::vector<std::optional<double>> result;
+    if (!(arrangement.coupling.total > 0.0))
+        return result;
     const double floor = (1.0 - toleranceLoss) * arrangement.coupling.total;
     for (std::size_t k = 0; k < arrangement.lenses.size(); ++k) {
         const std::optional<double> forward = moveToFloor(problem, arrangement.lenses, k, 1.0, floor);
@@ -341,6 +343,36 @@ std::vector<std::optional<double>> tolerances(const MatchingProblem& problem,
             result.push_back(forward ? forward : backward);
     }
     return result;
+}
+
+// The lenses lie in slot order along the chain: a slot whose range ends before an earlier slot's
+// range begins leaves no arrangement.
+std::optional<std::string> slotOrderProblem(const std::vector<LensSlot>& lensSlots) {
+    std::size_t latest = 0; // the earlier slot whose range begins last
+    for (std::size_t i = 1; i < lensSlots.size(); ++i) {
+        if (lensSlots[i].to < lensSlots[latest].from)
+            return "Error: the lenses lie in slot order along the chain, but the positions of lens " +
+                   std::to_string(i + 1) + " end at " + formatNumber(lensSlots[i].to) +
+                   " mm, before those of lens " + std::to_string(latest + 1) + " begin at " +
+                   formatNumber(lensSlots[latest].from) + " mm: no arrangement fits.";
+        if (lensSlots[i].from > lensSlots[latest].from)
+            latest = i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> combinationCountProblem(const std::vector<LensSlot>& lensSlots) {
+    double combinations = 1.0;
+    std::string sizes;
+    for (const LensSlot& slot : lensSlots) {
+        combinations *= static_cast<double>(slot.focalLengths.size());
+        sizes += (sizes.empty() ? "" : " × ") + std::to_string(slot.focalLengths.size());
+    }
+    // (in floating point, which cannot overflow for lists that fit in memory)
+    if (combinations <= static_cast<double>(maxLensCombinations))
+        return std::nullopt;
+    return "Error: the lists of focal lengths (" + sizes + ") make more than " +
+           std::to_string(maxLensCombinations) + " combinations, the most a search takes; shorten them.";
 }
 
 } // namespace
@@ -363,7 +395,9 @@ std::optional<std::string> lensSlotsProblem(const std::vector<LensSlot>& lensSlo
             return "Error: the positions of " + name + " must run from a start to an end within 0 to " +
                    formatNumber(span) + " mm.";
     }
-    return std::nullopt;
+    if (std::optional<std::string> problem = slotOrderProblem(lensSlots))
+        return problem;
+    return combinationCountProblem(lensSlots);
 }
 
 MatchingProblemOutcome matchingProblem(const MatchingSetup& setup, const cavity& model) {

@@ -20,6 +20,9 @@ namespace orlenz {
 class cavity;
 
 inline constexpr std::size_t maxLensSlots = 3;
+// The most combinations of focal lengths a search examines (about half a millisecond each on one
+// processor core): larger lists are refused before the search starts.
+inline constexpr std::uint64_t maxLensCombinations = 1000000;
 
 // What the solver works from: plain data, computed once.
 struct MatchingProblem {
@@ -41,7 +44,9 @@ MatchingProblemOutcome matchingProblem(const MatchingSetup& setup, const cavity&
 
 // The first fault of the slots and span ("Error: ..."), or no value: a span greater than 0, one
 // to three slots, each with at least one focal length (finite, not 0) and a range from <= to
-// within 0 .. span.
+// within 0 .. span, ranges that leave room for the lenses in slot order along the chain (no slot's
+// range ends before an earlier slot's begins), and at most maxLensCombinations combinations of
+// focal lengths.
 std::optional<std::string> lensSlotsProblem(const std::vector<LensSlot>& lensSlots, double span);
 
 struct PlacedLens {
@@ -53,7 +58,8 @@ struct Arrangement {
     std::vector<PlacedLens> lenses; // in slot order, positions ascending
     Coupling coupling;
     // Per lens: the smallest move, either way, after which the coupling is 1 % below the
-    // arrangement's; no value when no move within the span costs that much.
+    // arrangement's; no value when no move within the span costs that much. Empty when the
+    // arrangement couples nothing: there is no coupling to lose, so no tolerance.
     std::vector<std::optional<double>> tolerance;
 };
 

@@ -21,9 +21,8 @@ std::optional<std::string> axisProblem(const cavity& model, const MapAxis& axis,
     if (!namesElement(model, axis.element))
         return which + "there is no element " + std::to_string(axis.element) + ".";
     const ElementRecord& record = model.elementList[static_cast<std::size_t>(axis.element)];
-    if (!parameterMeaning(record.Type, axis.field))
-        return which + "the " + (axis.field == EntryField::entry1 ? "first" : "second") +
-               " entry of element " + entryText(record) + " changes nothing.";
+    if (const std::optional<std::string> problem = variationProblem(record, axis.field))
+        return which + *problem + ".";
     if (axis.count < 1 || axis.count > maxMapResolution)
         return which + "the number of values must be from 1 to " + std::to_string(maxMapResolution) + ".";
     const std::vector<double> values = linspace(axis.from, axis.to, axis.count);

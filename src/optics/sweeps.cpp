@@ -30,6 +30,13 @@ std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<E
     return myList;
 }
 
+std::optional<std::string> variationProblem(const ElementRecord& record, EntryField field) {
+    if (parameterMeaning(record.Type, field))
+        return std::nullopt;
+    return std::string("the ") + (field == EntryField::entry1 ? "first" : "second") + " entry of element " +
+           entryText(record) + " changes nothing";
+}
+
 std::string variationLabel(const ElementRecord& record, EntryField field) {
     const std::string element = "Variation of element " + std::to_string(record.Order);
     if (field == EntryField::entry1)

@@ -34,6 +34,11 @@ struct BeamsizeSweep {
 // 1e308 and -1e308 overflow the step. The sweeps refuse other ranges.
 bool isSweepRange(double xstart, double xend);
 
+// Why `field` of `record` cannot be varied: "the first entry of element 0 Flat Mirror changes
+// nothing" (see parameterMeaning); no value when it changes the calculation. Sweeps and maps, in
+// the window and on the command line, refuse such an entry by this one rule.
+std::optional<std::string> variationProblem(const ElementRecord& record, EntryField field);
+
 // The axis label of a swept entry: "Variation of element 3 (mm)" for a first entry,
 // "Variation of element 2: angle of incidence (°)" for a second.
 std::string variationLabel(const ElementRecord& record, EntryField field);

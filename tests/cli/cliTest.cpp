@@ -357,6 +357,51 @@ TEST_F(OrlenzCli, UsageErrors) {
     }
 }
 
+// A flat mirror's first entry changes nothing: a sweep of it, named or by default, is refused as a
+// map of it is, in the same words, rather than printed as a constant curve.
+TEST_F(OrlenzCli, SweepAndMapRefuseAnEntryThatChangesNothingAlike) {
+    const QString file = halfConfocal();
+    const std::string refusal = "the first entry of element 0 Flat Mirror changes nothing";
+    for (const QStringList& arguments :
+         {QStringList{"sweep", "stability", file, "--element", "0", "--from", "0", "--to", "1"},
+          QStringList{"sweep", "beamsize", file, "--watch", "2", "--element", "0", "--entry", "entry1",
+                      "--from", "0", "--to", "1"}}) {
+        const CliRun sweep = run(arguments);
+        EXPECT_EQ(sweep.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(sweep.err.substr(0, sweep.err.find('\n')), "Error: " + refusal);
+        EXPECT_EQ(sweep.out, "");
+    }
+    const CliRun map = run({"map", file, "--x", "0:0:1:3", "--y", "1:50:250:3", "--quantity", "stability"});
+    EXPECT_EQ(map.status, 2);
+    EXPECT_EQ(map.err.substr(0, map.err.find('\n')), "Error: X: " + refusal + ".");
+}
+
+// Options take their values after "=" as well as in the next word, negative numbers included;
+// an option where a value belongs is an error, not that value.
+TEST_F(OrlenzCli, OptionValuesAfterAnEqualsSignOrNegative) {
+    const QString file = halfConfocal();
+    const CliRun spaced = run({"sweep", "stability", file, "--element", "1", "--from", "-50", "--to", "150"});
+    ASSERT_EQ(spaced.status, 0) << spaced.err;
+    EXPECT_EQ(spaced.out.substr(0, spaced.out.find('\n', spaced.out.find('\n') + 1)),
+              "x,tangential,sagittal\n-50.0,0.0,0.0");
+    const CliRun joined = run({"sweep", "stability", file, "--element=1", "--from=-50", "--to=150"});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, spaced.out);
+
+    struct Case {
+        QStringList arguments;
+        std::string error;
+    };
+    for (const Case& c : {Case{{"sweep", "stability", file, "--element", "1", "--from", "--to", "150"},
+                               "Error: --from needs a value"},
+                          Case{{"calc", file, "--json=yes"}, "Error: --json takes no value"},
+                          Case{{"calc", file, "--=1"}, "Error: \"--=1\" is not an option"}}) {
+        const CliRun r = run(c.arguments);
+        EXPECT_EQ(r.status, 2) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.error);
+    }
+}
+
 TEST_F(OrlenzCli, BeamsizeSweepAsCsv) {
     const CliRun r = run({"sweep", "beamsize", halfConfocal(), "--watch", "2", "--element", "1", "--from",
                           "0", "--to", "198"});

@@ -149,6 +149,40 @@ TEST_F(MatchCommand, UsesTheStoredEntranceAndSubstrate) {
     EXPECT_LT(first.json()["arrangements"][0]["coupling"]["total"].toDouble(), 0.99);
 }
 
+// A lens written as --lens=..., with a negative focal length unquoted, is the same lens.
+TEST_F(MatchCommand, LensesAfterAnEqualsSign) {
+    const QString file = write("self.json", flatCurvedWithWaist(0.05, 40.0));
+    const CliRun spaced =
+        run({"match", file, "--input", "1:-900", "--lens", "-100,100@0:100", "--span", "300", "--json"});
+    ASSERT_EQ(spaced.status, 0) << spaced.err;
+    const CliRun joined =
+        run({"match", file, "--input=1:-900", "--lens=-100,100@0:100", "--span=300", "--json"});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(joined.out, spaced.out);
+    EXPECT_NE(spaced.out.find("\"f\": -100.0"), std::string::npos) << spaced.out;
+}
+
+// An input waist of 1e-200 mm has no Rayleigh range a double can hold: nothing couples, and the
+// arrangements say that they have no tolerance rather than a move of 0.000 mm.
+TEST_F(MatchCommand, ArrangementsThatCoupleNothingHaveNoTolerance) {
+    const QString file = write("self.json", flatCurvedWithWaist(0.05, 40.0));
+    const QStringList options{"match",  file,           "--input", "1e-200:-900",
+                              "--lens", "50,100@0:100", "--span",  "300"};
+    const CliRun text = run(options);
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("f 50.0 mm at 0.000 mm, no tolerance (no coupling);"), std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("±"), text.out.find("± the move")) << text.out; // only the heading's
+    const CliRun json = run(options + QStringList{"--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonArray arrangements = json.json()["arrangements"].toArray();
+    ASSERT_FALSE(arrangements.isEmpty());
+    for (const QJsonValue arrangement : arrangements) {
+        EXPECT_EQ(arrangement["coupling"]["total"].toDouble(-1.0), 0.0);
+        EXPECT_TRUE(arrangement["tolerance"].isNull());
+    }
+}
+
 struct UsageCase {
     const char* name;
     QStringList options;
@@ -177,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"rangeBeyondSpan", {"--input", "1:0", "--lens", "100@0:300", "--span", "200"}},
         UsageCase{"zeroWaist", {"--input", "0:0", "--lens", "100", "--span", "200"}},
         UsageCase{"badEnd", {"--input", "1:0", "--lens", "100", "--span", "200", "--end", "middle"}},
-        UsageCase{"badM2", {"--input", "1:0", "--m2", "0.5", "--lens", "100", "--span", "200"}}),
+        UsageCase{"badM2", {"--input", "1:0", "--m2", "0.5", "--lens", "100", "--span", "200"}},
+        UsageCase{"lensesOutOfOrder",
+                  {"--input", "1:0", "--lens", "100@150:200", "--lens", "100@0:100", "--span", "200"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(MatchCommand, UnstableCavityCannotBeMatched) {

@@ -261,6 +261,40 @@ TEST_F(MatchingTest, CancelsALongLensSearch) {
     EXPECT_TRUE(message().endsWith(" of 125000 combinations of focal lengths.")) << message().toStdString();
 }
 
+// A search whose catalogues make too many combinations, or whose slots leave no room for the
+// lenses in order, is refused before it starts, in the words of the command line.
+TEST_F(MatchingTest, RefusesSearchesThatCannotRunBeforeTheyStart) {
+    addFlatCurved(*window, "100", "200");
+    calculate();
+    QStringList catalogue;
+    for (int k = 1; k <= 101; ++k)
+        catalogue << QString::number(10 * k);
+    for (int slot = 0; slot < 3; ++slot) {
+        click("button_lensSlotAdd");
+        setCell(page()->slotsTable(), slot, 0, catalogue.join(' '));
+    }
+    bool searched = false;
+    ProgressWatcher watcher([&](QProgressDialog*) { searched = true; });
+    click("button_findLenses");
+    EXPECT_FALSE(searched);
+    EXPECT_EQ(message().toStdString(),
+              "Error: the lists of focal lengths (101 × 101 × 101) make more than 1000000 "
+              "combinations, the most a search takes; shorten them.");
+    EXPECT_TRUE(page()->arrangements().empty());
+}
+
+// An arrangement that couples nothing has no tolerance to show; one whose lens can move over the
+// whole span without losing 1 % shows that.
+TEST_F(MatchingTest, ShowsNoToleranceWhereNothingCouples) {
+    Arrangement none{{PlacedLens{100.0, 50.0}}, Coupling{}, {}};
+    Arrangement loose{{PlacedLens{100.0, 50.0}}, Coupling{{0.5, 0.5}, 0.25, false}, {std::nullopt}};
+    page()->showArrangements({none, loose}, 200.0);
+    const QTableWidget* table = page()->arrangementsTable();
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->item(0, 5)->text(), "none");
+    EXPECT_EQ(table->item(1, 5)->text(), "> span");
+}
+
 // The setup is part of the document: editing it marks the window modified, undoing the edit
 // takes the mark away and leaves the file exactly as without a setup, and a saved setup comes
 // back when the file is opened again.

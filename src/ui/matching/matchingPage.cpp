@@ -514,6 +514,18 @@ void MatchingPage::showOutcome(const cavity* model) {
     plot_->plotCavity(plot);
 }
 
+namespace {
+
+// "none" where the arrangement couples nothing, "> span" where no move within the span costs 1 %.
+QString toleranceText(const Arrangement& arrangement, std::size_t lens) {
+    if (arrangement.tolerance.empty())
+        return QStringLiteral("none");
+    const std::optional<double>& tolerance = arrangement.tolerance[lens];
+    return tolerance ? QString::fromStdString(formatFixed(*tolerance, 2)) : QStringLiteral("> span");
+}
+
+} // namespace
+
 void MatchingPage::showArrangements(const std::vector<Arrangement>& arrangements, double span) {
     arrangements_ = arrangements;
     arrangementsSpan_ = span;
@@ -532,13 +544,10 @@ void MatchingPage::showArrangements(const std::vector<Arrangement>& arrangements
         QStringList cells{percentText(arrangement.coupling.total),
                           percentText(arrangement.coupling.plane[Tangential]),
                           percentText(arrangement.coupling.plane[Sagittal])};
-        for (std::size_t k = 0; k < arrangement.lenses.size(); ++k) {
-            const std::optional<double>& tolerance = arrangement.tolerance[k];
+        for (std::size_t k = 0; k < arrangement.lenses.size(); ++k)
             cells << numberText(arrangement.lenses[k].f)
                   << QString::fromStdString(formatFixed(arrangement.lenses[k].z, 2))
-                  << (tolerance ? QString::fromStdString(formatFixed(*tolerance, 2))
-                                : QStringLiteral("> span"));
-        }
+                  << toleranceText(arrangement, k);
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

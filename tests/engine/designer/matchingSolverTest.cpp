@@ -170,6 +170,14 @@ TEST(MatchingSolver, CancelledBeforeItStartsExaminesNothing) {
     EXPECT_EQ(progress.total, 1u);
 }
 
+// `count` focal lengths from 10 mm on.
+std::vector<double> catalogue(std::size_t count) {
+    std::vector<double> f;
+    for (std::size_t i = 0; i < count; ++i)
+        f.push_back(10.0 + static_cast<double>(i));
+    return f;
+}
+
 struct SlotFaultCase {
     const char* name;
     std::vector<LensSlot> lensSlots;
@@ -189,17 +197,58 @@ const LensSlot good{{100.0}, 0.0, 100.0};
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, LensSlotFaults,
-    ::testing::Values(SlotFaultCase{"noSlot", {}, 100.0},
-                      SlotFaultCase{"fourSlots", {good, good, good, good}, 100.0},
-                      SlotFaultCase{"zeroSpan", {good}, 0.0},
-                      SlotFaultCase{"noFocalLength", {LensSlot{{}, 0.0, 50.0}}, 100.0},
-                      SlotFaultCase{"zeroFocalLength", {LensSlot{{0.0}, 0.0, 50.0}}, 100.0},
-                      SlotFaultCase{"beyondSpan", {LensSlot{{50.0}, 0.0, 150.0}}, 100.0},
-                      SlotFaultCase{"reversedRange", {LensSlot{{50.0}, 60.0, 40.0}}, 100.0}),
+    ::testing::Values(
+        SlotFaultCase{"noSlot", {}, 100.0}, SlotFaultCase{"fourSlots", {good, good, good, good}, 100.0},
+        SlotFaultCase{"zeroSpan", {good}, 0.0},
+        SlotFaultCase{"noFocalLength", {LensSlot{{}, 0.0, 50.0}}, 100.0},
+        SlotFaultCase{"zeroFocalLength", {LensSlot{{0.0}, 0.0, 50.0}}, 100.0},
+        SlotFaultCase{"beyondSpan", {LensSlot{{50.0}, 0.0, 150.0}}, 100.0},
+        SlotFaultCase{"reversedRange", {LensSlot{{50.0}, 60.0, 40.0}}, 100.0},
+        SlotFaultCase{
+            "secondBeforeFirst", {LensSlot{{50.0}, 60.0, 80.0}, LensSlot{{50.0}, 0.0, 40.0}}, 100.0},
+        SlotFaultCase{
+            "thirdBeforeFirst",
+            {LensSlot{{50.0}, 60.0, 80.0}, LensSlot{{50.0}, 0.0, 90.0}, LensSlot{{50.0}, 10.0, 50.0}},
+            100.0},
+        SlotFaultCase{"tooManyCombinations",
+                      {LensSlot{catalogue(101), 0.0, 30.0}, LensSlot{catalogue(101), 30.0, 60.0},
+                       LensSlot{catalogue(101), 60.0, 90.0}},
+                      100.0}),
     [](const auto& info) { return info.param.name; });
 
+// Ranges that overlap leave room for the lenses in slot order even when a later one begins first;
+// a search of the largest size taken passes too.
 TEST(MatchingSolver, GoodSlotsPass) {
     EXPECT_FALSE(lensSlotsProblem({good, LensSlot{{-50.0, 75.0}, 20.0, 20.0}}, 100.0));
+    EXPECT_FALSE(lensSlotsProblem({LensSlot{{50.0}, 30.0, 80.0}, LensSlot{{50.0}, 0.0, 30.0}}, 100.0));
+    EXPECT_FALSE(lensSlotsProblem({LensSlot{catalogue(100), 0.0, 30.0}, LensSlot{catalogue(100), 30.0, 60.0},
+                                   LensSlot{catalogue(100), 60.0, 90.0}},
+                                  100.0));
+}
+
+TEST(MatchingSolver, SlotFaultsSayWhichLensesAndHowMany) {
+    EXPECT_EQ(
+        lensSlotsProblem(
+            {LensSlot{{50.0}, 60.0, 80.0}, LensSlot{{50.0}, 0.0, 90.0}, LensSlot{{50.0}, 10.0, 50.0}}, 100.0),
+        "Error: the lenses lie in slot order along the chain, but the positions of lens 3 end at 50.0 mm, "
+        "before those of lens 1 begin at 60.0 mm: no arrangement fits.");
+    EXPECT_EQ(
+        lensSlotsProblem({LensSlot{catalogue(2000), 0.0, 50.0}, LensSlot{catalogue(501), 50.0, 90.0}}, 100.0),
+        "Error: the lists of focal lengths (2000 × 501) make more than 1000000 combinations, the most a "
+        "search takes; shorten them.");
+}
+
+// A target that no Gaussian beam can meet couples nothing: there is no coupling to lose, and so no
+// tolerance, rather than a move of 0 that "costs" it.
+TEST(MatchingSolver, ArrangementsThatCoupleNothingHaveNoTolerance) {
+    MatchingProblem problem = selfFocusProblem({80.0, 100.0});
+    problem.target[Sagittal] = Complex{50.0, 0.0};
+    const MatchingSolutions solutions = solveMatching(MatchingRequest{problem, 4, 1});
+    ASSERT_FALSE(solutions.arrangements.empty());
+    for (const Arrangement& arrangement : solutions.arrangements) {
+        EXPECT_EQ(arrangement.coupling.total, 0.0);
+        EXPECT_TRUE(arrangement.tolerance.empty());
+    }
 }
 
 } // namespace
