@@ -6,10 +6,12 @@
 #include "ui/app/myApp.h"
 #include "ui/common/numericEntry.h"
 #include "ui/editor/cavityEditor.h"
+#include "ui/editor/cavitySchematic.h"
 #include "ui/editor/elementWidget.h"
 #include "widgetTestHelpers.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -207,6 +209,56 @@ TEST_F(LongCavityTest, TabFollowsCavityOrder) {
     lastEntry->setFocus();
     press(Qt::Key_Tab);
     EXPECT_FALSE(window->element_list_scroll->isAncestorOf(QApplication::focusWidget()));
+}
+
+// The schematic of a cavity too long for its strip keeps icons told apart from each other, 8
+// pixels wide at least, and scrolls; it follows the list, showing the icon of the row in the
+// middle of the list's screen.
+TEST_F(LongCavityTest, TheSchematicScrollsWithTheRows) {
+    openLongCavity();
+    QScrollArea* strip = window->scrollArea_cavityIcons;
+    const CavitySchematic* schematic = window->cavitySchematic;
+    // The strip's widget takes the schematic's width once the layouts have followed it.
+    ASSERT_TRUE(waitFor([strip] { return strip->horizontalScrollBar()->maximum() > 0; }));
+    for (int order = 0; order < elements; ++order)
+        ASSERT_GE(schematic->imageRect(order).width(), 8.0) << order;
+    const auto inStrip = [&](int order) {
+        const QRect icon = schematic->imageRect(order).toAlignedRect();
+        return QRect(schematic->mapTo(strip->viewport(), icon.topLeft()), icon.size());
+    };
+    const auto shown = [&](int order) { return strip->viewport()->rect().contains(inStrip(order)); };
+
+    // The row in the middle of the list's screen, from the opened list on.
+    const auto middleRow = [this] {
+        return (bar()->value() + window->scrollArea_elements->viewport()->height() / 2) /
+               window->cavityEditor->rowHeight();
+    };
+    EXPECT_TRUE(shown(middleRow()));
+    scrollToRow(200);
+    const int middle = middleRow();
+    EXPECT_GT(middle, 200);
+    EXPECT_TRUE(shown(middle));
+    EXPECT_FALSE(shown(0));
+    // Each icon in the strip's view is painted.
+    const QImage painted = strip->viewport()->grab().toImage();
+    const QColor background = painted.pixelColor(0, 0);
+    int iconsSeen = 0;
+    for (int order = 0; order < elements; ++order) {
+        if (!shown(order))
+            continue;
+        ++iconsSeen;
+        const QRect pixels = inStrip(order);
+        int drawn = 0;
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                drawn += painted.pixelColor(x, y) != background;
+        EXPECT_GT(drawn, 0) << order;
+    }
+    EXPECT_GT(iconsSeen, 10);
+
+    scrollTo(0);
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(middle));
 }
 
 } // namespace

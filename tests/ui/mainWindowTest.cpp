@@ -436,22 +436,24 @@ TEST_F(MainWindowTest, ScrollsANewElementIntoView) {
 
 // Every image stands within the strip, left of the next one, and is drawn where it is said to
 // stand: at its own size while the icons fit, shrunk to a share of the strip when they do not,
-// and a pixel wide, side by side, when there are more icons than pixels.
+// and 8 pixels wide, side by side, on a strip as wide as they need at that (its minimum width)
+// when they do not fit at 8 pixels.
 TEST(CavitySchematicTest, EveryImageStandsWithinTheStripInOrder) {
     const struct {
         int icons;
         int width;
         double imageWidth; // of each image
-    } cases[] = {{3, 380, 40}, {45, 380, 8}, {300, 100, 1}};
+    } cases[] = {{3, 380, 40}, {45, 380, 8}, {300, 100, 8}};
     const std::string types[] = {"Flat Mirror", "Distance", "Thin Lens", "Brewster Crystal"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.icons);
         cavity model;
         CavityRows document(model);
         CavitySchematic schematic(document);
-        schematic.resize(c.width, 60);
         for (int i = 0; i < c.icons; ++i)
             document.insertRow(i, newCavityRow(types[i % 4]));
+        const int width = std::max(c.width, schematic.minimumSizeHint().width());
+        schematic.resize(width, 60);
         const QImage painted = schematic.grab().toImage();
         const QColor background = painted.pixelColor(0, 0);
         double left = -1;
@@ -461,8 +463,6 @@ TEST(CavitySchematicTest, EveryImageStandsWithinTheStripInOrder) {
             EXPECT_GT(image.left(), left) << i;
             EXPECT_EQ(image.width(), c.imageWidth) << i;
             left = image.left();
-            if (c.icons > c.width)
-                continue; // several icons share a pixel column, which shows the first
             const QRect pixels = image.toRect();
             int drawn = 0;
             for (int x = pixels.left(); x <= pixels.right(); ++x)
@@ -472,7 +472,7 @@ TEST(CavitySchematicTest, EveryImageStandsWithinTheStripInOrder) {
         }
         // The row of icons stands in the middle of the strip.
         const double spareLeft = schematic.imageRect(0).left();
-        const double spareRight = c.width - schematic.imageRect(c.icons - 1).right();
+        const double spareRight = width - schematic.imageRect(c.icons - 1).right();
         EXPECT_LE(std::abs(spareLeft - spareRight), 1.0);
     }
 }

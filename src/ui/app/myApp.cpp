@@ -7,6 +7,7 @@
 #include "ui/common/resourcePath.h"
 #include "ui/editor/cavityCommands.h"
 #include "ui/editor/cavityEditor.h"
+#include "ui/editor/cavitySchematic.h"
 #include "ui/editor/elementWidget.h"
 #include "ui/map/mapController.h"
 #include "ui/map/mapPage.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QUndoStack>
@@ -225,6 +227,10 @@ void MyApp::cavity_editor_setup() {
                                     *scroll_cavityIconsArea, *validatorFloat, this);
     elementListLayout = cavityEditor->listLayout();
     cavitySchematic = cavityEditor->schematic();
+    connect(scrollArea_elements->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &MyApp::showRowsInSchematic);
+    connect(scrollArea_cavityIcons->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            &MyApp::showRowsInSchematic);
     connect(cavityEditor, &CavityEditor::calculateRequested, button_calcCavity, &QPushButton::click);
     connect(cavityEditor, &CavityEditor::elementListChanged, this, &MyApp::elementListChanged);
     connect(&document, &CavityRows::entryTextChanged, this, &MyApp::cavityEdited);
@@ -234,6 +240,21 @@ void MyApp::cavity_editor_setup() {
         StatusBar::showWavelength(wlLabel, cavity.wl_mm);
         cavityEdited();
     });
+}
+
+// A schematic wider than its strip scrolls with the list: the icon of the row in the middle of
+// the list's screen stands in the middle of the strip.
+void MyApp::showRowsInSchematic() {
+    const int rowHeight = cavityEditor->rowHeight();
+    if (rowHeight <= 0 || document.count() == 0)
+        return;
+    const int middle =
+        (scrollArea_elements->verticalScrollBar()->value() + scrollArea_elements->viewport()->height() / 2) /
+        rowHeight;
+    const QRectF icon = cavitySchematic->imageRect(std::clamp(middle, 0, document.count() - 1));
+    const QPoint centre = cavitySchematic->mapTo(scroll_cavityIconsArea, icon.center().toPoint());
+    scrollArea_cavityIcons->ensureVisible(centre.x(), centre.y(),
+                                          scrollArea_cavityIcons->viewport()->width() / 2, 0);
 }
 
 void MyApp::elementListChanged() {

@@ -274,6 +274,7 @@ private:
     void edit_setup();
     // The element lists of the sweeps, the designer tab and the window title, after rows were added.
     void elementListChanged();
+    void showRowsInSchematic();
     std::optional<double> askCustomEntry(char entry);
     // Makes the designer page's controller and connects what it reports.
     void designer_setup();

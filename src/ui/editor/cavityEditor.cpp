@@ -48,7 +48,7 @@ CavityEditor::CavityEditor(CavityRows& document, QUndoStack& undoStack, QScrollA
     boxLayout(schematicArea_, QBoxLayout::LeftToRight)->addWidget(schematic_);
 
     // A new element at the end of the list: once the scroll area has grown, it scrolls to its end
-    // to show it. The schematic never scrolls: its icons shrink to fit.
+    // to show it.
     // The rows in view follow the list's scrolling and the viewport's height (which changes the
     // range where the rows do not all fit).
     QScrollBar* bar = scrollArea_.verticalScrollBar();

@@ -3,6 +3,7 @@
 #include "ui/common/loadIcons.h"
 
 #include <QHelpEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -16,6 +17,9 @@ namespace {
 
 // The width and height an icon takes at least, whatever its image.
 constexpr int naturalSize = 40;
+// The narrowest an icon gets; a cavity too long for the strip at this width makes the strip
+// wider than its room, and it scrolls.
+constexpr int narrowestIcon = 8;
 
 QSizeF logicalSize(const QPixmap& image) {
     return QSizeF(image.size()) / image.devicePixelRatioF();
@@ -25,28 +29,26 @@ QSizeF logicalSize(const QPixmap& image) {
 
 CavitySchematic::CavitySchematic(const CavityRows& document, QWidget* parent)
     : QWidget(parent), m_document(document) {
+    const auto follow = [this] {
+        updateGeometry();
+        update();
+    };
     for (const auto changed : {&CavityRows::rowsArranged, &CavityRows::cleared})
-        connect(&document, changed, this, qOverload<>(&QWidget::update));
-    connect(&document, &CavityRows::rowsInserted, this, qOverload<>(&QWidget::update));
-    connect(&document, &CavityRows::rowRemoved, this, qOverload<>(&QWidget::update));
+        connect(&document, changed, this, follow);
+    connect(&document, &CavityRows::rowsInserted, this, follow);
+    connect(&document, &CavityRows::rowRemoved, this, follow);
 }
 
 CavitySchematic::~CavitySchematic() = default;
 
 // Each icon is as wide as its image, and at least naturalSize; where the icons do not all fit,
-// each gets at most an equal share of the width. The row of icons stands in the middle. With
-// more icons than pixels, each is a pixel wide, and they are spread evenly over the strip.
+// each gets at most an equal share of the width, and at least narrowestIcon. The row of icons
+// stands in the middle.
 std::vector<CavitySchematic::Place> CavitySchematic::places() const {
     const int available = width();
-    const int share = available / std::max(count(), 1);
+    const int share = std::max(available / std::max(count(), 1), narrowestIcon);
     std::vector<Place> shown;
     shown.reserve(static_cast<std::size_t>(count()));
-    if (share == 0) {
-        const double step = count() > 1 ? (available - 1.0) / (count() - 1) : 0.0;
-        for (int i = 0; i < count(); ++i)
-            shown.push_back({i * step, 1.0, 1});
-        return shown;
-    }
     int total = 0;
     for (int i = 0; i < count(); ++i) {
         const int imageWidth = static_cast<int>(logicalSize(elementPixmap(elementType(i))).width());
@@ -55,7 +57,7 @@ std::vector<CavitySchematic::Place> CavitySchematic::places() const {
         total += cell;
     }
     for (Place& place : shown)
-        place.left += (available - total) / 2;
+        place.left += std::max(0, (available - total) / 2);
     return shown;
 }
 
@@ -71,7 +73,8 @@ QPixmap CavitySchematic::imageOf(const std::string& type, int width) const {
     QPixmap image = elementPixmap(type);
     if (!image.isNull() && width < logicalSize(image).width()) {
         const double ratio = image.devicePixelRatioF();
-        image = image.scaledToWidth(static_cast<int>(std::lround(width * ratio)), Qt::SmoothTransformation);
+        image = image.scaled(static_cast<int>(std::lround(width * ratio)), image.height(),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         image.setDevicePixelRatio(ratio);
     }
     m_scaledImages.emplace(key, image);
@@ -126,20 +129,17 @@ bool CavitySchematic::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void CavitySchematic::paintEvent(QPaintEvent*) {
+// Only the icons in the part to paint: a long cavity's strip is far wider than its room.
+void CavitySchematic::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    const QRect exposed = event->rect();
     const std::vector<Place> shown = places();
-    // Of several icons within one pixel column, the first is drawn.
-    double drawnUpTo = -1;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (std::floor(shown[i].left) <= drawnUpTo)
+        if (shown[i].left + shown[i].width < exposed.left() || shown[i].left > exposed.right())
             continue;
         const QPixmap image = imageOf(elementType(static_cast<int>(i)), shown[i].imageWidth);
-        if (image.isNull())
-            continue;
-        const QRectF place = imageRect(shown[i], image);
-        painter.drawPixmap(place.topLeft(), image);
-        drawnUpTo = std::floor(shown[i].left);
+        if (!image.isNull())
+            painter.drawPixmap(imageRect(shown[i], image).topLeft(), image);
     }
 }
 
@@ -147,9 +147,9 @@ QSize CavitySchematic::sizeHint() const {
     return QSize(naturalSize * std::max(count(), 1), naturalSize);
 }
 
-// The strip never grows for its icons: they shrink to fit it.
+// The icons shrink to fit the strip, as far as narrowestIcon.
 QSize CavitySchematic::minimumSizeHint() const {
-    return QSize(0, naturalSize);
+    return QSize(narrowestIcon * count(), naturalSize);
 }
 
 } // namespace orlenz

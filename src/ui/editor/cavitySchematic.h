@@ -2,8 +2,9 @@
 // The cavity schematic: a strip that shows the image of every element of the cavity document in
 // cavity order, from the first end mirror to the last, following the document's changes. One widget paints
 // them all, so a cavity of ten thousand elements costs one widget, not ten thousand. The images keep their
-// own size while they fit the strip; where they do not, they shrink, to a pixel's width if need be, so that
-// the whole cavity shows.
+// own size while they fit the strip; where they do not, they narrow at their own height, to 8 pixels at
+// the least, where each is still told from the others. A longer cavity makes the widget wider than the
+// strip's room (its minimum size), and the strip scrolls.
 
 #include "document/cavityRows.h"
 
@@ -47,7 +48,8 @@ private:
         int imageWidth = 0;
     };
     std::vector<Place> places() const;
-    // The image of `type` at most `width` wide (scaled down, never up); kept until the strip's
+    // The image of `type` at most `width` wide, narrowed at its own height (never widened), so
+    // that a narrow icon still stands on the beam as its element does; kept until the strip's
     // width changes.
     QPixmap imageOf(const std::string& type, int width) const;
     QRectF imageRect(const Place& place, const QPixmap& image) const;
