@@ -105,12 +105,25 @@ CavityDocumentResult unopenable(const QString& fileName, const std::string& reas
             {}};
 }
 
-const char* unreadableVerdict(const QByteArray& bytes, bool endsEarly) {
+std::string unreadableVerdict(const QByteArray& bytes, bool endsEarly, bool tooLarge) {
     if (bytes.isEmpty())
         return "is empty";
+    if (tooLarge)
+        return "is too large to open: reading it would take more than " +
+               std::to_string(maxReadAllocation >> 20) + " MiB";
     if (endsEarly)
         return "ends too early: the file is incomplete";
     return "is not an Orlenz cavity file";
+}
+
+// The refusal of what a reader refused: "Error: "a.oz" is too large: 30000 elements, at most
+// 20000." for a cavity of too many elements, a verdict and the reader's detail otherwise.
+template <typename ReadResult>
+CavityDocumentResult readRefusal(const QByteArray& bytes, const QString& fileName, const ReadResult& read) {
+    if (read.elements > 0)
+        return {
+            std::nullopt, "Error: " + quotedText(fileName.toStdString()) + " is " + read.problem + ".", {}};
+    return refusal(fileName, unreadableVerdict(bytes, read.endsEarly, read.tooLarge), read.problem);
 }
 
 } // namespace
@@ -172,11 +185,11 @@ CavityDocumentResult readCavityDocument(const QByteArray& bytes, const QString& 
     if (!bytes.isEmpty() && std::uint8_t(bytes[0]) == opcode::PROTO) {
         CavityFileResult read = readCavityFile(bytes);
         return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}, {}}
-                             : refusal(fileName, unreadableVerdict(bytes, read.endsEarly), read.problem);
+                             : readRefusal(bytes, fileName, read);
     }
     CavityJsonResult read = readCavityJson(bytes);
     return read.snapshot ? CavityDocumentResult{std::move(read.snapshot), {}, {}}
-                         : refusal(fileName, unreadableVerdict(bytes, read.endsEarly), read.problem);
+                         : readRefusal(bytes, fileName, read);
 }
 
 CavityDocumentResult loadCavityDocument(const QByteArray& bytes, const QString& fileName) {

@@ -26,6 +26,9 @@ struct StreamRecord {
     // key, so that a long key the stream refers back to again and again is compared only once.
     std::map<std::string_view, std::size_t> placeOfKey;
     std::unordered_map<Text, std::size_t> placeOfKeyObject;
+    // Whether the record was appended to a list yet: a record appended again is the same element
+    // once more, whose cost shows when the records are copied out (finish).
+    bool listed = false;
 };
 using RecordRef = std::shared_ptr<StreamRecord>;
 
@@ -39,7 +42,7 @@ using Value = std::variant<bool, std::int32_t, double, Text, RecordRef, ListRef>
 // What the reader charges for one value, one record member and one memo or mark entry, on top of
 // the texts' own bytes: generous estimates of what the containers allocate for them.
 constexpr std::size_t valueCost = 64;
-constexpr std::size_t memberCost = 160;
+constexpr std::size_t memberCost = readMemberCost;
 
 std::string hexByte(std::uint8_t byte) {
     char buffer[8];
@@ -86,14 +89,19 @@ public:
                 return refused("the data ends before STOP");
             }
             if (!step(std::uint8_t(bytes_[pos_++])))
-                return refused(problem_);
+                return tooManyRecords_ ? tooMany(recordsMade_ + recordsAhead()) : refused(problem_);
         }
         return finish();
     }
 
 private:
     CavityFileResult refused(const std::string& problem) const {
-        return {std::nullopt, problem + " (offset " + std::to_string(opcodeOffset_) + ")", endsEarly_};
+        return {std::nullopt, problem + " (offset " + std::to_string(opcodeOffset_) + ")", endsEarly_,
+                allocationFailed_, 0};
+    }
+
+    static CavityFileResult tooMany(std::size_t records) {
+        return {std::nullopt, tooManyElements(records), false, false, records};
     }
 
     bool fail(std::string problem) {
@@ -108,8 +116,10 @@ private:
     }
 
     bool charge(std::size_t bytes) {
-        if (bytes > allocationLimit_ - allocated_)
+        if (bytes > allocationLimit_ - allocated_) {
+            allocationFailed_ = true;
             return fail("the data needs more memory than a cavity file may use");
+        }
         allocated_ += bytes;
         return true;
     }
@@ -164,6 +174,7 @@ private:
         case opcode::EMPTY_LIST:
             return charge(sizeof(StreamList)) && push(std::make_shared<StreamList>());
         case opcode::EMPTY_DICT:
+            ++recordsMade_;
             return charge(sizeof(StreamRecord)) && push(std::make_shared<StreamRecord>());
         case opcode::MARK:
             marks_.push_back(stack_.size());
@@ -296,6 +307,14 @@ private:
             const RecordRef* record = std::get_if<RecordRef>(&stack_[i]);
             if (!record)
                 return fail("a list item is not a record");
+            if (!(*record)->listed) {
+                if (recordsListed_ == maxDocumentElements) {
+                    tooManyRecords_ = true;
+                    return fail(tooManyElements(maxDocumentElements + 1));
+                }
+                (*record)->listed = true;
+                ++recordsListed_;
+            }
             if (!charge(sizeof(RecordRef)))
                 return false;
             list->records.push_back(*record);
@@ -357,7 +376,67 @@ private:
                 record.members.emplace_back(*key, savedValueOf(value));
             }
         }
-        return {std::move(snapshot), {}};
+        if (snapshot.size() > maxDocumentElements)
+            return tooMany(snapshot.size());
+        return {std::move(snapshot), {}, false, false, 0};
+    }
+
+    // The records the rest of the stream makes (its EMPTY_DICT opcodes), found by stepping over
+    // the opcodes without executing them; the count ends at STOP, an unknown opcode or the end.
+    std::size_t recordsAhead() const {
+        std::size_t count = 0;
+        std::size_t at = pos_;
+        const auto lengthAt = [this](std::size_t offset, std::size_t bytes) {
+            std::uint64_t value = 0;
+            for (std::size_t i = 0; i < bytes && offset + i < bytes_.size(); ++i)
+                value |= std::uint64_t(std::uint8_t(bytes_[offset + i])) << (8 * i);
+            return value;
+        };
+        while (at < bytes_.size()) {
+            const std::uint8_t op = std::uint8_t(bytes_[at++]);
+            switch (op) {
+            case opcode::EMPTY_DICT:
+                ++count;
+                break;
+            case opcode::EMPTY_LIST:
+            case opcode::MARK:
+            case opcode::NEWFALSE:
+            case opcode::NEWTRUE:
+            case opcode::MEMOIZE:
+            case opcode::APPEND:
+            case opcode::APPENDS:
+            case opcode::SETITEM:
+            case opcode::SETITEMS:
+                break;
+            case opcode::PROTO:
+            case opcode::BININT1:
+            case opcode::BINPUT:
+            case opcode::BINGET:
+                at += 1;
+                break;
+            case opcode::BININT2:
+                at += 2;
+                break;
+            case opcode::BININT:
+            case opcode::LONG_BINPUT:
+            case opcode::LONG_BINGET:
+                at += 4;
+                break;
+            case opcode::BINFLOAT:
+            case opcode::FRAME:
+                at += 8;
+                break;
+            case opcode::SHORT_BINUNICODE:
+                at += 1 + lengthAt(at, 1);
+                break;
+            case opcode::BINUNICODE:
+                at += 4 + lengthAt(at, 4);
+                break;
+            default: // STOP, or a byte that is no opcode
+                return count;
+            }
+        }
+        return count;
     }
 
     std::string_view bytes_;
@@ -368,6 +447,10 @@ private:
     bool endsEarly_ = false;
     std::size_t allocationLimit_;
     std::size_t allocated_ = 0;
+    bool allocationFailed_ = false;
+    bool tooManyRecords_ = false;
+    std::size_t recordsMade_ = 0;
+    std::size_t recordsListed_ = 0;
 
     std::vector<Value> stack_;
     std::vector<std::size_t> marks_;

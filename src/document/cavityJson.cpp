@@ -47,13 +47,16 @@ std::optional<unsigned> hexDigit(char c) {
 // A reader for exactly the JSON form: an array of flat objects.
 class CavityJsonReader {
 public:
-    explicit CavityJsonReader(std::string_view text) : text_(text) {}
+    CavityJsonReader(std::string_view text, std::size_t allocationLimit)
+        : text_(text), allocationLimit_(allocationLimit) {}
 
     CavityJsonResult read() {
         CavitySnapshot snapshot;
         if (!readSnapshot(snapshot))
-            return {std::nullopt, whereFailed() + problem_, pos_ >= text_.size()};
-        return {std::move(snapshot), {}};
+            return {std::nullopt, whereFailed() + problem_, pos_ >= text_.size(), allocationFailed_, 0};
+        if (records_ > maxDocumentElements)
+            return {std::nullopt, tooManyElements(records_), false, false, records_};
+        return {std::move(snapshot), {}, false, false, 0};
     }
 
 private:
@@ -105,6 +108,17 @@ private:
         return std::nullopt;
     }
 
+    bool charge(std::size_t bytes) {
+        if (bytes > allocationLimit_ - allocated_) {
+            allocationFailed_ = true;
+            return fail("the data needs more memory than a cavity file may use");
+        }
+        allocated_ += bytes;
+        return true;
+    }
+
+    // The records up to the budget are kept; those beyond it are read into one record in turn,
+    // only to be counted, and give back what they were charged.
     bool readSnapshot(CavitySnapshot& snapshot) {
         if (!expect('['))
             return false;
@@ -112,9 +126,19 @@ private:
         if (peek() == ']') {
             ++pos_;
         } else {
+            SavedElement counted;
             for (;;) {
-                if (!readRecord(snapshot.emplace_back()))
+                ++records_;
+                const bool kept = records_ <= maxDocumentElements;
+                if (kept && !charge(sizeof(SavedElement)))
                     return false;
+                SavedElement& record = kept ? snapshot.emplace_back() : counted;
+                record.members.clear();
+                const std::size_t allocatedBefore = allocated_;
+                if (!readRecord(record))
+                    return false;
+                if (!kept)
+                    allocated_ = allocatedBefore;
                 const std::optional<bool> more = nextItem(']');
                 if (!more)
                     return false;
@@ -142,6 +166,9 @@ private:
             std::string key;
             SavedValue value;
             if (!readString(key) || !expect(':') || !readValue(value))
+                return false;
+            const auto* text = std::get_if<std::string>(&value);
+            if (!charge(readMemberCost + key.size() + (text ? text->size() : 0)))
                 return false;
             const auto [place, added] = positions.emplace(key, record.members.size());
             if (added)
@@ -350,14 +377,19 @@ private:
     }
 
     std::string_view text_;
+    std::size_t allocationLimit_;
+    std::size_t allocated_ = 0;
+    bool allocationFailed_ = false;
+    std::size_t records_ = 0;
     std::size_t pos_ = 0;
     std::string problem_;
 };
 
 } // namespace
 
-CavityJsonResult readCavityJson(const QByteArray& text) {
-    return CavityJsonReader(std::string_view(text.constData(), std::size_t(text.size()))).read();
+CavityJsonResult readCavityJson(const QByteArray& text, std::size_t allocationLimit) {
+    return CavityJsonReader(std::string_view(text.constData(), std::size_t(text.size())), allocationLimit)
+        .read();
 }
 
 } // namespace orlenz

@@ -11,6 +11,7 @@
 // Infinity, -Infinity and NaN, as Python's json module does, and read back (a NaN's sign and
 // payload are not kept). Texts are escaped to pure ASCII.
 
+#include "document/documentBudget.h"
 #include "document/snapshot.h"
 
 #include <QByteArray>
@@ -24,13 +25,18 @@ QByteArray cavityJsonText(const CavitySnapshot& snapshot);
 
 struct CavityJsonResult {
     std::optional<CavitySnapshot> snapshot;
-    std::string problem;    // when refused, e.g. "line 3, column 7: expected ','"
-    bool endsEarly = false; // refused at the end of the text, where more was due
+    std::string problem;      // when refused, e.g. "line 3, column 7: expected ','"
+    bool endsEarly = false;   // refused at the end of the text, where more was due
+    bool tooLarge = false;    // refused because reading it would take more memory than allowed
+    std::size_t elements = 0; // refused for holding more records than allowed: how many it holds
 };
 
 // Reads the JSON form: an array of objects whose values are texts, numbers, true or false.
 // Anything else (null, nested arrays or objects, bad syntax, invalid UTF-8, a whole number out of
 // 32-bit range, text after the array) is refused. A later value for a key replaces the earlier one.
-CavityJsonResult readCavityJson(const QByteArray& text);
+// So is a text of more than maxDocumentElements records (`elements` is then their number, counted
+// without keeping them, and the problem tooManyElements of it), and one whose records would take
+// more than `allocationLimit`, counted as the file reader counts (tooLarge).
+CavityJsonResult readCavityJson(const QByteArray& text, std::size_t allocationLimit = maxReadAllocation);
 
 } // namespace orlenz

@@ -1,6 +1,7 @@
 #include "document/matchingStore.h"
 
 #include "common/quotedText.h"
+#include "document/documentBudget.h"
 #include "optics/elementFeatures.h"
 
 #include <QJsonArray>
@@ -192,7 +193,33 @@ std::string matchingSetupText(const MatchingSetup& setup, const std::string& ori
     return QJsonDocument(merged).toJson(QJsonDocument::Compact).toStdString();
 }
 
+namespace {
+// Why a setup's text is beyond the document budget, if it is: checked before anything is made of it.
+std::optional<std::string> overBudget(const std::string& text) {
+    if (text.size() > maxSetupTextSize)
+        return "the mode-matching setup is too large: " + std::to_string(text.size()) + " bytes, at most " +
+               std::to_string(maxSetupTextSize);
+    return std::nullopt;
+}
+
+// Why the setup's lists are beyond the document budget, if they are.
+std::optional<std::string> overBudget(const QJsonObject& json) {
+    const std::size_t chain = std::size_t(json.value(QLatin1String("chain")).toArray().size());
+    if (chain > maxDocumentElements)
+        return "the mode-matching setup's chain is " + tooManyElements(chain);
+    std::size_t focalLengths = 0;
+    for (const QJsonValue slot : json.value(QLatin1String("lenses")).toArray())
+        focalLengths += std::size_t(slot.toObject().value(QLatin1String("f")).toArray().size());
+    if (focalLengths > maxDocumentElements)
+        return "the mode-matching setup's lenses are too many: " + std::to_string(focalLengths) +
+               " focal lengths, at most " + std::to_string(maxDocumentElements);
+    return std::nullopt;
+}
+} // namespace
+
 MatchingSetupResult readMatchingSetup(const std::string& text) {
+    if (std::optional<std::string> tooLarge = overBudget(text))
+        return {std::nullopt, std::move(*tooLarge), {}};
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
     if (document.isNull())
@@ -201,6 +228,8 @@ MatchingSetupResult readMatchingSetup(const std::string& text) {
     if (!document.isObject())
         return {std::nullopt, "the mode-matching setup is not a JSON object", {}};
     const QJsonObject json = document.object();
+    if (std::optional<std::string> tooLarge = overBudget(json))
+        return {std::nullopt, std::move(*tooLarge), {}};
 
     SetupReader reader;
     MatchingSetup setup;

@@ -33,7 +33,8 @@ struct MatchingSetupResult {
     std::string text;    // the text read, when matchingSetupOf found one
 };
 // Reads a setup's text. Members it does not know are ignored; a missing member keeps its default.
-// An "end" other than "first" or "last" (letter case counts) is refused.
+// An "end" other than "first" or "last" (letter case counts) is refused, and so is a setup beyond
+// the document budget (documentBudget.h), before anything is made of it.
 MatchingSetupResult readMatchingSetup(const std::string& text);
 
 // The setup a snapshot holds: the first record with the key and a text under it. No setup and

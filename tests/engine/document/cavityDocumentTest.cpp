@@ -1,6 +1,7 @@
 #include "document/cavityDocument.h"
 #include "document/cavityFile.h"
 #include "document/cavityJson.h"
+#include "document/documentBudget.h"
 
 #include "common/numberText.h"
 #include "documentTestSupport.h"
@@ -17,6 +18,7 @@
 namespace orlenz {
 namespace {
 
+using test::bytesFromHex;
 using test::cavityFixture;
 using test::sampleSnapshot;
 
@@ -116,6 +118,40 @@ TEST(LoadCavityDocumentFile, RefusesAFileTooLargeToBeACavity) {
     for (const auto& read : {loadCavityDocumentFile, readCavityDocumentFile})
         EXPECT_EQ(read(path).message,
                   "Error: could not open \"huge.oz\": it is too large to be a cavity (more than 256 MiB).");
+}
+
+// A cavity of more elements than the program takes is refused in either form with their number,
+// counted to the end of the file; one of as many as it takes is read.
+TEST(LoadCavityDocument, RefusesMoreElementsThanTheBudgetSayingHowMany) {
+    const CavitySnapshot largest = sampleSnapshot(int(maxDocumentElements));
+    const CavitySnapshot larger = sampleSnapshot(int(maxDocumentElements) + 5000);
+    for (const auto& bytesOf : {cavityFileBytes, cavityJsonText}) {
+        const CavityDocumentResult read = loadCavityDocument(bytesOf(largest), "largest");
+        ASSERT_TRUE(read.snapshot) << read.message;
+        EXPECT_EQ(read.snapshot->size(), maxDocumentElements);
+        EXPECT_EQ(loadCavityDocument(bytesOf(larger), "long.oz").message,
+                  "Error: \"long.oz\" is too large: 25000 elements, at most 20000.");
+    }
+}
+
+// A small file can describe much: 300 records that each refer to one text of 1 MiB would take
+// 300 MiB once read. It is refused as too large, not as something else.
+TEST(LoadCavityDocument, AValidFileThatWouldTakeTooMuchMemoryIsCalledTooLarge) {
+    const QByteArray note = bytesFromHex("58 04 00 00 00 6e 6f 74 65");
+    const QByteArray text(1 << 20, 'x');
+    QByteArray stream = bytesFromHex("80 03 5d 28 7d 28") + note + bytesFromHex("58 00 00 10 00") + text +
+                        bytesFromHex("71 01 75");
+    for (int i = 1; i < 300; ++i)
+        stream += bytesFromHex("7d 28") + note + bytesFromHex("68 01 75");
+    stream += bytesFromHex("65 2e");
+    EXPECT_EQ(readCavityFile(stream, std::size_t(400) << 20).snapshot->size(), 300u);
+    const std::string message = loadCavityDocument(stream, "notes.oz").message;
+    EXPECT_EQ(
+        message.rfind("Error: \"notes.oz\" is too large to open: reading it would take more than 256 MiB. "
+                      "Detail: the data needs more memory than a cavity file may use",
+                      0),
+        0u)
+        << message;
 }
 
 struct RecordsCase {

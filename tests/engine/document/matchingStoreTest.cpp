@@ -8,6 +8,7 @@
 #include "document/cavityDocument.h"
 #include "document/cavityFile.h"
 #include "document/cavityJson.h"
+#include "document/documentBudget.h"
 #include "document/matchingStore.h"
 
 #include <QJsonArray>
@@ -217,6 +218,26 @@ TEST(MatchingStore, ASetupOfAnotherRecordStaysAsItIs) {
         ASSERT_TRUE(rewritten[1].find(matchingKey));
         EXPECT_EQ(std::get<std::string>(*rewritten[1].find(matchingKey)), second);
     }
+}
+
+// A setup beyond the document budget is refused before it is built, saying by how much.
+TEST(MatchingStore, ASetupBeyondTheBudgetIsRefusedSayingHowLarge) {
+    std::string chain = "{\"chain\": [";
+    for (std::size_t k = 0; k <= maxDocumentElements; ++k)
+        chain +=
+            std::string(k ? "," : "") + "{\"type\": \"Distance\", \"entry1_val\": 1.0, \"entry2_val\": 1.0}";
+    chain += "]}";
+    std::string lenses = "{\"lenses\": [{\"f\": [1.0";
+    for (std::size_t k = 0; k < maxDocumentElements; ++k)
+        lenses += ",1.0";
+    lenses += "]}]}";
+    const std::string huge = "{\"pad\": \"" + std::string(maxSetupTextSize, ' ') + "\"}";
+    EXPECT_EQ(readMatchingSetup(chain).problem,
+              "the mode-matching setup's chain is too large: 20001 elements, at most 20000");
+    EXPECT_EQ(readMatchingSetup(lenses).problem,
+              "the mode-matching setup's lenses are too many: 20001 focal lengths, at most 20000");
+    EXPECT_EQ(readMatchingSetup(huge).problem,
+              "the mode-matching setup is too large: 4194315 bytes, at most 4194304");
 }
 
 TEST(MatchingStore, MissingMembersKeepTheirDefaults) {
