@@ -37,6 +37,8 @@ struct ConditionOption {
     double start = 0.0;
     double end = 0.0;
     std::optional<int> element;
+    // A "Waist" written without a radius keeps the meaning it had before the choice existed.
+    RadiusKind radius = RadiusKind::Reduced;
 };
 
 std::vector<std::string> splitFields(const std::string& text) {
@@ -70,10 +72,14 @@ bool isConditionName(const std::string& name) {
     return false;
 }
 
-// NAME:START:END, or NAME:START:END:ELEMENT for the conditions on an element. Names hold blanks
-// and parentheses, so the fields are taken from the right.
+// NAME:START:END, or NAME:START:END:ELEMENT for the conditions on an element, a "Waist" followed
+// by :physical or :reduced where it says which radius it measures inside a Brewster element.
+// Names hold blanks and parentheses, so the fields are taken from the right.
 std::optional<ConditionOption> parseCondition(const std::string& text) {
-    const std::vector<std::string> fields = splitFields(text);
+    std::vector<std::string> fields = splitFields(text);
+    const std::optional<RadiusKind> radius = radiusKindNamed(fields.back());
+    if (radius)
+        fields.pop_back();
     for (const std::size_t tail : {std::size_t{2}, std::size_t{3}}) {
         if (fields.size() <= tail)
             continue;
@@ -87,7 +93,10 @@ std::optional<ConditionOption> parseCondition(const std::string& text) {
         const auto end = toDouble(fields[first + 1]);
         if (!start || !end)
             return std::nullopt;
+        if (radius && name != ConditionName::Waist)
+            return std::nullopt;
         ConditionOption condition{name, *start, *end, std::nullopt};
+        condition.radius = radius.value_or(condition.radius);
         if (tail == 3) {
             condition.element = toInt(fields[first + 2]);
             if (!condition.element)
@@ -121,7 +130,7 @@ std::optional<DesignOptions> parseOptions(const Arguments& arguments, int& statu
         if (!condition) {
             status =
                 usageError("--condition takes NAME:START:END, or NAME:START:END:ELEMENT for \"w(element)\" "
-                           "and \"Waist\", not \"" +
+                           "and \"Waist\", a \"Waist\" optionally followed by :physical or :reduced, not \"" +
                            text + "\"");
             return std::nullopt;
         }
@@ -185,7 +194,7 @@ std::optional<DesignRequest> designRequest(const cavity& model, const DesignOpti
                 return std::nullopt;
             }
         }
-        request.conditions.push_back({option.name, option.start, option.end, option.element});
+        request.conditions.push_back({option.name, option.start, option.end, option.element, option.radius});
     }
     request.wl_mm = model.wl_mm;
     request.keep = KeepRule::EveryAnswer;

@@ -561,8 +561,9 @@ std::optional<ConditionAnswer> CombinationWalker::waistAlong(const PlannedCondit
     const ElementOptics& optics = state_[static_cast<std::size_t>(condition.element)]->optics;
     std::array<double, 2> waists{};
     for (int p = 0; p < 2; ++p)
-        waists[p] = toMicrometres(
-            sampledWaist(start[p], optics.pathLength, optics.refr_index, plan_.wl, optics.radiusDivisor[p]));
+        waists[p] =
+            toMicrometres(sampledWaist(start[p], optics.pathLength, optics.refr_index, plan_.wl,
+                                       radiusDivisor(optics, static_cast<Plane>(p), condition.radius)));
     return pairInRange(waists, condition.start, condition.end);
 }
 

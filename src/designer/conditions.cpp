@@ -19,6 +19,23 @@ bool conditionNeedsElement(const std::string& conditionName) {
     return conditionName == ConditionName::WElement || conditionName == ConditionName::Waist;
 }
 
+bool radiusKindMatters(const std::string& conditionName, const std::string& elementType) {
+    return conditionName == ConditionName::Waist && hasReducedBeam(elementType);
+}
+
+const std::string& radiusKindName(RadiusKind kind) {
+    static const std::string physical = "physical";
+    static const std::string reduced = "reduced";
+    return kind == RadiusKind::Physical ? physical : reduced;
+}
+
+std::optional<RadiusKind> radiusKindNamed(const std::string& name) {
+    for (const RadiusKind kind : {RadiusKind::Physical, RadiusKind::Reduced})
+        if (name == radiusKindName(kind))
+            return kind;
+    return std::nullopt;
+}
+
 bool ConditionAnswer::operator==(const ConditionAnswer& other) const {
     return values == other.values && isTotal == other.isTotal;
 }
@@ -70,14 +87,17 @@ std::optional<ConditionAnswer> cond_w_element(const MatrixPair& cavityMatrix,
 std::optional<ConditionAnswer> cond_waist(const MatrixPair& cavityMatrix,
                                           const std::vector<ElementRecord>& elementList,
                                           int conditionAtNumber, double condStart, double condEnd,
-                                          double wavelength) {
+                                          double wavelength, RadiusKind radius) {
     const std::array<Complex, 2> q0 = eigenBeams(cavityMatrix);
     std::array<double, 2> waists{};
     for (int p = 0; p < 2; ++p) {
-        const BeamTrace trace = propagation(elementList, q0[p], wavelength, static_cast<Plane>(p));
-        if (conditionAtNumber < 0 || conditionAtNumber >= static_cast<int>(trace.w.size()))
+        const std::vector<ElementPassage> passages = traceElements(elementList, q0[p], static_cast<Plane>(p));
+        const ElementPassage* passage = lengthBearingPassage(passages, conditionAtNumber);
+        if (!passage)
             return std::nullopt;
-        waists[p] = toMicrometres(smallestRadius(trace.w[static_cast<std::size_t>(conditionAtNumber)]));
+        const PathBeam& path = *passage->path;
+        waists[p] = toMicrometres(smallestRadius(
+            sampledRadii(path.qStart, path.length, path.n, wavelength, radiusDivisor(path, radius))));
     }
     return pairInRange(waists, condStart, condEnd);
 }
@@ -91,10 +111,12 @@ std::optional<ConditionAnswer> cond_cavDistance(const std::vector<ElementRecord>
     return totalInRange(total, condStart, condEnd);
 }
 
-std::optional<ConditionAnswer>
-evalConditions(const MatrixPair& cavityMatrix, const std::vector<ElementRecord>& elementList,
-               const std::string& conditionName, std::optional<int> conditionAt,
-               std::optional<int> conditionAtNumber, double condStart, double condEnd, double wavelength) {
+std::optional<ConditionAnswer> evalConditions(const MatrixPair& cavityMatrix,
+                                              const std::vector<ElementRecord>& elementList,
+                                              const std::string& conditionName,
+                                              std::optional<int> conditionAt,
+                                              std::optional<int> conditionAtNumber, double condStart,
+                                              double condEnd, double wavelength, RadiusKind radius) {
     using namespace ConditionName;
     if (conditionName == W0)
         return cond_w0_size(cavityMatrix, condStart, condEnd, wavelength);
@@ -103,9 +125,9 @@ evalConditions(const MatrixPair& cavityMatrix, const std::vector<ElementRecord>&
                    ? cond_w_element(cavityMatrix, elementList, *conditionAt, condStart, condEnd, wavelength)
                    : std::nullopt;
     if (conditionName == Waist)
-        return conditionAtNumber
-                   ? cond_waist(cavityMatrix, elementList, *conditionAtNumber, condStart, condEnd, wavelength)
-                   : std::nullopt;
+        return conditionAtNumber ? cond_waist(cavityMatrix, elementList, *conditionAtNumber, condStart,
+                                              condEnd, wavelength, radius)
+                                 : std::nullopt;
     if (conditionName == CavLength)
         return cond_cavDistance(elementList, condStart, condEnd);
     if (conditionName == Stability)

@@ -26,6 +26,15 @@ const std::vector<std::string>& allConditions();
 // "w(element)" and "Waist" refer to an element; the others do not.
 bool conditionNeedsElement(const std::string& conditionName);
 
+// Whether a condition of `conditionName` on an element of `elementType` measures the beam inside
+// a Brewster element, where its physical and reduced radii differ: a "Waist" along a Brewster
+// plate or crystal.
+bool radiusKindMatters(const std::string& conditionName, const std::string& elementType);
+// "physical" and "reduced": a RadiusKind's name in condition titles, rows and the command line.
+const std::string& radiusKindName(RadiusKind kind);
+// The RadiusKind of that name; no value for another text.
+std::optional<RadiusKind> radiusKindNamed(const std::string& name);
+
 // What a condition answered: a pair (tangential, sagittal), or one total for "Cav. length".
 struct ConditionAnswer {
     std::array<double, 2> values{};
@@ -61,19 +70,22 @@ std::optional<ConditionAnswer> cond_w0_size(const MatrixPair& cavityMatrix, doub
 std::optional<ConditionAnswer> cond_w_element(const MatrixPair& cavityMatrix,
                                               const std::vector<ElementRecord>& elementList, int conditionAt,
                                               double condStart, double condEnd, double wavelength);
-// conditionAtNumber: the position of the element among the length-bearing elements.
+// conditionAtNumber: the position of the element among the length-bearing elements; radius: the
+// radius measured inside a Brewster element (see RadiusKind).
 std::optional<ConditionAnswer> cond_waist(const MatrixPair& cavityMatrix,
                                           const std::vector<ElementRecord>& elementList,
                                           int conditionAtNumber, double condStart, double condEnd,
-                                          double wavelength);
+                                          double wavelength, RadiusKind radius = RadiusKind::Reduced);
 std::optional<ConditionAnswer> cond_cavDistance(const std::vector<ElementRecord>& elementList,
                                                 double condStart, double condEnd);
 
 // Dispatches on conditionName; an unknown name, or a missing element for a condition that
-// needs one, gives no answer.
+// needs one, gives no answer. `radius` is the "Waist"'s (the beam "w(element)" measures arrives at
+// a thin element, outside every Brewster element, where both radii are the same).
 std::optional<ConditionAnswer>
 evalConditions(const MatrixPair& cavityMatrix, const std::vector<ElementRecord>& elementList,
                const std::string& conditionName, std::optional<int> conditionAt,
-               std::optional<int> conditionAtNumber, double condStart, double condEnd, double wavelength);
+               std::optional<int> conditionAtNumber, double condStart, double condEnd, double wavelength,
+               RadiusKind radius = RadiusKind::Reduced);
 
 } // namespace orlenz

@@ -52,6 +52,10 @@ struct DesignCondition {
     // The number of the element the row refers to ("w(element)", "Waist"); no value when the
     // row's element list is empty, and then the condition never answers.
     std::optional<int> element;
+    // The radius a "Waist" measures inside a Brewster element (see RadiusKind). The reduced one
+    // unless told: what a condition without the choice always measured. The designer's rows
+    // choose the physical one for a new condition.
+    RadiusKind radius = RadiusKind::Reduced;
 };
 
 // Which combinations a search keeps: those with at least one answer (the search's own rule),

@@ -10,7 +10,10 @@ std::string conditionTitle(const DesignCondition& condition, const std::vector<D
         *condition.element >= static_cast<int>(elements.size()))
         return condition.name;
     const DesignerElement& element = elements[static_cast<std::size_t>(*condition.element)];
-    return condition.name + " " + std::to_string(element.Order) + " " + element.Type;
+    const std::string title = condition.name + " " + std::to_string(element.Order) + " " + element.Type;
+    if (!radiusKindMatters(condition.name, element.Type))
+        return title;
+    return title + " (" + radiusKindName(condition.radius) + ")";
 }
 
 std::optional<std::string> nothingToSearch(const DesignRequest& request) {

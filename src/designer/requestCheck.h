@@ -9,8 +9,9 @@
 
 namespace orlenz {
 
-// The condition's name with the element it refers to ("Waist 4 Brewster Crystal"); the bare
-// name for a condition that refers to no element.
+// The condition's name with the element it refers to ("w(element) 2 Curved Mirror") and, where
+// the beam is measured inside a Brewster element, the radius measured ("Waist 4 Brewster Crystal
+// (physical)"); the bare name for a condition that refers to no element.
 std::string conditionTitle(const DesignCondition& condition, const std::vector<DesignerElement>& elements);
 
 // Why a search of `request` would find nothing before it starts, as the user's message: an

@@ -139,6 +139,7 @@ PlannedCondition planCondition(const DesignCondition& condition,
         if (!waist || isLengthBearing(elements[static_cast<std::size_t>(*condition.element)].Type)) {
             planned.kind = waist ? ConditionKind::Waist : ConditionKind::WElement;
             planned.element = *condition.element;
+            planned.radius = condition.radius;
         }
     }
     return planned;

@@ -62,8 +62,9 @@ struct PlannedCondition {
     ConditionKind kind = ConditionKind::Never;
     double start = 0.0;
     double end = 0.0;
-    int element = -1; // the element measured by "w(element)" and "Waist"
-    int slot = -1;    // where a row stores the answer's values (none for "Stability")
+    int element = -1;                        // the element measured by "w(element)" and "Waist"
+    RadiusKind radius = RadiusKind::Reduced; // the radius "Waist" measures
+    int slot = -1;                           // where a row stores the answer's values (none for "Stability")
 };
 
 struct PlannedElement {

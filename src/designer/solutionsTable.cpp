@@ -155,8 +155,8 @@ std::string SolutionsTable::columnName(int columnIndex) const {
     case TableColumn::Kind::Stability:
         return std::string("Stability ") + planeName(col.plane);
     case TableColumn::Kind::Answer: {
-        const std::string& name = solutions_.conditionNames[col.index];
-        return col.span == 2 ? name : name + " " + planeName(col.plane);
+        const std::string& title = conditionTitle(col.index);
+        return col.span == 2 ? title : title + " " + planeName(col.plane);
     }
     }
     return "";

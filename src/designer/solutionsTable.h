@@ -72,7 +72,7 @@ public:
     void sortByColumn(int column, bool ascending);
 
     // The name of a column in CSV and copied text: its header texts ("3 Distance", "Stability
-    // Tangential", "Waist Sagittal", "Cav. length" for a total).
+    // Tangential", "Waist 4 Brewster Crystal (physical) Sagittal", "Cav. length" for a total).
     std::string columnName(int column) const;
 
     // CSV: one column per value (a total takes one), named by its header texts; values written in

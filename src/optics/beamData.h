@@ -6,11 +6,10 @@
 // Units: lengths, positions and radii of curvature in mm, beam radii in mm, angles and phases in
 // rad, frequencies in Hz.
 //
-// Inside "Brewster Plate" and "Brewster Crystal" elements the plots show the tangential radius
-// divided by the element's index n (the equivalent beam, continuous across the faces). Both that
-// radius (w, w0) and the physical one (n times larger: wPhysical, w0Physical) are given there;
-// everywhere else the two are equal. Rayleigh ranges and divergences are those of the physical
-// beam.
+// Inside "Brewster Plate" and "Brewster Crystal" elements the plots show the reduced tangential
+// radius (the equivalent beam, continuous across the faces; see RadiusKind). Both that radius
+// (w, w0) and the physical one (wPhysical, w0Physical) are given there; everywhere else the two
+// are equal. Rayleigh ranges and divergences are those of the physical beam.
 
 #include "optics/beamTrace.h"
 

@@ -21,14 +21,23 @@ ElementOptics elementOptics(const std::string& type, const MatrixPair& matrix, d
     if (type == ElementType::Block) {
         optics.entryFace = flat_interface(outside, n);
         optics.exitFace = flat_interface(n, outside);
-    } else if (type == ElementType::BrewsterPlate || type == ElementType::BrewsterCrystal) {
+    } else if (hasReducedBeam(type)) {
         optics.entryFace = flat_interface_br(outside, n);
         optics.exitFace = flat_interface_br(n, outside);
-        optics.radiusDivisor[Tangential] = n;
         if (type == ElementType::BrewsterPlate)
             optics.pathLength = brewsterPathLength(distance, outside, n);
     }
+    for (const Plane p : {Tangential, Sagittal})
+        optics.radiusDivisor[p] = physicalOverReduced(type, p, n, outside);
     return optics;
+}
+
+bool hasReducedBeam(const std::string& type) {
+    return type == ElementType::BrewsterPlate || type == ElementType::BrewsterCrystal;
+}
+
+double physicalOverReduced(const std::string& type, Plane p, double n, double outside) {
+    return hasReducedBeam(type) && p == Tangential ? n / outside : 1.0;
 }
 
 double outsideIndexBehind(const ElementRecord& record, double outside) {
@@ -80,6 +89,13 @@ std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_li
         passages.push_back(passage);
     }
     return passages;
+}
+
+const ElementPassage* lengthBearingPassage(const std::vector<ElementPassage>& passages, int position) {
+    for (const ElementPassage& passage : passages)
+        if (passage.path && position-- == 0)
+            return &passage;
+    return nullptr;
 }
 
 } // namespace orlenz

@@ -27,6 +27,22 @@ enum class PassageKind {
 };
 PassageKind passageKind(const std::string& type);
 
+// Which radius a measurement of the tangential beam inside a "Brewster Plate" or "Brewster
+// Crystal" gives. Its faces, tilted at Brewster's angle, widen the tangential beam by n / nOutside
+// on the way in and narrow it back on the way out (Kogelnik et al., astigmatically compensated
+// cavities): inside, the physical radius is that many times the reduced one, the radius of the
+// equivalent beam that runs on continuously from the beam outside and that the cavity plot draws.
+// Everywhere else, and in the sagittal plane, the two are the same.
+enum class RadiusKind { Physical, Reduced };
+
+// Whether the reduced beam inside an element of `type` differs from the physical one: the
+// Brewster elements.
+bool hasReducedBeam(const std::string& type);
+// The physical radius over the reduced one in plane p inside an element of `type` and index n,
+// entered from a medium of index `outside`: n / outside in the tangential plane of a Brewster
+// element, else 1.
+double physicalOverReduced(const std::string& type, Plane p, double n, double outside);
+
 // What the beam meets at one element, in both planes, built for the medium in front of it.
 struct ElementOptics {
     PassageKind kind = PassageKind::Thin;
@@ -35,10 +51,14 @@ struct ElementOptics {
     MatrixPair entryFace;    // faced elements only
     MatrixPair exitFace;
     double pathLength = 0.0; // length-bearing elements: the path inside (a Brewster plate's is oblique)
-    std::array<double, 2> radiusDivisor{1.0, 1.0}; // the plots show the physical radius divided by
-                                                   // this: n for the tangential plane of Brewster
-                                                   // elements (the equivalent beam), else 1
+    std::array<double, 2> radiusDivisor{1.0, 1.0}; // the physical radius over the reduced one
+                                                   // (physicalOverReduced), per plane
 };
+
+// What the physical radius inside the element is divided by in plane p to give a radius of `kind`.
+inline double radiusDivisor(const ElementOptics& optics, Plane p, RadiusKind kind) {
+    return kind == RadiusKind::Reduced ? optics.radiusDivisor[p] : 1.0;
+}
 
 // The optics of an element of `type` with its matrix, index and length (0 for thin elements),
 // behind a medium of index `outside`.
@@ -91,10 +111,18 @@ struct PathBeam {
     double length = 0;  // the path length inside (mm): a Brewster plate's oblique path
     double n = 1;       // refractive index inside
     double zStart = 0;  // where the path starts along the cavity (mm)
-    double divisor = 1; // the plots show the physical radius divided by this: n for the
-                        // tangential plane of Brewster elements (the equivalent beam), else 1
+    double divisor = 1; // the physical radius over the reduced one, which the plots show
     Complex at(double s) const { return qStart + s; }
 };
+
+// What the physical radius along the path is divided by to give a radius of `kind`.
+inline double radiusDivisor(const PathBeam& path, RadiusKind kind) {
+    return kind == RadiusKind::Reduced ? path.divisor : 1.0;
+}
+// The physical radius along the path of a reduced one.
+inline double physicalFromReduced(double reduced, const PathBeam& path) {
+    return reduced * path.divisor;
+}
 
 // The beam along the path of a length-bearing element in plane p, from qStart just inside its
 // entry face (passElement's path start), the path starting at zStart along the cavity.
@@ -125,5 +153,9 @@ enum class TraceStart {
 // before any trace).
 std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_list, Complex q0, Plane proy,
                                           TraceStart start = TraceStart::LeavingFirst);
+
+// The passage of the length-bearing element at `position` among the length-bearing elements of a
+// trace (the segment of that number in its sampled beam); none past the last.
+const ElementPassage* lengthBearingPassage(const std::vector<ElementPassage>& passages, int position);
 
 } // namespace orlenz

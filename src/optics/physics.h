@@ -46,9 +46,10 @@ inline double pathSampleOffset(int i, double length) {
     const double step = length / (samplesPerSegment - 1);
     return i == samplesPerSegment - 1 ? length : i * step;
 }
-// The beam radius (mm) at sample i of a path, as the plots show it (divided by the path's divisor).
-inline double sampledRadius(const PathBeam& path, int i, double wl) {
-    return beamRadius(path.at(pathSampleOffset(i, path.length)), wl, path.n) / path.divisor;
+// The beam radius (mm) at sample i of a path: the reduced one, as the plots show it, or the
+// physical one (see RadiusKind).
+inline double sampledRadius(const PathBeam& path, int i, double wl, RadiusKind kind = RadiusKind::Reduced) {
+    return beamRadius(path.at(pathSampleOffset(i, path.length)), wl, path.n) / radiusDivisor(path, kind);
 }
 // Whether a traced beam is a beam all along: every sampled radius of every path is a beam radius
 // (isBeamRadius). A beam confined at the reference plane stays one through elements whose

@@ -103,7 +103,8 @@ TEST_F(OrlenzCliDesign, KeepsTheRowsThatMeetEveryCondition) {
     ASSERT_EQ(r.status, 0) << r.err;
     const Csv csv = parseCsv(r.out);
     EXPECT_EQ(csv.header, "1 Distance,2 Curved Mirror,Stability Tangential,Stability Sagittal,"
-                          "w(element) Tangential,w(element) Sagittal,Cav. length");
+                          "w(element) 2 Curved Mirror Tangential,w(element) 2 Curved Mirror Sagittal,"
+                          "Cav. length");
     std::vector<Row> expected;
     for (int i = 0; i < 19; ++i)
         for (const double radius : {150.0, 200.0, 250.0}) {
@@ -156,6 +157,34 @@ TEST_F(OrlenzCliDesign, GivesTheSameRowsOnAnyNumberOfThreads) {
     EXPECT_EQ(one.out, all.out);
 }
 
+// Inside the Brewster crystal (n = 1.76) a "Waist" measures the reduced tangential radius unless
+// told otherwise, as it always did, and the physical one, 1.76 times that, when asked; the
+// columns say which. The sagittal radius is the same either way.
+TEST_F(OrlenzCliDesign, WaistInsideABrewsterCrystalIsReducedUnlessThePhysicalIsAskedFor) {
+    const QString cavity = zFold();
+    const auto waist = [&](const QString& condition) {
+        const CliRun r = run({"design", cavity, "--condition", condition});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return parseCsv(r.out);
+    };
+    const std::string columns = "Flat Mirror,Distance,Curved Mirror,Distance,Brewster Crystal,Distance,"
+                                "Curved Mirror,Distance,Flat Mirror,Stability Tangential,Stability Sagittal,";
+    const Csv plain = waist("Waist:0:1e9:4");
+    const Csv reduced = waist("Waist:0:1e9:4:reduced");
+    const Csv physical = waist("Waist:0:1e9:4:physical");
+    EXPECT_EQ(plain.header, columns + "Waist 4 Brewster Crystal (reduced) Tangential,"
+                                      "Waist 4 Brewster Crystal (reduced) Sagittal");
+    EXPECT_EQ(physical.header, columns + "Waist 4 Brewster Crystal (physical) Tangential,"
+                                         "Waist 4 Brewster Crystal (physical) Sagittal");
+    ASSERT_EQ(plain.rows.size(), 1u);
+    ASSERT_EQ(physical.rows.size(), 1u);
+    EXPECT_EQ(plain.rows, reduced.rows);
+    const Row& r = plain.rows[0];
+    const Row& p = physical.rows[0];
+    EXPECT_NEAR(p[11], 1.76 * r[11], 1e-12 * p[11]);
+    EXPECT_EQ(p[12], r[12]);
+}
+
 TEST_F(OrlenzCliDesign, MalformedOptionsAreUsageErrors) {
     const QString cavity = flatCurved(100, 200);
     const std::vector<QStringList> cases = {
@@ -171,6 +200,9 @@ TEST_F(OrlenzCliDesign, MalformedOptionsAreUsageErrors) {
         {"--condition", "w(0):1:2:0"},
         {"--condition", "Focus:1:2"},
         {"--condition", "Cav. length:1:x"},
+        {"--condition", "w(element):1:2:2:physical"},
+        {"--condition", "Cav. length:1:2:reduced"},
+        {"--condition", "Waist:1:2:1:bright"},
         {"--threads", "0"},
         {"--threads", "257"},
         {"--json"},

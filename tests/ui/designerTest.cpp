@@ -357,6 +357,43 @@ TEST_F(DesignerTest, ConditionRowsOfferTheElementsOfTheirKind) {
     EXPECT_EQ(row->onElement->count(), 0);
 }
 
+// A "Waist" along a Brewster element chooses the radius it measures there, the physical one
+// unless told; elsewhere the two are the same and there is nothing to choose. The table's title
+// says which radius its columns hold.
+TEST_F(DesignerTest, ConditionRowsChooseThePhysicalOrReducedRadiusInsideABrewsterElement) {
+    addZFold(*window);
+    ASSERT_TRUE(enterDesigner());
+    ConditionWidget* row = addCondition("Waist", "4 Brewster Crystal", "0", "100000");
+    EXPECT_EQ(comboItems(row->radius), (QStringList{"physical", "reduced"}));
+    EXPECT_TRUE(row->radius->isEnabled());
+    EXPECT_EQ(row->radius->currentText(), "physical");
+    row->onElement->setCurrentText(QStringLiteral("3 Distance"));
+    EXPECT_FALSE(row->radius->isEnabled());
+    row->condition->setCurrentText(QStringLiteral("w(element)"));
+    EXPECT_FALSE(row->radius->isEnabled());
+    row->condition->setCurrentText(QStringLiteral("Waist"));
+    row->onElement->setCurrentText(QStringLiteral("4 Brewster Crystal"));
+    EXPECT_TRUE(row->radius->isEnabled());
+    type(row->entry1, "0");
+    type(row->entry2, "100000");
+
+    std::array<std::array<double, 2>, 2> waists{};
+    for (const RadiusKind kind : {RadiusKind::Physical, RadiusKind::Reduced}) {
+        const QString name = QString::fromStdString(radiusKindName(kind));
+        row->radius->setCurrentText(name);
+        search();
+        ASSERT_TRUE(model());
+        ASSERT_EQ(model()->rowCount(), 1);
+        EXPECT_EQ(headerTexts(model()->table().titles()).last(),
+                  QStringLiteral("Waist 4 Brewster Crystal (%1)@11+2").arg(name));
+        waists[static_cast<std::size_t>(kind)] = model()->table().solutions().answer(0, 1)->values;
+    }
+    const auto& physical = waists[static_cast<std::size_t>(RadiusKind::Physical)];
+    const auto& reduced = waists[static_cast<std::size_t>(RadiusKind::Reduced)];
+    EXPECT_NEAR(physical[Tangential], 1.76 * reduced[Tangential], 1e-12 * physical[Tangential]);
+    EXPECT_EQ(physical[Sagittal], reduced[Sagittal]);
+}
+
 TEST_F(DesignerTest, SelectsAndDeletesConditionRows) {
     addFlatCurved(*window);
     ASSERT_TRUE(enterDesigner());

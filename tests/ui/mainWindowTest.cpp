@@ -1123,6 +1123,50 @@ TEST_F(MainWindowTest, SweepsTheBeamSize) {
     EXPECT_EQ(window->beamsizePlot->summary().yLabel, "Beam size at element 11 (µm)");
 }
 
+// Inside a Brewster crystal the cross-section is the physical spot, wider tangentially by n than
+// the reduced radius the cavity plot draws, and says so. Flat mirror, 100 mm, the crystal (10 mm,
+// n = 1.76), 100 mm, mirror R = 400: per plane the flat-curved air cavity of length 200 + 10 / n^3
+// (tangential) or 200 + 10 / n (sagittal), with its waist w0 = sqrt(wl zR / pi), zR =
+// sqrt(L (R - L)), on the flat mirror; at the crystal's entry face, 100 mm from it, the air
+// cavity's radius is w0 sqrt(1 + (100 / zR)^2).
+TEST_F(MainWindowTest, CrossSectionInsideABrewsterCrystalShowsThePhysicalSpot) {
+    const double n = 1.76, wl = 0.001;
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance, "100");
+    add(&MyApp::button_brewsterCrystal, "10", "1.76");
+    add(&MyApp::button_distance, "100");
+    add(&MyApp::button_curvedMirror, "400");
+    click(&MyApp::button_calcCavity);
+    ASSERT_EQ(message(), "Done");
+    std::array<double, 2> air{};
+    for (const Plane p : {Tangential, Sagittal}) {
+        const double L = 200 + 10 / (p == Tangential ? n * n * n : n);
+        const double zR = std::sqrt(L * (400 - L));
+        air[p] = 1000 * std::sqrt(wl * zR / M_PI) * std::sqrt(1 + std::pow(100 / zR, 2));
+    }
+    window->crossSectionSlider->setValue(100); // the crystal's first point
+    const PlotSummary section = window->crossSectionPlot->summary();
+    ASSERT_TRUE(section.ellipse.has_value());
+    EXPECT_NEAR(section.ellipse->semiAxisX, n * air[Tangential], 1e-9 * air[Tangential]);
+    EXPECT_NEAR(section.ellipse->semiAxisY, air[Sagittal], 1e-9 * air[Sagittal]);
+    const QRegularExpressionMatch radii =
+        QRegularExpression(
+            QStringLiteral("^Physical radii inside 2 Brewster Crystal: w tangential = (\\S+) µm, "
+                           "w sagittal = (\\S+) µm \\(the cavity plot draws the reduced "
+                           "tangential radius, (\\S+) µm\\)$"))
+            .match(window->label_crossSectionRadii->text());
+    ASSERT_TRUE(radii.hasMatch()) << window->label_crossSectionRadii->text().toStdString();
+    EXPECT_NEAR(radii.captured(1).toDouble(), n * air[Tangential], 0.005);
+    EXPECT_NEAR(radii.captured(2).toDouble(), air[Sagittal], 0.005);
+    EXPECT_NEAR(radii.captured(3).toDouble(), air[Tangential], 0.005);
+
+    // Outside it both radii are as plotted, and nothing is said.
+    window->crossSectionSlider->setValue(99);
+    EXPECT_NEAR(window->crossSectionPlot->summary().ellipse->semiAxisX, air[Tangential],
+                1e-9 * air[Tangential]);
+    EXPECT_TRUE(window->label_crossSectionRadii->text().startsWith(QStringLiteral("w tangential = ")));
+}
+
 TEST_F(MainWindowTest, ShowsTheCrossSectionAlongTheCavity) {
     window->crossSectionSlider->setValue(5);
     EXPECT_EQ(message(), "Error: Please calculate a stable cavity first.");

@@ -40,6 +40,20 @@ QString micrometres(double radius_um) {
     return QString::fromStdString(formatNumber(roundHalfEven(radius_um, 2))) + QStringLiteral(" µm");
 }
 
+// The path of segment `segment` in the plane's trace of the solution; none without one.
+const ElementPassage* segmentPassage(const cavity& model, Plane plane, std::size_t segment) {
+    if (!model.beamData)
+        return nullptr;
+    return lengthBearingPassage(model.beamData->traces[plane], static_cast<int>(segment));
+}
+
+// The physical radius (mm) of a sampled one of segment `segment`: n / nOutside times larger in
+// the tangential plane of a Brewster element.
+double physicalRadius(const cavity& model, Plane plane, std::size_t segment, double sampled) {
+    const ElementPassage* passage = segmentPassage(model, plane, segment);
+    return passage ? physicalFromReduced(sampled, *passage->path) : sampled;
+}
+
 } // namespace
 
 CrossSectionController::CrossSectionController(const cavity& model, StatusBar& status,
@@ -78,14 +92,26 @@ bool CrossSectionController::showPoint(int value) {
     }
     showPosition(tangentialTrace.z[segment][point]);
 
-    // Both axes span 1.1 times the larger radius of this cross-section, in µm, so that a small spot
-    // fills the plot as well as a large one.
-    const double tangential = toMicrometres(tangentialTrace.w[segment][point]);
-    const double sagittal = toMicrometres(sagittalTrace.w[segment][point]);
+    // The spot as it is: inside a Brewster element the physical radii, not the reduced tangential
+    // one the cavity plot draws. Both axes span 1.1 times the larger radius of this cross-section,
+    // in µm, so that a small spot fills the plot as well as a large one.
+    const double reduced = toMicrometres(tangentialTrace.w[segment][point]);
+    const double tangential = physicalRadius(model, Tangential, segment, reduced);
+    const double sagittal =
+        physicalRadius(model, Sagittal, segment, toMicrometres(sagittalTrace.w[segment][point]));
     const double larger = std::max(tangential, sagittal) * 1.1;
     const double extent = std::isfinite(larger) && larger > 0.0 ? larger : 1000000.0;
-    widgets.radii->setText(QStringLiteral("w tangential = %1, w sagittal = %2")
-                               .arg(micrometres(tangential), micrometres(sagittal)));
+    QString radii = QStringLiteral("w tangential = %1, w sagittal = %2")
+                        .arg(micrometres(tangential), micrometres(sagittal));
+    const ElementPassage* passage = segmentPassage(model, Tangential, segment);
+    if (passage && hasReducedBeam(model.elementList[passage->element].Type)) {
+        const ElementRecord& element = model.elementList[passage->element];
+        radii = QStringLiteral("Physical radii inside %1 %2: %3 (the cavity plot draws the reduced "
+                               "tangential radius, %4)")
+                    .arg(QString::number(element.Order), QString::fromStdString(element.Type), radii,
+                         micrometres(reduced));
+    }
+    widgets.radii->setText(radii);
     CrossSectionPlot plot{QPointF(0.0, 0.0), tangential, sagittal, {}};
     plot.axes.xMin = plot.axes.yMin = -extent;
     plot.axes.xMax = plot.axes.yMax = extent;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <iostream>
 
 namespace orlenz {
@@ -36,10 +37,14 @@ ConditionWidget::ConditionWidget(const cavity& model, const QValidator* validato
     setMinimumHeight(40);
     condition = new QComboBox;
     onElement = new QComboBox;
+    radius = new QComboBox;
     entry1 = new QLineEdit;
     entry2 = new QLineEdit;
     condition->setToolTip(QStringLiteral("Condition"));
     onElement->setToolTip(QStringLiteral("Element the condition refers to"));
+    radius->setToolTip(QStringLiteral(
+        "Radius measured inside a Brewster element: the physical one, or the reduced one the cavity "
+        "plot draws (the tangential radius divided by n / n outside; the sagittal one is the same)"));
     entry1->setToolTip(QStringLiteral("Smallest value"));
     entry2->setToolTip(QStringLiteral("Largest value"));
     for (QLineEdit* field : {entry1, entry2})
@@ -59,6 +64,7 @@ ConditionWidget::ConditionWidget(const cavity& model, const QValidator* validato
         field->setMaximumWidth(60);
     layout->addWidget(condition);
     layout->addWidget(onElement, 1);
+    layout->addWidget(radius);
     layout->addWidget(entry1);
     layout->addWidget(entry2);
 }
@@ -66,6 +72,8 @@ ConditionWidget::ConditionWidget(const cavity& model, const QValidator* validato
 void ConditionWidget::assignDefaults() {
     fill(condition, allConditions());
     connect(condition, &QComboBox::currentTextChanged, this, &ConditionWidget::setConditionElements);
+    fill(radius, {radiusKindName(RadiusKind::Physical), radiusKindName(RadiusKind::Reduced)});
+    connect(onElement, &QComboBox::currentTextChanged, this, &ConditionWidget::offerRadiusChoice);
     condition->setMinimumWidth(100);
     onElement->setMinimumWidth(90);
     entry1->setMinimumWidth(40);
@@ -90,6 +98,7 @@ void ConditionWidget::setConditionElements(const QString& name) {
     else if (kind == CavLength)
         unit = QStringLiteral("mm");
     onElement->setEnabled(kind == WElement || kind == Waist);
+    offerRadiusChoice();
     if (kind == Stability) {
         entry1->setText(QStringLiteral("0"));
         entry2->setText(QStringLiteral("1"));
@@ -97,6 +106,19 @@ void ConditionWidget::setConditionElements(const QString& name) {
     }
     entry1->setPlaceholderText(unit);
     entry2->setPlaceholderText(unit);
+}
+
+void ConditionWidget::offerRadiusChoice() {
+    const std::optional<int> order = elementNumberOf(onElement->currentText().toStdString());
+    const auto element =
+        std::find_if(model.elementList.begin(), model.elementList.end(),
+                     [&order](const ElementRecord& record) { return record.Order == order; });
+    radius->setEnabled(element != model.elementList.end() &&
+                       radiusKindMatters(condition->currentText().toStdString(), element->Type));
+}
+
+RadiusKind ConditionWidget::radiusKind() const {
+    return radiusKindNamed(radius->currentText().toStdString()).value_or(RadiusKind::Physical);
 }
 
 QLineEdit* ConditionWidget::entry(const std::string& key) const {

@@ -1,6 +1,8 @@
 #pragma once
 // The designer's row for one condition on the solutions: the kind of condition, the element it
-// refers to and the range its values must lie in. A left press asks for the row's selection.
+// refers to, the radius it measures inside a Brewster element (physical, the default, or reduced;
+// offered only where the two differ) and the range its values must lie in. A left press asks for
+// the row's selection.
 
 #include "optics/physics.h"
 
@@ -29,6 +31,8 @@ public:
     void setConditionElements(const QString& name);
     // Reads "entry1" or "entry2" by the numeric-entry rule.
     EntryValue readEntry(const std::string& key);
+    // The radius chosen for a measurement inside a Brewster element.
+    RadiusKind radiusKind() const;
     QLineEdit* entry(const std::string& key) const;
 
     void setSelected(bool selected);
@@ -37,6 +41,7 @@ public:
     // The row's columns, left to right.
     QComboBox* condition;
     QComboBox* onElement;
+    QComboBox* radius; // "physical" or "reduced"; enabled where the two differ
     QLineEdit* entry1; // range start
     QLineEdit* entry2; // range end
 
@@ -46,6 +51,10 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+private slots:
+    // Enables the radius choice where the condition and its element make it matter.
+    void offerRadiusChoice();
 
 private:
     const cavity& model;

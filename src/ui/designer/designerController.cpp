@@ -130,6 +130,7 @@ DesignRequest DesignerController::readDesignRequest() {
         condition.end = row->readEntry("entry2");
         if (conditionNeedsElement(condition.name))
             condition.element = elementNumberOf(row->onElement->currentText().toStdString());
+        condition.radius = row->radiusKind();
         request.conditions.push_back(std::move(condition));
     }
     request.wl_mm = model.wl_mm;

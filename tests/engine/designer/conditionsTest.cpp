@@ -179,6 +179,61 @@ TEST(Conditions, BeamBehindABlockIsMeasuredInTheMediumAroundIt) {
     EXPECT_NEAR(given->values[1], sweep->sagittal.front().value(), 1e-9 * given->values[1]);
 }
 
+// A symmetric cavity of two mirrors R = 100 with a Brewster crystal (d = 10, n = 1.76) in its
+// middle, 45 mm from each: per plane the symmetric air cavity of length 90 + d / n^3
+// (tangential) or 90 + d / n (sagittal), whose waist w0 = sqrt(wl zR / pi), zR = sqrt(L (2R - L))
+// / 2, lies at the crystal's centre (Kogelnik et al. on astigmatically compensated cavities). The
+// samples nearest it lie d / 198 from it along the crystal, d / (198 n^3) or d / (198 n) in the air
+// cavity. The reduced tangential radius is the air cavity's; the physical one n times that.
+TEST(Conditions, WaistInsideABrewsterCrystalIsThePhysicalOrTheReducedRadius) {
+    const double R = 100, d = 10, n = 1.76;
+    TextCavity c = calculatedCavity({{"Curved Mirror", "100", "0"},
+                                     {"Distance", "45", "1"},
+                                     {"Brewster Crystal", "10", "1.76"},
+                                     {"Distance", "45", "1"},
+                                     {"Curved Mirror", "100", "0"}});
+    std::array<double, 2> airWaist{};
+    for (const Plane p : {Tangential, Sagittal}) {
+        const double shrink = p == Tangential ? n * n * n : n;
+        const double L = 90 + d / shrink;
+        const double zR = std::sqrt(L * (2 * R - L)) / 2;
+        const double offset = d / 198 / shrink;
+        airWaist[p] = 1000 * std::sqrt(wl * zR / M_PI) * std::sqrt(1 + std::pow(offset / zR, 2));
+    }
+    const struct {
+        RadiusKind radius;
+        std::array<double, 2> waist;
+        const char* title;
+    } cases[] = {{RadiusKind::Physical,
+                  {n * airWaist[Tangential], airWaist[Sagittal]},
+                  "Waist 2 Brewster Crystal (physical)"},
+                 {RadiusKind::Reduced, airWaist, "Waist 2 Brewster Crystal (reduced)"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.title);
+        const auto plain = evalConditions(*c.model.cavityMatrix, c.model.elementList, "Waist", 2, 1, 0,
+                                          everything, wl, k.radius);
+        ASSERT_TRUE(plain);
+        DesignCondition waist{"Waist", 0.0, everything, 2};
+        waist.radius = k.radius;
+        const DesignSolutions searched =
+            calcSolutions(testing::requestFor(c.model, {}, {{"Stability", 0.0, 1.0, std::nullopt}, waist}));
+        ASSERT_EQ(searched.size(), 1u);
+        EXPECT_EQ(searched.conditionTitles[1], k.title);
+        for (const Plane p : {Tangential, Sagittal}) {
+            EXPECT_NEAR(plain->values[p], k.waist[p], 1e-9 * k.waist[p]);
+            EXPECT_EQ(searched.answer(0, 1)->values[p], plain->values[p]);
+        }
+    }
+    // Along a distance both radii are the same, and the title does not say which.
+    DesignCondition alongDistance{"Waist", 0.0, everything, 1};
+    alongDistance.radius = RadiusKind::Physical;
+    const DesignSolutions searched = calcSolutions(
+        testing::requestFor(c.model, {}, {{"Stability", 0.0, 1.0, std::nullopt}, alongDistance}));
+    EXPECT_EQ(searched.conditionTitles[1], "Waist 1 Distance");
+    EXPECT_EQ(searched.answer(0, 1), evalConditions(*c.model.cavityMatrix, c.model.elementList, "Waist", 1, 0,
+                                                    0, everything, wl, RadiusKind::Reduced));
+}
+
 TEST(Conditions, CavityLengthAddsTheEnteredLengths) {
     TextCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
                                      {"Block", "10", "1.5"},

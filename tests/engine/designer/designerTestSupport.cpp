@@ -122,7 +122,7 @@ struct Reference {
                 needsElement && condition.element ? lengthBearingPosition(*condition.element) : std::nullopt;
             row.answers.push_back(evalConditions(roundTrip, records, condition.name, at, position,
                                                  condition.start.value_or(0.0), condition.end.value_or(0.0),
-                                                 request.wl_mm));
+                                                 request.wl_mm, condition.radius));
             any = any || row.answers.back();
         }
         if (any)

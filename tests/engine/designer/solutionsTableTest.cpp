@@ -186,8 +186,9 @@ TEST(SolutionsTable, WritesCsvInFullPrecision) {
     std::ostringstream csv;
     table.writeCsv(csv);
     EXPECT_EQ(csv.str(),
-              "1 Distance,3 Distance,Stability Tangential,Stability Sagittal,w(element) Tangential,"
-              "w(element) Sagittal,Cav. length,Waist Tangential,Waist Sagittal\n"
+              "1 Distance,3 Distance,Stability Tangential,Stability Sagittal,w(element) 2 Curved Mirror "
+              "Tangential,w(element) 2 Curved Mirror Sagittal,Cav. length,Waist 3 Distance Tangential,"
+              "Waist 3 Distance Sagittal\n"
               "100.0,50.0,0.75,0.125,310.5,295.25,1234.567,40.125,41.375\n"
               "110.0,60.0,0.5,0.25,310.5,295.25,1234.567,40.125,41.375\n");
 }

@@ -121,6 +121,43 @@ TEST(BeamData, ElementsInAMediumActAsTheirEquivalentAirPaths) {
     }
 }
 
+// Entered at Brewster's angle from a medium of index n0, a Brewster element's face widens the
+// tangential beam by tan(theta_B) = n / n0 and leaves the sagittal one as it is (w^2 = wl |q|^2 /
+// (pi n Im q), with q multiplied by (n / n0)^3 tangentially and by n / n0 sagittally): just inside
+// the face the physical radius is that many times the one arriving, and the reduced radius, the
+// physical one over the element's factor, runs on from the beam outside without a jump. A block,
+// at normal incidence, changes neither.
+TEST(BeamData, FacesOfBrewsterElementsWidenTheTangentialBeamByTheIndexRatio) {
+    struct Case {
+        const char* type;
+        double n, outside;
+        std::array<double, 2> widening; // physical just inside over arriving, per plane
+    };
+    const Case cases[] = {{"Brewster Crystal", 1.76, 1.0, {1.76, 1.0}},
+                          {"Brewster Crystal", 2.0, 1.5, {2.0 / 1.5, 1.0}},
+                          {"Brewster Plate", 1.45, 1.33, {1.45 / 1.33, 1.0}},
+                          {"Block", 2.0, 1.5, {1.0, 1.0}}};
+    const double wl = 0.001;
+    const Complex arriving{-40.0, 25.0};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.type) + " n = " + std::to_string(k.n) + " outside " +
+                     std::to_string(k.outside));
+        const ElementOptics optics = elementOptics(k.type, MatrixPair{}, k.n, 10.0, k.outside);
+        const double outsideRadius = beamRadius(arriving, wl, k.outside);
+        for (const Plane p : {Tangential, Sagittal}) {
+            const Complex inside = pathStartOf(optics, p, arriving);
+            const double physical = beamRadius(inside, wl, k.n);
+            EXPECT_NEAR(physical, k.widening[p] * outsideRadius, 1e-12 * outsideRadius);
+            EXPECT_NEAR(physical / radiusDivisor(optics, p, RadiusKind::Reduced), outsideRadius,
+                        1e-12 * outsideRadius);
+            EXPECT_EQ(radiusDivisor(optics, p, RadiusKind::Physical), 1.0);
+            const PathBeam path = pathOf(optics, p, inside, 0.0);
+            EXPECT_NEAR(physicalFromReduced(sampledRadius(path, 0, wl), path), physical, 1e-12 * physical);
+            EXPECT_EQ(sampledRadius(path, 0, wl, RadiusKind::Physical), physical);
+        }
+    }
+}
+
 // An astigmatic cavity is a two-mirror cavity per plane with the folding mirror's effective
 // radius R cos(theta) (tangential) and R / cos(theta) (sagittal); the transverse modes lie at
 // m and n times the two mode spacings above TEM00, modulo the FSR.
