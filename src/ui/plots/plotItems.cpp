@@ -137,6 +137,13 @@ TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& p
     std::vector<QRectF> taken;
     const QMarginsF apart(gap / 2, gap / 2, gap / 2, gap / 2);
     for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (!candidates.empty() && !candidates[i]) {
+            places.anchorPixels.emplace_back();
+            places.pixelRects.emplace_back();
+            places.drawn.push_back(false);
+            places.boxes.emplace_back();
+            continue;
+        }
         const PlacedText& text = texts[i];
         const auto key = std::make_pair(text.look, text.text);
         auto box = boxes.find(key);
@@ -145,7 +152,7 @@ TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& p
         const QPointF anchorPixel = toPixel(text.anchor) + text.pixelOffset;
         const QRectF pixelRect = textTransform(QTransform(), anchorPixel, *text.look).mapRect(box->second);
         const QRectF room = pixelRect.marginsAdded(apart);
-        const bool drawn = (candidates.empty() || candidates[i]) && pixelRect.intersects(visible) &&
+        const bool drawn = pixelRect.intersects(visible) &&
                            std::none_of(taken.begin(), taken.end(),
                                         [&room](const QRectF& other) { return other.intersects(room); });
         if (drawn)
@@ -158,12 +165,15 @@ TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& p
     return places;
 }
 
+bool marksCrowd(const std::vector<double>& x, double left, double right, double spacing) {
+    const auto inView = [&](double column) { return column >= left && column <= right; };
+    return static_cast<double>(std::count_if(x.begin(), x.end(), inView)) > 1 + (right - left) / spacing;
+}
+
 ShownMarks marksShown(const std::vector<double>& x, double left, double right, double spacing,
                       const std::vector<bool>& kept) {
-    ShownMarks shown{std::vector<bool>(x.size()), false};
+    ShownMarks shown{std::vector<bool>(x.size()), marksCrowd(x, left, right, spacing)};
     const auto inView = [&](double column) { return column >= left && column <= right; };
-    const auto visible = static_cast<double>(std::count_if(x.begin(), x.end(), inView));
-    shown.thinned = visible > 1 + (right - left) / spacing;
     const auto isKept = [&kept](std::size_t i) { return !kept.empty() && kept[i]; };
     // Where the next mark kept stands, from each mark on.
     std::vector<double> nextKept(x.size(), std::numeric_limits<double>::infinity());
@@ -209,35 +219,34 @@ QRectF ElementMarks::lineSpan() const {
 }
 
 // Thinned lines leave room between the names, and keep the lines of those drawn.
-TextPlaces ElementMarks::placeNames() const {
+ElementMarks::Shown ElementMarks::shown() const {
+    const std::vector<double> x = linePixels();
     const QRectF span = lineSpan();
-    const bool thinned = marksShown(linePixels(), span.left(), span.right(), markerSpacing).thinned;
-    return placeTexts(names, *mParentPlot, clipRect(), {}, thinned ? thinnedNameGap : 0.0);
-}
-
-ShownMarks ElementMarks::linesShown(const TextPlaces& places) const {
+    const bool thinned = marksCrowd(x, span.left(), span.right(), markerSpacing);
+    Shown shown;
+    shown.names = placeTexts(names, *mParentPlot, clipRect(), {}, thinned ? thinnedNameGap : 0.0);
     std::vector<bool> named(positions.size());
     for (std::size_t name = 0; name < names.size(); ++name)
-        if (places.drawn[name])
+        if (shown.names.drawn[name])
             named[nameMarker[name]] = true;
-    const QRectF span = lineSpan();
-    return marksShown(linePixels(), span.left(), span.right(), markerSpacing, named);
+    shown.lines = marksShown(x, span.left(), span.right(), markerSpacing, named);
+    shown.linePixels = x;
+    return shown;
 }
 
 void ElementMarks::draw(QCPPainter* painter) {
-    const TextPlaces places = placeNames();
-    const ShownMarks lines = linesShown(places);
+    const Shown shown = this->shown();
     const QRectF span = lineSpan();
     std::size_t name = 0;
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        const double x = mParentPlot->xAxis->coordToPixel(positions[i]);
-        if (lines.drawn[i]) {
+        if (shown.lines.drawn[i]) {
+            const double x = shown.linePixels[i];
             painter->setPen(QPen(markerColor(), markerWidth));
             painter->drawLine(QLineF(x, span.top(), x, span.bottom()));
         }
         for (; name < names.size() && nameMarker[name] == i; ++name)
-            if (places.drawn[name])
-                drawText(painter, names[name].text, places.anchorPixels[name], places.boxes[name],
+            if (shown.names.drawn[name])
+                drawText(painter, names[name].text, shown.names.anchorPixels[name], shown.names.boxes[name],
                          *names[name].look);
     }
 }
@@ -267,9 +276,10 @@ std::vector<bool> WaistMarks::symbolsShown() const {
         std::vector<std::size_t> plane;
         std::vector<double> x;
         for (std::size_t i = 0; i < waists.size(); ++i) {
+            if (waists[i].tangential != tangential)
+                continue;
             const double y = mParentPlot->yAxis->coordToPixel(waists[i].y);
-            if (waists[i].tangential == tangential && y + radius >= clip.top() &&
-                y - radius <= clip.bottom() + 1) {
+            if (y + radius >= clip.top() && y - radius <= clip.bottom() + 1) {
                 plane.push_back(i);
                 x.push_back(mParentPlot->xAxis->coordToPixel(waists[i].x));
             }
@@ -281,18 +291,18 @@ std::vector<bool> WaistMarks::symbolsShown() const {
     return shown;
 }
 
-TextPlaces WaistMarks::placeTexts() const {
-    return orlenz::placeTexts(texts, *mParentPlot, clipRect(), symbolsShown());
+TextPlaces WaistMarks::placeTexts(const std::vector<bool>& symbols) const {
+    return orlenz::placeTexts(texts, *mParentPlot, clipRect(), symbols);
 }
 
 void WaistMarks::draw(QCPPainter* painter) {
-    const TextPlaces places = placeTexts();
     const std::vector<bool> symbols = symbolsShown();
+    const TextPlaces places = placeTexts(symbols);
     const double radius = waistSymbolSize / 2;
     for (std::size_t i = 0; i < waists.size(); ++i) {
-        const QPointF centre(mParentPlot->xAxis->coordToPixel(waists[i].x),
-                             mParentPlot->yAxis->coordToPixel(waists[i].y));
         if (symbols[i]) {
+            const QPointF centre(mParentPlot->xAxis->coordToPixel(waists[i].x),
+                                 mParentPlot->yAxis->coordToPixel(waists[i].y));
             painter->setPen(QPen(waists[i].tangential ? tangentialColor : sagittalColor, 1.5));
             painter->setBrush(Qt::white);
             painter->drawEllipse(centre, radius, radius);

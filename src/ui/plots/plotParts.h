@@ -62,8 +62,8 @@ struct TextPlaces {
     std::vector<QRectF> boxes; // before the turn, about the anchor
 };
 
-// A text left out by `candidates` (where it is not empty) is not drawn; `gap` pixels at least
-// part the texts drawn.
+// A text left out by `candidates` (where it is not empty) is neither placed nor drawn; `gap`
+// pixels at least part the texts drawn.
 TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& plot, const QRectF& visible,
                       const std::vector<bool>& candidates = {}, double gap = 0);
 
@@ -75,8 +75,10 @@ TextPlaces placeTexts(const std::vector<PlacedText>& texts, const QCustomPlot& p
 // along the axis in order.
 struct ShownMarks {
     std::vector<bool> drawn;
-    bool thinned = false; // whether some in view are left out
+    bool thinned = false; // whether some in view are left out (marksCrowd)
 };
+// Whether more of the marks stand between `left` and `right` than one per `spacing` pixels.
+bool marksCrowd(const std::vector<double>& x, double left, double right, double spacing);
 ShownMarks marksShown(const std::vector<double>& x, double left, double right, double spacing,
                       const std::vector<bool>& kept = {});
 
@@ -118,10 +120,14 @@ public:
     std::vector<double> positions;
     std::vector<PlacedText> names;
 
-    // The names drawn in the present view, apart by a gap where the lines are thinned, and the
-    // lines drawn with those names in `places`.
-    TextPlaces placeNames() const;
-    ShownMarks linesShown(const TextPlaces& places) const;
+    // What the present view shows: the names drawn, apart by a gap where the lines are
+    // thinned, and the lines drawn, with those of the names drawn; the lines' pixel columns.
+    struct Shown {
+        TextPlaces names;
+        ShownMarks lines;
+        std::vector<double> linePixels;
+    };
+    Shown shown() const;
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
 
 protected:
@@ -145,9 +151,9 @@ public:
     const std::vector<PlotWaist> waists;
 
     // The circles drawn in the present view, each plane's thinned as element lines are, and the
-    // texts: only those of circles drawn.
+    // texts: only those of the circles drawn (`symbols`, as symbolsShown gives them).
     std::vector<bool> symbolsShown() const;
-    TextPlaces placeTexts() const;
+    TextPlaces placeTexts(const std::vector<bool>& symbols) const;
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
 
 protected:

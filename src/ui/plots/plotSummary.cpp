@@ -63,11 +63,11 @@ PlotSummary PlotCanvas::summary() const {
                                 m_map->current};
     }
     if (m_elementMarks) {
-        const TextPlaces places = m_elementMarks->placeNames();
-        const ShownMarks lines = m_elementMarks->linesShown(places);
+        const ElementMarks::Shown marks = m_elementMarks->shown();
+        const TextPlaces& places = marks.names;
         for (std::size_t i = 0; i < m_elementMarks->positions.size(); ++i)
             shown.markers.push_back(
-                {m_elementMarks->positions[i], markerColor(), markerWidth, lines.drawn[i]});
+                {m_elementMarks->positions[i], markerColor(), markerWidth, marks.lines.drawn[i]});
         for (std::size_t i = 0; i < m_elementMarks->names.size(); ++i) {
             const PlacedText& name = m_elementMarks->names[i];
             const TextLook& look = *name.look;
@@ -81,8 +81,8 @@ PlotSummary PlotCanvas::summary() const {
         }
     }
     if (m_waistMarks) {
-        const TextPlaces places = m_waistMarks->placeTexts();
         const std::vector<bool> symbols = m_waistMarks->symbolsShown();
+        const TextPlaces places = m_waistMarks->placeTexts(symbols);
         for (std::size_t i = 0; i < m_waistMarks->waists.size(); ++i) {
             const PlotWaist& waist = m_waistMarks->waists[i];
             shown.waists.push_back({QPointF(waist.x, waist.y),
