@@ -40,7 +40,9 @@ protected:
     void SetUp() override {
         window = shownMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
+        window->askSaveFileName = [this](const QString&, const QString&, const QString&) {
+            return saveAnswer;
+        };
     }
     void TearDown() override {
         window.reset();

@@ -44,7 +44,9 @@ protected:
     void SetUp() override {
         window = shownMainWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
+        window->askSaveFileName = [this](const QString&, const QString&, const QString&) {
+            return saveAnswer;
+        };
         window->askOpenFileName = [this](const QString&, const QString&) { return openAnswer; };
     }
     void TearDown() override {

@@ -106,7 +106,9 @@ protected:
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(waitForVersionCheck(*window));
-        window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
+        window->askSaveFileName = [this](const QString&, const QString&, const QString&) {
+            return saveAnswer;
+        };
     }
 
     void TearDown() override {

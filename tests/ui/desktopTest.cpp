@@ -73,7 +73,9 @@ protected:
         if (arguments.size() == 1) {
             ASSERT_TRUE(waitForVersionCheck(*window));
         }
-        window->askSaveFileName = [this](const QString&, const QString&) { return saveAnswer; };
+        window->askSaveFileName = [this](const QString&, const QString&, const QString&) {
+            return saveAnswer;
+        };
         window->askOpenFileName = [this](const QString&, const QString&) { return openAnswer; };
     }
 

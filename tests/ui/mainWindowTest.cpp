@@ -7,12 +7,14 @@
 #include "document/cavityJson.h"
 #include "fullFileSystem.h"
 #include "ui/app/myApp.h"
+#include "ui/beamdata/beamDataPage.h"
 #include "ui/common/numericEntry.h"
 #include "ui/editor/cavityEditor.h"
 #include "ui/editor/cavitySchematic.h"
 #include "ui/editor/elementWidget.h"
 #include "ui/plots/matrixWidget.h"
 #include "ui/plots/plotCanvas.h"
+#include "ui/plots/plotToolbar.h"
 #include "ui/sweeps/entryChoice.h"
 #include "widgetTestHelpers.h"
 
@@ -82,8 +84,10 @@ protected:
             dialogTitles << title + QStringLiteral(" | ") + filter;
             return openAnswer;
         };
-        window->askSaveFileName = [this](const QString& title, const QString& filter) {
+        window->askSaveFileName = [this](const QString& title, const QString& startPath,
+                                         const QString& filter) {
             dialogTitles << title + QStringLiteral(" | ") + filter;
+            saveStartPaths << startPath;
             return saveAnswer;
         };
     }
@@ -140,6 +144,7 @@ protected:
     QString openAnswer;
     QString saveAnswer;
     QStringList dialogTitles;
+    QStringList saveStartPaths;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1581,6 +1586,26 @@ TEST_F(DocumentTest, AsksBeforeOverwritingAFileChangedOnDisk) {
     EXPECT_EQ(asked, (QStringList{"Save cavity?", "File changed on disk"}));
     EXPECT_FALSE(closed);
     EXPECT_EQ(loadCavityDocumentFile(saveAnswer).snapshot, theirs);
+}
+
+// Exports start beside the document, named after it and what they hold; a document without a file
+// exports to the home folder.
+TEST_F(DocumentTest, ExportsStartBesideTheDocumentNamedAfterIt) {
+    addFlatCurved(*window);
+    EXPECT_EQ(window->cavityPlot_toolbar->suggestedPath(QStringLiteral("csv")),
+              QDir::home().filePath(QStringLiteral("cavity-beam.csv")));
+    saveAnswer = path(QStringLiteral("zfold.v2.oz"));
+    window->actionSave->trigger();
+    ASSERT_EQ(message(), "Save successful");
+    EXPECT_EQ(window->cavityPlot_toolbar->suggestedPath(QStringLiteral("csv")), path("zfold.v2-beam.csv"));
+    EXPECT_EQ(window->stabilityPlot_toolbar->suggestedPath(QStringLiteral("png")),
+              path("zfold.v2-stability.png"));
+    saveAnswer.clear();
+    window->beamDataPage->handle_button_exportCsv();
+    EXPECT_EQ(saveStartPaths.value(saveStartPaths.size() - 1), path("zfold.v2-beam-data.csv"));
+    // Save as starts at the document's file.
+    window->actionSaveAs->trigger();
+    EXPECT_EQ(saveStartPaths.value(saveStartPaths.size() - 1), path("zfold.v2.oz"));
 }
 
 TEST_F(DocumentTest, SavingOntoAFullDiskKeepsTheOldFile) {

@@ -182,7 +182,7 @@ int main(int argc, char* argv[]) {
     // Saved once, the file stands among the recent files of the File menu.
     window.tabWidget_plots->setCurrentWidget(window.tab_cavity);
     const QString saved = QDir(scratch.path()).filePath(QStringLiteral("z-fold.oz"));
-    window.askSaveFileName = [&saved](const QString&, const QString&) { return saved; };
+    window.askSaveFileName = [&saved](const QString&, const QString&, const QString&) { return saved; };
     window.fileSave();
     window.menuBar()->setActiveAction(window.menuFile->menuAction());
     settle();

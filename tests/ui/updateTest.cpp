@@ -258,7 +258,7 @@ TEST_F(UpdateActionTest, AsksAboutUnsavedChangesBeforeTheUpdaterStarts) {
         programEnded = 0;
         QFile::remove(programDir.filePath(QStringLiteral("ran")));
         const QString saved = workingDir.filePath(QStringLiteral("unsaved.oz"));
-        window->askSaveFileName = [&saved](const QString&, const QString&) { return saved; };
+        window->askSaveFileName = [&saved](const QString&, const QString&, const QString&) { return saved; };
         QTest::mouseClick(window->button_flatMirror, Qt::LeftButton);
 
         QStringList titles;

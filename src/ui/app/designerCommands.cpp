@@ -16,7 +16,8 @@ void MyApp::designer_setup() {
          this},
         [this] { return handle_button_calcCavity() && lastCalculationSucceeded(cavity); }, search, this);
     designer->askSaveFileName = [this](const QString& title, const QString& filter) {
-        return askSaveFileName(title, filter);
+        return askSaveFileName(title, exportStartPath(QStringLiteral("solutions"), QStringLiteral("csv")),
+                               filter);
     };
     connect(designer, &DesignerController::searchStarted, this, [this] {
         if (designerCavity)

@@ -3,6 +3,7 @@
 
 #include "common/quotedText.h"
 #include "document/cavityDocument.h"
+#include "document/exportPath.h"
 #include "document/fileChange.h"
 #include "document/matchingStore.h"
 #include "document/safeSave.h"
@@ -10,6 +11,7 @@
 #include "ui/common/calculationFaults.h"
 #include "ui/matching/matchingController.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -145,7 +147,8 @@ bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
         saveAs = true;
     QString path;
     if (saveAs) {
-        path = askSaveFileName(QStringLiteral("Save cavity"), QStringLiteral("Orlenz files (*.oz)"));
+        path = askSaveFileName(QStringLiteral("Save cavity"), saveFile.value_or(QString()),
+                               QStringLiteral("Orlenz files (*.oz)"));
         if (path.isEmpty()) {
             std::cout << "Nothing selected" << std::endl;
             return false;
@@ -193,6 +196,10 @@ bool MyApp::fileSave(bool saveAs, const SavingList* closing) {
     refreshWindowTitle();
     bottomBar->showMessage(QStringLiteral("Save successful"), 5000);
     return true;
+}
+
+QString MyApp::exportStartPath(const QString& what, const QString& suffix) const {
+    return exportPath(saveFile.value_or(QString()), what, suffix, QDir::homePath());
 }
 
 MyApp::OverwriteAnswer MyApp::askBeforeOverwriting(const QString& path, FileChange change) {

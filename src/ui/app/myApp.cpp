@@ -91,8 +91,8 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     askOpenFileName = [this](const QString& title, const QString& filter) {
         return QFileDialog::getOpenFileName(this, title, QString(), filter);
     };
-    askSaveFileName = [this](const QString& title, const QString& filter) {
-        return QFileDialog::getSaveFileName(this, title, QString(), filter);
+    askSaveFileName = [this](const QString& title, const QString& startPath, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, title, startPath, filter);
     };
     askUseAnyway = [this](const QString& question) {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Out-of-date result"), question,
@@ -164,11 +164,14 @@ void MyApp::drawCanvas() {
                                   QStringLiteral("Beam size at element X (µm)"));
     crossSectionPlot = new PlotCanvas(QStringLiteral("Tangential (µm)"), QStringLiteral("Sagittal (µm)"));
 
-    cavityPlot_toolbar = placePlot(cavityPlot, new QVBoxLayout(tab_cavity));
-    stabilityPlot_toolbar = placePlot(stabilityPlot, qobject_cast<QBoxLayout*>(tab_stability->layout()));
-    beamsizePlot_toolbar = placePlot(beamsizePlot, qobject_cast<QBoxLayout*>(tab_beamSize->layout()));
+    cavityPlot_toolbar = placePlot(cavityPlot, new QVBoxLayout(tab_cavity), QStringLiteral("beam"));
+    stabilityPlot_toolbar = placePlot(stabilityPlot, qobject_cast<QBoxLayout*>(tab_stability->layout()),
+                                      QStringLiteral("stability"));
+    beamsizePlot_toolbar = placePlot(beamsizePlot, qobject_cast<QBoxLayout*>(tab_beamSize->layout()),
+                                     QStringLiteral("beam-size"));
     crossSectionPlot_toolbar =
-        placePlot(crossSectionPlot, qobject_cast<QBoxLayout*>(tab_crossSection->layout()));
+        placePlot(crossSectionPlot, qobject_cast<QBoxLayout*>(tab_crossSection->layout()),
+                  QStringLiteral("cross-section"));
     placeBeamDataPage();
     placeMatchingPage();
     placeMapPage();
@@ -179,8 +182,9 @@ void MyApp::drawCanvas() {
 }
 
 // Puts `plot` into `layout` with its navigation toolbar below it.
-PlotToolbar* MyApp::placePlot(PlotCanvas* plot, QBoxLayout* layout) {
+PlotToolbar* MyApp::placePlot(PlotCanvas* plot, QBoxLayout* layout, const QString& exportName) {
     auto* toolbar = new PlotToolbar(plot);
+    toolbar->nameExports(exportName, [this] { return saveFile.value_or(QString()); });
     layout->addWidget(plot, 1);
     layout->addWidget(toolbar);
     connect(toolbar, &PlotToolbar::statusMessage, this, [this](const QString& text, const QString& kind) {
@@ -193,7 +197,8 @@ void MyApp::placeBeamDataPage() {
     beamDataPage = new BeamDataPage;
     (new QVBoxLayout(tab_beamData))->addWidget(beamDataPage);
     beamDataPage->askSaveFileName = [this](const QString& title, const QString& filter) {
-        return askSaveFileName(title, filter);
+        return askSaveFileName(title, exportStartPath(QStringLiteral("beam-data"), QStringLiteral("csv")),
+                               filter);
     };
     connect(beamDataPage, &BeamDataPage::statusMessage, this, [this](const QString& text, MessageKind kind) {
         bottomBar->showMessage(text, StatusBar::defaultTime, kind);
@@ -204,10 +209,11 @@ void MyApp::placeBeamDataPage() {
 void MyApp::placeMapPage() {
     mapPage = new MapPage;
     tabWidget_plots->insertTab(tabWidget_plots->indexOf(tab_beamSize) + 1, mapPage, QStringLiteral("Map"));
-    connect(mapPage->findChild<PlotToolbar*>(), &PlotToolbar::statusMessage, this,
-            [this](const QString& text, const QString& kind) {
-                bottomBar->showMessage(text, StatusBar::defaultTime, messageKindOf(kind));
-            });
+    auto* mapToolbar = mapPage->findChild<PlotToolbar*>();
+    mapToolbar->nameExports(QStringLiteral("map"), [this] { return saveFile.value_or(QString()); });
+    connect(mapToolbar, &PlotToolbar::statusMessage, this, [this](const QString& text, const QString& kind) {
+        bottomBar->showMessage(text, StatusBar::defaultTime, messageKindOf(kind));
+    });
 }
 
 void MyApp::designer_list_setup() {

@@ -141,10 +141,14 @@ public:
     // from the recent files): opens it and makes it the document's file.
     void openCavityFile(const QString& path);
 
-    // The file dialogs, given their title and filter; an empty answer is a cancel. Tests
-    // replace them.
+    // The file dialogs, given their title and filter (and for saving the path it starts at); an
+    // empty answer is a cancel. Tests replace them.
     std::function<QString(const QString& title, const QString& filter)> askOpenFileName;
-    std::function<QString(const QString& title, const QString& filter)> askSaveFileName;
+    std::function<QString(const QString& title, const QString& startPath, const QString& filter)>
+        askSaveFileName;
+    // Where an export named `what` starts: beside the document's file, named after it
+    // (exportPath), or in the home folder for a document without a file.
+    QString exportStartPath(const QString& what, const QString& suffix) const;
 
     const QString version = QStringLiteral(ORLENZ_VERSION);
     orlenz::cavity cavity;
@@ -245,7 +249,7 @@ protected:
 private:
     void initUI();
     void drawCanvas();
-    PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout);
+    PlotToolbar* placePlot(PlotCanvas* plot, QBoxLayout* layout, const QString& exportName);
     void placeBeamDataPage();
     void placeMatchingPage();
     // Makes the mode-matching page's controller and connects what it reports.

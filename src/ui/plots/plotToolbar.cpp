@@ -1,5 +1,7 @@
 #include "ui/plots/plotToolbar.h"
 
+#include "document/exportPath.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
@@ -68,8 +70,7 @@ void PlotToolbar::showCursor(QPointF position) {
 }
 
 void PlotToolbar::saveImage() {
-    const QString path =
-        askPath(tr("Save plot image"), "plot.png", tr("PNG image (*.png);;PDF document (*.pdf)"));
+    const QString path = askPath(tr("Save plot image"), "png", tr("PNG image (*.png);;PDF document (*.pdf)"));
     if (!path.isEmpty())
         report(m_canvas->saveImage(path), path);
 }
@@ -80,16 +81,26 @@ void PlotToolbar::exportCsv() {
         emit statusMessage(tr("Nothing plotted to export."), "warning");
         return;
     }
-    const QString path = askPath(tr("Export plot data"), "plot.csv", tr("CSV file (*.csv)"));
+    const QString path = askPath(tr("Export plot data"), "csv", tr("CSV file (*.csv)"));
     if (!path.isEmpty())
         report(m_canvas->exportCsv(path), path);
 }
 
+void PlotToolbar::nameExports(const QString& what, std::function<QString()> documentPath) {
+    m_what = what;
+    m_documentPath = std::move(documentPath);
+}
+
+QString PlotToolbar::suggestedPath(const QString& suffix) const {
+    if (!m_documentPath)
+        return QDir(m_directory).filePath("plot." + suffix);
+    return exportPath(m_documentPath(), m_what, suffix, m_directory);
+}
+
 // The chosen path; without a suffix it takes the one of the chosen filter, "(*.png)" giving ".png".
-QString PlotToolbar::askPath(const QString& title, const QString& defaultName, const QString& filters) {
+QString PlotToolbar::askPath(const QString& title, const QString& suffix, const QString& filters) {
     QString filter;
-    QString path =
-        QFileDialog::getSaveFileName(this, title, QDir(m_directory).filePath(defaultName), filters, &filter);
+    QString path = QFileDialog::getSaveFileName(this, title, suggestedPath(suffix), filters, &filter);
     if (path.isEmpty())
         return path;
     if (QFileInfo(path).suffix().isEmpty()) {

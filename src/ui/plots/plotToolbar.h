@@ -7,6 +7,8 @@
 
 #include <QToolBar>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 
@@ -22,6 +24,13 @@ public:
     void saveImage();
     void exportCsv();
 
+    // Names the exports after the document and the plot: the dialogs then start at
+    // exportPath(documentPath(), what, suffix, the folder last used), so "zfold-stability.csv"
+    // beside "zfold.oz". Until then they start at "plot.<suffix>" in the folder last used.
+    void nameExports(const QString& what, std::function<QString()> documentPath);
+    // Where the dialog for a file with `suffix` starts.
+    QString suggestedPath(const QString& suffix) const;
+
 signals:
     // A text for the status bar and its kind, "info", "warning" or "error".
     void statusMessage(const QString& text, const QString& kind);
@@ -30,7 +39,7 @@ private:
     QAction* addTool(const QString& icon, const QString& text, const QString& tip, const QString& name);
     void applyNavigation();
     void showCursor(QPointF position);
-    QString askPath(const QString& title, const QString& defaultName, const QString& filters);
+    QString askPath(const QString& title, const QString& suffix, const QString& filters);
     void report(bool written, const QString& path);
 
     PlotCanvas* m_canvas;
@@ -38,6 +47,8 @@ private:
     QAction* m_zoom;
     QLabel* m_position;
     QString m_directory;
+    QString m_what;
+    std::function<QString()> m_documentPath;
 };
 
 } // namespace orlenz

@@ -2,6 +2,7 @@
 #include "document/cavityFile.h"
 #include "document/cavityJson.h"
 #include "document/documentBudget.h"
+#include "document/exportPath.h"
 
 #include "common/numberText.h"
 #include "documentTestSupport.h"
@@ -152,6 +153,19 @@ TEST(LoadCavityDocument, AValidFileThatWouldTakeTooMuchMemoryIsCalledTooLarge) {
                       0),
         0u)
         << message;
+}
+
+TEST(ExportPath, BesideTheDocumentNamedAfterIt) {
+    const struct {
+        const char* document;
+        const char* expected;
+    } cases[] = {
+        {"/work/zfold.oz", "/work/zfold-beam-data.csv"},
+        {"/work/z fold.v2.json", "/work/z fold.v2-beam-data.csv"},
+        {"", "/home/me/cavity-beam-data.csv"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(exportPath(c.document, "beam-data", "csv", "/home/me"), c.expected) << c.document;
 }
 
 struct RecordsCase {
