@@ -552,7 +552,7 @@ double CombinationWalker::indexInFrontOf(int element) const {
         return *fixed;
     return orlenz::indexInFrontOf(element, [this](int k, double outside) {
         const ElementOptics& optics = state_[static_cast<std::size_t>(k)]->optics;
-        return indexBehind(optics.kind, optics.refr_index, outside);
+        return indexBehind(optics, outside);
     });
 }
 

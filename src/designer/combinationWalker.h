@@ -114,10 +114,7 @@ private:
     // The refractive index of the medium in front of the element in the current combination.
     double indexInFrontOf(int element) const;
     // The index at the reference plane, behind element 0 (indexInFrontOf(1)).
-    double referenceIndex() const {
-        const ElementOptics& first = state_[0]->optics;
-        return indexBehind(first.kind, first.refr_index, 1.0);
-    }
+    double referenceIndex() const { return indexBehind(state_[0]->optics, 1.0); }
     std::optional<ConditionAnswer> waistAlong(const PlannedCondition& condition);
     std::optional<ConditionAnswer> cavityLength(const PlannedCondition& condition) const;
     // The eigenmodes of the combination being examined.

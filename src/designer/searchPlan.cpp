@@ -32,10 +32,6 @@ bool searchable(const std::vector<DesignerElement>& elements) {
     return true;
 }
 
-bool hasFaces(const std::string& type) {
-    return passageKind(type) == PassageKind::Faced;
-}
-
 // The element at `value`, built behind a medium of index `front`: the incoming index of an
 // interface, the outside index at the faces of a block or Brewster element.
 ElementState makeState(const DesignerElement& element, double value, double front) {
@@ -83,15 +79,11 @@ bool allEqual(const std::vector<double>& values) {
     return true;
 }
 
-// The element whose index is in front of element k: for an interface the element just before it
-// (for element 0, the last element); for a faced element the last one before it that is not
-// faced, since the beam leaves a block or Brewster element into the medium it came from.
+// The element whose index is in front of element k: the last one before it that does not keep the
+// medium (keepsMediumBehind); -1 where there is none (air, as in front of element 0).
 int frontElement(const std::vector<DesignerElement>& elements, int k) {
-    const int n = static_cast<int>(elements.size());
-    if (!hasFaces(elements[static_cast<std::size_t>(k)].Type))
-        return k > 0 ? k - 1 : n - 1;
     for (int j = k - 1; j >= 0; --j)
-        if (!hasFaces(elements[static_cast<std::size_t>(j)].Type))
+        if (!keepsMediumBehind(elements[static_cast<std::size_t>(j)].Type))
             return j;
     return -1;
 }
@@ -100,16 +92,15 @@ int frontElement(const std::vector<DesignerElement>& elements, int k) {
 bool sameIndexBehind(const PlannedElement& element) {
     const ElementOptics& first = element.states.front().optics;
     for (const ElementState& state : element.states)
-        if (state.optics.kind != first.kind ||
-            (first.kind != PassageKind::Faced && state.optics.refr_index != first.refr_index))
+        if (state.optics.keepsMedium != first.keepsMedium ||
+            (!first.keepsMedium && state.optics.refr_index != first.refr_index))
             return false;
     return true;
 }
 
 void planFixedIndices(SearchPlan& plan) {
     const auto indexBehindElement = [&plan](int k, double outside) {
-        const ElementOptics& optics = plan.elements[static_cast<std::size_t>(k)].states.front().optics;
-        return indexBehind(optics.kind, optics.refr_index, outside);
+        return indexBehind(plan.elements[static_cast<std::size_t>(k)].states.front().optics, outside);
     };
     bool fixed = true;
     for (int k = 0; k < static_cast<int>(plan.size()); ++k) {
@@ -156,7 +147,7 @@ bool planStates(const std::vector<DesignerElement>& elements, SearchPlan& plan) 
         PlannedElement& planned = plan.elements[k];
         const int front = frontElement(elements, static_cast<int>(k));
         const std::vector<double> fixedFront{front >= 0 && !indices[front].empty() ? indices[front][0] : 1.0};
-        const bool usesFront = isInterface(elements[k].Type) || hasFaces(elements[k].Type);
+        const bool usesFront = usesIndexInFront(elements[k].Type);
         const bool frontVaries = usesFront && front >= 0 && !allEqual(indices[front]);
         planned.context = frontVaries ? front : -1;
         const std::vector<double>& fronts = frontVaries ? indices[front] : fixedFront;

@@ -28,12 +28,20 @@ MatrixPair distance(double d, double) {
     return both(Matrix2{1, d, 0, 1});
 }
 
-MatrixPair block(double d, double n) {
-    return both(Matrix2{1, d / n, 0, 1});
+MatrixPair block(double d, double n, double nFront) {
+    return both(Matrix2{1, d * nFront / n, 0, 1});
 }
 
-MatrixPair brewster_crystal(double d, double n) {
-    return {Matrix2{1, d / (n * n * n), 0, 1}, Matrix2{1, d / n, 0, 1}};
+namespace {
+// A path of length L inside a Brewster element of relative index r = n / nFront: its faces
+// magnify the tangential beam by r on the way in and shrink it back on the way out.
+MatrixPair brewsterPath(double L, double r) {
+    return {Matrix2{1, L / (r * r * r), 0, 1}, Matrix2{1, L / r, 0, 1}};
+}
+} // namespace
+
+MatrixPair brewster_crystal(double d, double n, double nFront) {
+    return brewsterPath(d, n / nFront);
 }
 
 double brewsterPathLength(double thickness, double nOutside, double n) {
@@ -42,9 +50,8 @@ double brewsterPathLength(double thickness, double nOutside, double n) {
     return thickness / std::cos(thetaR);
 }
 
-MatrixPair brewster_plate(double d, double n) {
-    const double L = brewsterPathLength(d, 1.0, n);
-    return {Matrix2{1, L / (n * n * n), 0, 1}, Matrix2{1, L / n, 0, 1}};
+MatrixPair brewster_plate(double d, double n, double nFront) {
+    return brewsterPath(brewsterPathLength(d, nFront, n), n / nFront);
 }
 
 MatrixPair flat_interface(double n1, double n2) {

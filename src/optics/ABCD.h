@@ -43,9 +43,13 @@ MatrixPair flat_mirror(double entry1, double entry2);
 MatrixPair tilted_curved_mirror(double R, double theta);
 MatrixPair thin_lens(double f, double theta);
 MatrixPair distance(double d, double n);
-MatrixPair block(double d, double n);
-MatrixPair brewster_crystal(double d, double n);
-MatrixPair brewster_plate(double d, double n);
+// The faced elements, a length d of index n entered from (and left into) a medium of index nFront:
+// exit face, path and entry face in one matrix, the path's length reduced by nFront / n (by
+// (nFront / n)^3 in the tangential plane of the Brewster elements, whose faces magnify the beam
+// by n / nFront).
+MatrixPair block(double d, double n, double nFront);
+MatrixPair brewster_crystal(double d, double n, double nFront);
+MatrixPair brewster_plate(double d, double n, double nFront);
 MatrixPair flat_interface(double n1, double n2);
 MatrixPair curved_interface(double R, double n1, double n2);
 MatrixPair flat_interface_br(double n1, double n2);

@@ -16,6 +16,7 @@ ElementOptics elementOptics(const std::string& type, const MatrixPair& matrix, d
     optics.kind = passageKind(type);
     optics.matrix = matrix;
     optics.refr_index = refr_index;
+    optics.keepsMedium = keepsMediumBehind(type);
     optics.pathLength = distance;
     const double n = refr_index;
     if (type == ElementType::Block) {
@@ -41,7 +42,7 @@ double physicalOverReduced(const std::string& type, Plane p, double n, double ou
 }
 
 double outsideIndexBehind(const ElementRecord& record, double outside) {
-    return indexBehind(passageKind(record.Type), record.refr_index.value_or(outside), outside);
+    return keepsMediumBehind(record.Type) ? outside : record.refr_index.value_or(outside);
 }
 
 double indexInFrontOf(int order, const std::vector<ElementRecord>& elementList) {
@@ -83,7 +84,7 @@ std::vector<ElementPassage> traceElements(const std::vector<ElementRecord>& E_li
             passage.gouyPhase = gouyPhase(optics.matrix[proy], q);
             q = passElement(optics, proy, q, nullptr);
         }
-        outside = indexBehind(optics.kind, optics.refr_index, outside);
+        outside = indexBehind(optics, outside);
         passage.qBehind = q;
         passage.zEnd = z;
         passages.push_back(passage);

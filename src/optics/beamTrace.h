@@ -46,9 +46,10 @@ double physicalOverReduced(const std::string& type, Plane p, double n, double ou
 // What the beam meets at one element, in both planes, built for the medium in front of it.
 struct ElementOptics {
     PassageKind kind = PassageKind::Thin;
-    MatrixPair matrix;       // the element's own matrix; the one a thin element acts with
-    double refr_index = 1.0; // the element's index: inside a length-bearing element, else behind it
-    MatrixPair entryFace;    // faced elements only
+    MatrixPair matrix;        // the element's own matrix; the one a thin element acts with
+    double refr_index = 1.0;  // the element's index: inside a length-bearing element, else behind it
+    bool keepsMedium = false; // keepsMediumBehind: the beam leaves it into the medium it came from
+    MatrixPair entryFace;     // faced elements only
     MatrixPair exitFace;
     double pathLength = 0.0; // length-bearing elements: the path inside (a Brewster plate's is oblique)
     std::array<double, 2> radiusDivisor{1.0, 1.0}; // the physical radius over the reduced one
@@ -83,11 +84,10 @@ inline Complex passElement(const ElementOptics& optics, Plane p, Complex q, Comp
     return q;
 }
 
-// The refractive index of the medium behind an element of kind `kind` and index `refr_index`
-// for a beam that was in `outside` in front of it: faced elements let the beam out into the
-// medium it came from.
-inline double indexBehind(PassageKind kind, double refr_index, double outside) {
-    return kind == PassageKind::Faced ? outside : refr_index;
+// The refractive index of the medium behind an element for a beam that was in `outside` in front
+// of it: `outside` again where the element keeps the medium (keepsMediumBehind), else its index.
+inline double indexBehind(const ElementOptics& optics, double outside) {
+    return optics.keepsMedium ? outside : optics.refr_index;
 }
 
 // The refractive index of the medium the beam is in just before it reaches element `element`:
@@ -100,7 +100,7 @@ double indexInFrontOf(int element, const IndexBehindElement& indexBehindElement)
         n = indexBehindElement(k, n);
     return n;
 }
-// indexBehind for a record; one without an index of its own leaves the beam where it was.
+// indexBehind for a record; one of no known type, without an index, leaves the beam where it was.
 double outsideIndexBehind(const ElementRecord& record, double outside);
 // indexInFrontOf for a list of records in element order.
 double indexInFrontOf(int order, const std::vector<ElementRecord>& elementList);

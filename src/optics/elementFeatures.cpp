@@ -48,6 +48,17 @@ bool isInterface(const std::string& type) {
     return type == ElementType::FlatInterface || type == ElementType::CurvedInterface;
 }
 
+bool usesIndexInFront(const std::string& type) {
+    using namespace ElementType;
+    return isInterface(type) || type == Block || type == BrewsterPlate || type == BrewsterCrystal;
+}
+
+bool keepsMediumBehind(const std::string& type) {
+    using namespace ElementType;
+    return type == FlatMirror || type == CurvedMirror || type == ThinLens || type == Block ||
+           type == BrewsterPlate || type == BrewsterCrystal;
+}
+
 std::optional<ParameterMeaning> parameterMeaning(const std::string& type, EntryField field) {
     using namespace ElementType;
     const bool first = field == EntryField::entry1;
@@ -105,11 +116,11 @@ ElementFragment assign(const std::string& elementType, double entry1, double ent
         if (elementType == Distance)
             fragment.matrix = distance(entry1, entry2);
         else if (elementType == Block)
-            fragment.matrix = block(entry1, entry2);
+            fragment.matrix = block(entry1, entry2, refr_index);
         else if (elementType == BrewsterPlate)
-            fragment.matrix = brewster_plate(entry1, entry2);
+            fragment.matrix = brewster_plate(entry1, entry2, refr_index);
         else
-            fragment.matrix = brewster_crystal(entry1, entry2);
+            fragment.matrix = brewster_crystal(entry1, entry2, refr_index);
         fragment.distance = entry1;
         fragment.refr_index = entry2;
     } else if (elementType == CustomElement) {

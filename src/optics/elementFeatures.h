@@ -29,8 +29,16 @@ const std::vector<std::string>& elementTypes();
 bool isKnownType(const std::string& type);
 // "Distance", "Block", "Brewster Plate" and "Brewster Crystal": the beam is traced along them.
 bool isLengthBearing(const std::string& type);
-// "Flat Interface" and "Curved Interface": their matrix depends on the index in front of them.
+// "Flat Interface" and "Curved Interface".
 bool isInterface(const std::string& type);
+// The types whose matrix depends on the index of the medium in front of them: the interfaces, and
+// "Block", "Brewster Plate" and "Brewster Crystal", whose faces refract from that medium.
+bool usesIndexInFront(const std::string& type);
+// The types that leave the beam in the medium it came from: mirrors and thin lenses, which have no
+// index of their own, and "Block", "Brewster Plate" and "Brewster Crystal", whose exit face lets
+// the beam out into it. Every other type leaves the beam in its own index (a distance's, the one
+// behind an interface or a custom element).
+bool keepsMediumBehind(const std::string& type);
 
 // One of an element's two entries.
 enum class EntryField { entry1, entry2 };
@@ -72,9 +80,9 @@ struct ElementFragment {
 
 // Builds the fragment of an element of `elementType` with parameters entry1 and entry2 (lengths
 // and radii in mm, angles in degrees). refr_index is the index of the medium in front of the
-// element, used by the interfaces only. A "Custom Element" asks `prompt` for A, B, C and D; when
-// any of them is cancelled (or there is no prompt) the fragment has no matrix. An unknown type
-// gives no matrix (the set-up check then refuses the cavity, naming the element).
+// element (indexInFrontOf), used by the types of usesIndexInFront only. A "Custom Element" asks `prompt` for
+// A, B, C and D; when any of them is cancelled (or there is no prompt) the fragment has no matrix. An unknown
+// type gives no matrix (the set-up check then refuses the cavity, naming the element).
 ElementFragment assign(const std::string& elementType, double entry1, double entry2, double refr_index = 1.0,
                        const CustomEntryPrompt& prompt = {});
 

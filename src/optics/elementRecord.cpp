@@ -23,11 +23,6 @@ void ElementRecord::restoreCalculation(const ElementRecord& earlier) {
     incomingIndex = earlier.incomingIndex;
 }
 
-double indexOfRecordInFront(const std::vector<ElementRecord>& list, int order) {
-    const std::size_t front = order > 0 ? static_cast<std::size_t>(order - 1) : list.size() - 1;
-    return list[front].refr_index.value_or(1.0);
-}
-
 std::string entryText(const ElementRecord& record) {
     return std::to_string(record.Order) + " " + record.Type;
 }

@@ -27,18 +27,14 @@ struct ElementRecord {
     std::optional<double> refr_index;
     std::optional<MatrixPair> matrix;
     std::optional<double> distance;
-    // The index of the medium in front that an interface was last built behind.
+    // The index of the medium in front that the element was last built behind (the types of
+    // usesIndexInFront depend on it).
     std::optional<double> incomingIndex;
 
     void merge(const ElementFragment& fragment);
     // Takes the fields of `earlier`'s calculation (those after `isVector`), as they were.
     void restoreCalculation(const ElementRecord& earlier);
 };
-
-// The index of the medium in front of the record at `order` in a list in element order: the
-// index that the record before it leaves behind (for element 0, the last record), 1.0 while that
-// record has none.
-double indexOfRecordInFront(const std::vector<ElementRecord>& list, int order);
 
 // The entry text of an element: its Order, a blank and its Type ("2 Curved Mirror").
 std::string entryText(const ElementRecord& record);

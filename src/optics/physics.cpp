@@ -8,10 +8,10 @@ namespace orlenz {
 
 namespace {
 // Whether the record, built from its cached entries, no longer matches entries `entry1` and
-// `entry2` behind a medium of index `incoming`. Only interfaces depend on the medium in front.
+// `entry2` behind a medium of index `incoming` (which only the types of usesIndexInFront use).
 bool isStale(const ElementRecord& record, double entry1, double entry2, double incoming) {
     return !record.entry1 || !record.entry2 || entry1 != *record.entry1 || entry2 != *record.entry2 ||
-           !record.matrix || (isInterface(record.Type) && record.incomingIndex != incoming);
+           !record.matrix || (usesIndexInFront(record.Type) && record.incomingIndex != incoming);
 }
 } // namespace
 
@@ -83,27 +83,28 @@ bool cavity::fail(SetupFault::Kind kind, int order, std::optional<EntryField> fi
 }
 
 bool cavity::calcElementData() {
-    for (std::size_t i = 0; i < elementList.size(); ++i) {
-        ElementRecord& record = elementList[i];
+    // The medium in front of each record in turn, as the beam trace finds it (indexInFrontOf);
+    // element 0, an end mirror, is built behind air.
+    double front = 1.0;
+    for (ElementRecord& record : elementList) {
         const auto [entry1, entry2] = entries ? entries->entryValues(record.ID) : std::array<EntryValue, 2>{};
         if (!entry1 || !entry2)
             return fail(SetupFault::InvalidEntry, record.Order,
                         entry1 ? EntryField::entry2 : EntryField::entry1);
 
-        // An interface is rebuilt as well when the medium in front of it has changed (an index
-        // edited in front of it, or the elements moved).
-        const double incoming = indexOfRecordInFront(elementList, record.Order);
-        if (!isStale(record, *entry1, *entry2, incoming))
-            continue;
-
-        const ElementFragment fragment = assign(record.Type, *entry1, *entry2, incoming, customEntryPrompt);
-        if (record.Type == ElementType::CustomElement && !fragment.matrix) {
-            // Cancelled: the element stays unbuilt and is asked for again next time.
-            record.matrix.reset();
-            return fail(SetupFault::CustomCancelled, record.Order);
+        // An interface or a faced element is rebuilt as well when the medium in front of it has
+        // changed (an index edited in front of it, or the elements moved).
+        if (isStale(record, *entry1, *entry2, front)) {
+            const ElementFragment fragment = assign(record.Type, *entry1, *entry2, front, customEntryPrompt);
+            if (record.Type == ElementType::CustomElement && !fragment.matrix) {
+                // Cancelled: the element stays unbuilt and is asked for again next time.
+                record.matrix.reset();
+                return fail(SetupFault::CustomCancelled, record.Order);
+            }
+            record.merge(fragment);
+            record.incomingIndex = front;
         }
-        record.merge(fragment);
-        record.incomingIndex = incoming;
+        front = outsideIndexBehind(record, front);
     }
     return true;
 }

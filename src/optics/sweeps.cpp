@@ -11,21 +11,22 @@ namespace orlenz {
 
 std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<ElementRecord>& myList,
                                                     EntryField fieldToUpdate, double Value) const {
-    // In element order, so that an interface behind the varied element is rebuilt behind its new
-    // index.
+    // In element order, so that an interface or a faced element behind the varied element is
+    // rebuilt behind its new index; the medium in front is carried along as the trace finds it.
+    double front = 1.0;
     for (ElementRecord& record : myList) {
         const bool varied = record.ID == elementID;
         if (varied)
             (fieldToUpdate == EntryField::entry1 ? record.entry1 : record.entry2) = Value;
         // A custom element keeps the matrix of its last calculation: its first entry has no
         // effect and its matrix comes from the user, not from its entries.
-        if (record.Type == ElementType::CustomElement)
-            continue;
-        const double incoming = indexOfRecordInFront(myList, record.Order);
-        if (!varied && !(isInterface(record.Type) && record.incomingIndex != incoming))
-            continue;
-        record.merge(assign(record.Type, record.entry1.value_or(0.0), record.entry2.value_or(0.0), incoming));
-        record.incomingIndex = incoming;
+        const bool rebuilt = varied || (usesIndexInFront(record.Type) && record.incomingIndex != front);
+        if (rebuilt && record.Type != ElementType::CustomElement) {
+            record.merge(
+                assign(record.Type, record.entry1.value_or(0.0), record.entry2.value_or(0.0), front));
+            record.incomingIndex = front;
+        }
+        front = outsideIndexBehind(record, front);
     }
     return myList;
 }

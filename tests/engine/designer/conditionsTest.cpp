@@ -177,6 +177,99 @@ TEST(Conditions, BeamBehindABlockIsMeasuredInTheMediumAroundIt) {
     ASSERT_TRUE(sweep);
     EXPECT_NEAR(given->values[0], sweep->tangential.front().value(), 1e-9 * given->values[0]);
     EXPECT_NEAR(given->values[1], sweep->sagittal.front().value(), 1e-9 * given->values[1]);
+
+    // By hand, in reduced lengths (Siegman ch. 15): 80 / 1.3 + 10 / 1.6 mm to the lens, whose
+    // focal length is 400 / 1.3, then 60 / 1.3 mm to a mirror of radius 300 / 1.3. The round trip
+    // from the flat mirror gives zR = sqrt(-B / C), and the beam radius at the lens is that of
+    // the waist zR after the reduced distance to it.
+    const auto path = [](double d) { return Matrix2{1, d, 0, 1}; };
+    const double toLens = 80 / 1.3 + 10 / 1.6;
+    const Matrix2 oneWay = path(60 / 1.3) * Matrix2{1, 0, -1.3 / 400, 1} * path(toLens);
+    const Matrix2 back{oneWay.D, oneWay.B, oneWay.C, oneWay.A};
+    const Matrix2 roundTrip = back * Matrix2{1, 0, -2 * 1.3 / 300, 1} * oneWay;
+    const double zR = std::sqrt(-roundTrip.B / roundTrip.C);
+    const double atLens = 1000 * std::sqrt(wl * zR / M_PI * (1 + toLens * toLens / (zR * zR)));
+    const DesignSolutions searched =
+        calcSolutions(testing::requestFor(c.model, {}, {{"w(element)", 0.0, everything, 4}}));
+    ASSERT_EQ(searched.size(), 1u);
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_NEAR(given->values[p], atLens, 1e-9 * atLens);
+        EXPECT_NEAR(searched.answer(0, 0)->values[p], atLens, 1e-9 * atLens);
+    }
+}
+
+// The designer's search over a grid of two-mirror cavities, R1 = 300 and R2 at L (Kogelnik and
+// Li): it keeps exactly the stable points, 0 < g1 g2 < 1, with the normalised stability
+// 1 - (2 g1 g2 - 1)^2, the smallest sampled radius along the distance from the closed-form
+// waist, and the radius w2 on the second mirror.
+TEST(CalcSolutions, TwoMirrorGridFollowsTheClosedForms) {
+    TextCavity c = calculatedCavity(
+        {{"Curved Mirror", "300", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "500", "0"}});
+    const DesignSolutions found =
+        calcSolutions(testing::requestFor(c.model, {{1, 10, 900, 90}, {2, -600, 1200, 37}},
+                                          {{"Stability", 0.0, 1.0, std::nullopt},
+                                           {"Waist", 0.0, everything, 1},
+                                           {"w(element)", 0.0, everything, 2}}));
+    int clearlyStable = 0, nearTheEdge = 0;
+    for (int i = 0; i < 90; ++i)
+        for (int j = 0; j < 37; ++j) {
+            const TwoMirror t{300, -600.0 + 50 * j, 10.0 + 10 * i};
+            const double g = t.g1() * t.g2();
+            const bool edge = std::fabs(g) < 1e-9 || std::fabs(g - 1) < 1e-9;
+            nearTheEdge += edge;
+            clearlyStable += !edge && g > 0 && g < 1;
+        }
+    EXPECT_GE(static_cast<int>(found.size()), clearlyStable);
+    EXPECT_LE(static_cast<int>(found.size()), clearlyStable + nearTheEdge);
+    EXPECT_GT(clearlyStable, 500);
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        const std::vector<double> values = found.combination(row);
+        const TwoMirror t{300, values[2], values[1]};
+        const double g = t.g1() * t.g2();
+        ASSERT_TRUE(g > -1e-9 && g < 1 + 1e-9) << t.L << ", " << t.R2;
+        if (g < 1e-6 || g > 1 - 1e-6)
+            continue; // the radii grow without bound towards the edge
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_NEAR(found.stability(row)[p], t.stability(), 1e-12) << t.L << ", " << t.R2;
+            EXPECT_NEAR(found.answer(row, 1)->values[p], t.sampledWaist(), 1e-7 * t.w0())
+                << t.L << ", " << t.R2;
+            EXPECT_NEAR(found.answer(row, 2)->values[p], t.w2(), 1e-7 * t.w2()) << t.L << ", " << t.R2;
+        }
+    }
+}
+
+// A grid over the first arm and the length of a block of index 2 inside a medium of index 1.5
+// (the worked cavity): each point is the flat-curved cavity of the reduced length
+// L = arm + 30 / 1.5 + d / 2 + 30 / 1.5 + 10 and R = 300, with zR = sqrt(L (R - L)) and the waist on
+// the flat mirror; the smallest radius in the block is the one at its entry face.
+TEST(CalcSolutions, BlockInAMediumFollowsItsReducedLength) {
+    TextCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                     {"Distance", "50", "1"},
+                                     {"Flat Interface", "0", "1.5"},
+                                     {"Distance", "30", "1.5"},
+                                     {"Block", "20", "2"},
+                                     {"Distance", "30", "1.5"},
+                                     {"Flat Interface", "0", "1"},
+                                     {"Distance", "10", "1"},
+                                     {"Curved Mirror", "300", "0"}});
+    const DesignSolutions found = calcSolutions(testing::requestFor(c.model, {{1, 20, 80, 7}, {4, 5, 40, 8}},
+                                                                    {{"Stability", 0.0, 1.0, std::nullopt},
+                                                                     {"Waist", 0.0, everything, 4},
+                                                                     {"w(element)", 0.0, everything, 8}}));
+    ASSERT_EQ(found.size(), 56u);
+    for (std::size_t row = 0; row < found.size(); ++row) {
+        const std::vector<double> values = found.combination(row);
+        const double arm = values[1], d = values[4];
+        const double L = arm + 20 + d / 2 + 20 + 10;
+        const double zR = std::sqrt(L * (300 - L));
+        const auto w = [zR](double z) { return 1000 * std::sqrt(wl * zR / M_PI * (1 + z * z / (zR * zR))); };
+        const double m = 1 - 2 * L / 300;
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_NEAR(found.stability(row)[p], 1 - m * m, 1e-12) << arm << ", " << d;
+            EXPECT_NEAR(found.answer(row, 1)->values[p], w(arm + 20), 1e-9 * w(arm + 20)) << arm << ", " << d;
+            EXPECT_NEAR(found.answer(row, 2)->values[p], w(L), 1e-9 * w(L)) << arm << ", " << d;
+        }
+    }
 }
 
 // A symmetric cavity of two mirrors R = 100 with a Brewster crystal (d = 10, n = 1.76) in its

@@ -73,18 +73,20 @@ struct Reference {
         }
     }
 
+    // Every record built from the chosen values behind the medium in front of it, as the beam
+    // trace carries that medium along.
     void rebuild() {
-        const std::size_t n = records.size();
-        for (std::size_t k = 0; k < n; ++k) {
+        double front = 1.0;
+        for (std::size_t k = 0; k < records.size(); ++k) {
             ElementRecord& record = records[k];
-            if (record.Type == ElementType::CustomElement)
-                continue; // keeps the matrix of the cavity's calculation
-            const ElementRecord& original = model.elementList[k];
-            const bool interface = record.Type == ElementType::FlatInterface;
-            const double entry1 = interface ? *original.entry1 : chosen[k];
-            const double entry2 = interface ? chosen[k] : *original.entry2;
-            const double incoming = records[k > 0 ? k - 1 : n - 1].refr_index.value_or(1.0);
-            record.merge(assign(record.Type, entry1, entry2, incoming));
+            if (record.Type != ElementType::CustomElement) { // keeps the matrix of the cavity's calculation
+                const ElementRecord& original = model.elementList[k];
+                const bool interface = record.Type == ElementType::FlatInterface;
+                const double entry1 = interface ? *original.entry1 : chosen[k];
+                const double entry2 = interface ? chosen[k] : *original.entry2;
+                record.merge(assign(record.Type, entry1, entry2, front));
+            }
+            front = outsideIndexBehind(record, front);
         }
     }
 

@@ -88,6 +88,42 @@ TEST(ParameterMap, TwoMirrorCavityOverLengthAndRadius) {
         }
 }
 
+// Over the first arm and the length of a block of index 2 inside a medium of index 1.5, each point
+// is the flat-curved cavity of the reduced length L = arm + 30 / 1.5 + d / 2 + 30 / 1.5 + 10 and
+// R = 300 (Kogelnik and Li): stability 1 - (1 - 2 L / R)^2, and on the curved mirror the radius
+// of the waist zR = sqrt(L (R - L)) on the flat one after L.
+TEST(ParameterMap, BlockInAMediumOverTheArmAndItsLength) {
+    TextCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
+                                     {"Distance", "50", "1"},
+                                     {"Flat Interface", "0", "1.5"},
+                                     {"Distance", "30", "1.5"},
+                                     {"Block", "20", "2"},
+                                     {"Distance", "30", "1.5"},
+                                     {"Flat Interface", "0", "1"},
+                                     {"Distance", "10", "1"},
+                                     {"Curved Mirror", "300", "0"}});
+    MapSettings settings;
+    settings.x = {1, EntryField::entry1, 20.0, 260.0, 25};
+    settings.y = {4, EntryField::entry1, 5.0, 40.0, 8};
+    const ParameterMap stability = mapOf(c.model, settings);
+    settings.quantity = MapQuantity::BeamRadius;
+    settings.element = 8;
+    const ParameterMap radius = mapOf(c.model, settings);
+    for (std::size_t iy = 0; iy < stability.y.size(); ++iy)
+        for (std::size_t ix = 0; ix < stability.x.size(); ++ix) {
+            const double L = stability.x[ix] + 20 + stability.y[iy] / 2 + 20 + 10;
+            const double m = 1 - 2 * L / 300;
+            if (L >= 300) {
+                EXPECT_EQ(stability.at(ix, iy), 0.0) << L;
+                continue;
+            }
+            const double zR = std::sqrt(L * (300 - L));
+            const double w = 1000 * std::sqrt(0.001 * zR / M_PI * (1 + L * L / (zR * zR)));
+            EXPECT_NEAR(stability.at(ix, iy), 1 - m * m, 1e-12) << L;
+            EXPECT_NEAR(radius.at(ix, iy), w, 1e-9 * w) << L;
+        }
+}
+
 // Every row of a map is, bit for bit, the optics engine's own sweep of the X entry with Y's row
 // set to that Y value (a Y that cannot be set up has no values at all), in each plane and for
 // every quantity.

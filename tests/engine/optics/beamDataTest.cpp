@@ -212,6 +212,24 @@ TEST(BeamData, RoundTripGouyPhaseTakesTheBranchOfTheAccumulatedPhase) {
                 1e-9 * data.modes.fsr);
 }
 
+// An element of matrix -I inverts the beam: it adds pi on each pass, 2 pi over the round trip,
+// although the round-trip matrix is that of the cavity without it. In a half-confocal cavity
+// (Siegman: 2 arccos(sqrt(g1 g2)) = pi / 2) the round trip gains pi / 2 + 2 pi.
+TEST(BeamData, AnInvertingElementAddsPiOnEachPass) {
+    TextCavity cavity;
+    cavity.add("Flat Mirror");
+    cavity.add("Distance", 50.0, 1.0);
+    cavity.add("Custom Element", 0.0, 1.0);
+    cavity.add("Distance", 50.0, 1.0);
+    cavity.add("Curved Mirror", 200.0, 0.0);
+    cavity.model.customEntryPrompt = [](char letter) -> std::optional<double> {
+        return letter == 'A' || letter == 'D' ? -1.0 : 0.0;
+    };
+    const CavityBeamData& data = calculated(cavity);
+    for (int p = 0; p < 2; ++p)
+        EXPECT_NEAR(data.modes.gouyPhase[p], M_PI / 2 + 2 * M_PI, 1e-9) << p;
+}
+
 TEST(BeamData, NearDegenerateCavitiesAreFlagged) {
     struct Case {
         TwoMirror cavity;

@@ -194,6 +194,128 @@ TEST(Beam, BrewsterCrystalTangentialRadiusIsDividedByIndex) {
     EXPECT_NEAR(c.model.beamTrace[Sagittal].w[1].back(), beamRadius(2.0 * qs + 10.0, wl, 2.0), 1e-12);
 }
 
+// A faced element inside a medium of index n0 (behind a flat interface into it): from outside it
+// is a free path of its reduced length, here in air-equivalent millimetres. A block of length d
+// and index n: d / n; a Brewster element, whose faces stretch the tangential beam by r = n / n0:
+// path / n sagittally and path n0^2 / n^3 tangentially; a Brewster plate's path at Brewster's
+// angle from n0 is d sqrt(n^2 + n0^2) / n.
+struct FacedInMedium {
+    const char* type;
+    bool besideInterfaces; // the element right between the two interfaces, else 30 mm of medium each side
+    static constexpr double d = 20, n = 2, n0 = 1.5, R = 300;
+
+    double reducedLength(Plane p) const {
+        const std::string t = type;
+        const double path = t == "Brewster Plate" ? d * std::sqrt(n * n + n0 * n0) / n : d;
+        return t == "Block" || p == Sagittal ? path / n : path * n0 * n0 / (n * n * n);
+    }
+    double medium() const { return besideInterfaces ? 0.0 : 30 / n0; }
+    // Flat mirror, 50 mm of air, into n0, the element, back into air, 10 mm, mirror of radius R.
+    TextCavity cavity() const {
+        TextCavity c;
+        c.add("Flat Mirror");
+        c.add("Distance", 50.0, 1.0);
+        c.add("Flat Interface", std::nullopt, n0);
+        if (!besideInterfaces)
+            c.add("Distance", 30.0, n0);
+        c.add(type, d, n);
+        if (!besideInterfaces)
+            c.add("Distance", 30.0, n0);
+        c.add("Flat Interface", std::nullopt, 1.0);
+        c.add("Distance", 10.0, 1.0);
+        c.add("Curved Mirror", R, 0.0);
+        return c;
+    }
+};
+
+void PrintTo(const FacedInMedium& k, std::ostream* out) {
+    *out << k.type << (k.besideInterfaces ? " between the interfaces" : " in 30 mm of medium each side");
+}
+
+class FacedElementInAMedium : public ::testing::TestWithParam<FacedInMedium> {};
+
+// Kogelnik and Li for the flat-curved cavity of the reduced length L: the waist on the flat
+// mirror with zR = sqrt(L (R - L)), the wavefront R at the curved one, and w(z) = w0 sqrt(1 +
+// (z / zR)^2) at a reduced distance z from the waist, in the cavity's plot and in a beam-size
+// sweep.
+TEST_P(FacedElementInAMedium, ActsAsItsReducedLength) {
+    const FacedInMedium k = GetParam();
+    TextCavity c = k.cavity();
+    ASSERT_TRUE(c.model.calcCavity());
+    const CavityBeamData& data = *c.model.beamData;
+    const int last = c.model.numberOfElements - 1;
+    const int faced = k.besideInterfaces ? 3 : 4;
+    const std::size_t facedSegment = k.besideInterfaces ? 1 : 2;
+    const auto sweep = c.model.calcBeamsize(last, 1, 50.0, 50.0);
+    ASSERT_TRUE(sweep);
+    for (const Plane p : {Tangential, Sagittal}) {
+        const double L = 60 + 2 * k.medium() + k.reducedLength(p);
+        const double zR = std::sqrt(L * (k.R - L));
+        const double w0 = std::sqrt(wl * zR / M_PI);
+        const auto w = [&](double z) { return w0 * std::sqrt(1 + z * z / (zR * zR)); };
+
+        EXPECT_NEAR((*c.model.q0)[p].real(), 0.0, 1e-9 * zR) << p;
+        EXPECT_NEAR((*c.model.q0)[p].imag(), zR, 1e-9 * zR) << p;
+        const ElementBeam& end = data.elements.back();
+        EXPECT_NEAR(end.beam[p].R, k.R, 1e-9 * k.R) << p;
+        EXPECT_NEAR(end.beam[p].w, w(L), 1e-9 * w0) << p;
+        const auto& swept = p == Tangential ? sweep->tangential : sweep->sagittal;
+        EXPECT_NEAR(swept.front().value(), 1000 * w(L), 1e-6 * w0) << p; // µm
+        // Leaving the element: as plotted (the equivalent beam, continuous across the faces), and
+        // physically, stretched by n / n0 in the tangential plane of a Brewster element.
+        const double atExit = w(50 + k.medium() + k.reducedLength(p));
+        EXPECT_NEAR(c.model.beamTrace[p].w[facedSegment].back(), atExit, 1e-9 * w0) << p;
+        const bool stretched = p == Tangential && std::string(k.type) != "Block";
+        EXPECT_NEAR(data.elements[static_cast<std::size_t>(faced)].beam[p].wPhysical,
+                    (stretched ? k.n / k.n0 : 1.0) * atExit, 1e-9 * w0)
+            << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FacedElementInAMedium,
+    ::testing::Values(FacedInMedium{"Block", false}, FacedInMedium{"Brewster Crystal", false},
+                      FacedInMedium{"Brewster Plate", false}, FacedInMedium{"Block", true},
+                      FacedInMedium{"Brewster Crystal", true}, FacedInMedium{"Brewster Plate", true}));
+
+// The worked case by hand: 50 + 30 / 1.5 + 20 / 2 + 30 / 1.5 + 10 = 110 mm, so
+// zR = sqrt(110 * 190) = 144.568 mm.
+TEST(Beam, BlockInAMediumWorkedCase) {
+    TextCavity c = FacedInMedium{"Block", false}.cavity();
+    ASSERT_TRUE(c.model.calcCavity());
+    EXPECT_NEAR((*c.model.q0)[Tangential].imag(), 144.568, 5e-4);
+    EXPECT_NEAR(c.model.beamData->elements.back().beam[Sagittal].R, 300.0, 1e-9);
+}
+
+// A lens inside a medium keeps the beam in it: an interface right behind the lens refracts from
+// the medium. Flat mirror, 50 mm of air, into n0 = 1.5, 30 mm, a lens of f = 400, back into air,
+// 10 mm, a mirror of R = 300. In reduced lengths (Siegman ch. 15): 50 + 30 / 1.5 = 70 mm, a lens
+// of f / n0 and 10 mm, whose round trip from the flat mirror gives zR = sqrt(-B / C).
+TEST(Beam, InterfaceRightBehindALensRefractsFromTheMediumAroundIt) {
+    TextCavity c = fromTexts({{"Flat Mirror", "0", "0"},
+                              {"Distance", "50", "1"},
+                              {"Flat Interface", "0", "1.5"},
+                              {"Distance", "30", "1.5"},
+                              {"Thin Lens", "400", "0"},
+                              {"Flat Interface", "0", "1"},
+                              {"Distance", "10", "1"},
+                              {"Curved Mirror", "300", "0"}});
+    ASSERT_TRUE(c.model.calcCavity());
+    const auto path = [](double d) { return Matrix2{1, d, 0, 1}; };
+    const Matrix2 oneWay = path(10) * Matrix2{1, 0, -1.5 / 400, 1} * path(70);
+    const Matrix2 back{oneWay.D, oneWay.B, oneWay.C, oneWay.A};
+    const Matrix2 roundTrip = back * Matrix2{1, 0, -2.0 / 300, 1} * oneWay;
+    const double zR = std::sqrt(-roundTrip.B / roundTrip.C);
+    const Complex qEnd = q_propagation(oneWay, Complex(0, zR));
+    for (const Plane p : {Tangential, Sagittal}) {
+        EXPECT_NEAR((*c.model.q0)[p].imag(), zR, 1e-9 * zR) << p;
+        EXPECT_NEAR(c.model.beamData->elements.back().beam[p].w,
+                    std::sqrt(wl / M_PI * std::norm(qEnd) / qEnd.imag()), 1e-12)
+            << p;
+        EXPECT_NEAR(c.model.beamData->elements.back().beam[p].R, 300.0, 1e-9) << p;
+    }
+}
+
 TEST(Beam, SegmentsFollowEachOther) {
     TextCavity c;
     c.add("Flat Mirror");

@@ -59,6 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{"Brewster Crystal", 8, 2, 1, {1, 1, 0, 1}, {1, 4, 0, 1}, 2.0, true},
         MatrixCase{
             "Brewster Plate", 10, 1.5, 1, {1, plateL / 3.375, 0, 1}, {1, plateL / 1.5, 0, 1}, 1.5, true},
+        // Behind a medium of index 1.5 the faces refract by 2 / 1.5: a block's length is reduced by
+        // 1.5 / 2, the Brewster elements' tangential one by (1.5 / 2)^3; Brewster's angle from 1.5
+        // into 2 makes a plate's path 10 sqrt(2^2 + 1.5^2) / 2 = 12.5.
+        MatrixCase{"Block", 10, 2, 1.5, {1, 7.5, 0, 1}, {1, 7.5, 0, 1}, 2.0, true},
+        MatrixCase{"Brewster Crystal", 8, 2, 1.5, {1, 3.375, 0, 1}, {1, 6, 0, 1}, 2.0, true},
+        MatrixCase{"Brewster Plate", 10, 2, 1.5, {1, 5.2734375, 0, 1}, {1, 9.375, 0, 1}, 2.0, true},
         MatrixCase{"Flat Interface", 123, 1.5, 1, {1, 0, 0, 1 / 1.5}, {1, 0, 0, 1 / 1.5}, 1.5, false},
         MatrixCase{"Flat Interface", 0, 1.0, 1.5, {1, 0, 0, 1.5}, {1, 0, 0, 1.5}, 1.0, false},
         // C = -(n1 - n2) / (n2 R) = 0.5 / (1.5 * 50)
@@ -75,7 +81,7 @@ TEST(BrewsterPlate, EffectiveLengthsMatchClosedForm) {
     // Tangential t*sqrt(n^2+1)/n^4 and sagittal t*sqrt(n^2+1)/n^2.
     for (double n : {1.45, 1.5, 1.76, 2.2}) {
         const double t = 3.0;
-        const MatrixPair m = brewster_plate(t, n);
+        const MatrixPair m = brewster_plate(t, n, 1.0);
         EXPECT_NEAR(m[Tangential].B, t * std::sqrt(n * n + 1) / std::pow(n, 4), 1e-12) << n;
         EXPECT_NEAR(m[Sagittal].B, t * std::sqrt(n * n + 1) / std::pow(n, 2), 1e-12) << n;
     }

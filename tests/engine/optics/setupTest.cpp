@@ -108,6 +108,26 @@ TEST(BasicSetup, InterfaceFollowsTheIndexInFrontOfIt) {
     EXPECT_DOUBLE_EQ(c.model.elementList[2].matrix->at(0).D, 1.0 / 1.5);
 }
 
+TEST(BasicSetup, FacedElementFollowsTheIndexInFrontOfIt) {
+    // A block of 20 mm and index 2 right behind an interface into n0: from the medium it is a path
+    // of 20 n0 / 2, whatever its own entries; an interface right behind it refracts from n0.
+    TextCavity c;
+    c.add("Flat Mirror");
+    c.add("Distance", 50.0, 1.0);
+    c.add("Flat Interface", 0.0, 1.5);
+    c.add("Block", 20.0, 2.0);
+    c.add("Flat Interface", 0.0, 1.0);
+    c.add("Distance", 10.0, 1.0);
+    c.add("Curved Mirror", 300.0, 0.0);
+    ASSERT_TRUE(c.model.basicSetup());
+    EXPECT_DOUBLE_EQ(c.model.elementList[3].matrix->at(Sagittal).B, 15.0);
+    EXPECT_DOUBLE_EQ(c.model.elementList[4].matrix->at(Sagittal).D, 1.5);
+    c.row(2).setEntryText("entry2", "1.2");
+    ASSERT_TRUE(c.model.basicSetup());
+    EXPECT_DOUBLE_EQ(c.model.elementList[3].matrix->at(Sagittal).B, 12.0);
+    EXPECT_DOUBLE_EQ(c.model.elementList[4].matrix->at(Sagittal).D, 1.2);
+}
+
 TEST(BasicSetup, CancelledCustomElementStaysUnbuiltAndIsAskedAgain) {
     TextCavity c;
     bool cancel = true;

@@ -29,6 +29,27 @@ TEST(StabilitySweep, DistanceAcrossTheStableRange) {
     EXPECT_GT(*best, 0.9998);
 }
 
+TEST(StabilitySweep, BlockFollowsTheIndexInFrontOfIt) {
+    // A block of 20 mm, index 2, between interfaces into n0 and back into air: 20 / 2 mm reduced
+    // whatever n0, so the flat-curved cavity of 50 + 10 + 10 = 70 mm and R = 300 keeps
+    // m = 1 - 2 * 70 / 300 while n0 varies, as long as the block is rebuilt behind each n0.
+    TextCavity c = fromTexts({{"Flat Mirror", "0", "0"},
+                              {"Distance", "50", "1"},
+                              {"Flat Interface", "0", "1.5"},
+                              {"Block", "20", "2"},
+                              {"Flat Interface", "0", "1"},
+                              {"Distance", "10", "1"},
+                              {"Curved Mirror", "300", "0"}});
+    ASSERT_TRUE(c.model.basicSetup());
+    const auto sweep = c.model.calcStability(2, 1.0, 3.0, EntryField::entry2);
+    ASSERT_TRUE(sweep);
+    const double m = 1 - 2 * 70.0 / 300;
+    for (std::size_t i = 0; i < sweep->x.size(); ++i) {
+        EXPECT_NEAR(sweep->tangential[i], 1 - m * m, 1e-12) << sweep->x[i];
+        EXPECT_NEAR(sweep->sagittal[i], 1 - m * m, 1e-12) << sweep->x[i];
+    }
+}
+
 TEST(StabilitySweep, IndexInFrontOfAnInterface) {
     // Flat mirror, 100 mm of index n, an interface into n2 = 1.5, 100 mm, a mirror of R = 300:
     // in reduced angles the cavity of length 100 / n + 100 / 1.5 with a mirror of R = 300 / 1.5,
