@@ -317,6 +317,24 @@ void printReport(const cavity& model, bool stable) {
     printModes(data.modes);
 }
 
+// The distances that the medium changes in front of without an interface: their element, the two
+// indices and the row's warning.
+void writeMediumWarnings(JsonWriter& writer, const std::vector<MediumWithoutInterface>& warnings) {
+    writer.key("warnings").beginArray();
+    for (const MediumWithoutInterface& warning : warnings)
+        writer.beginObject()
+            .key("element")
+            .value(warning.order)
+            .key("indexInFront")
+            .value(warning.indexInFront)
+            .key("index")
+            .value(warning.index)
+            .key("message")
+            .value(mediumWarningText(warning))
+            .endObject();
+    writer.endArray();
+}
+
 } // namespace
 
 int runCalc(const Arguments& arguments) {
@@ -346,9 +364,13 @@ int runCalc(const Arguments& arguments) {
     }
     const std::string fault =
         calculated ? std::string() : beamFaultMessage(*model.lastBeamFault(), *model.cavityMatrix);
+    const std::vector<MediumWithoutInterface> warnings = mediaWithoutInterface(model.elementList);
+    if (!warnings.empty())
+        std::cerr << mediumWarningMessage(warnings, model.elementList) << "\n";
     if (json) {
         JsonWriter writer(std::cout);
         writer.beginObject().key("stable").value(calculated).key("wavelength").value(model.wl_mm);
+        writeMediumWarnings(writer, warnings);
         writeRoundTrip(writer, model);
         if (calculated) {
             writeBeamJson(writer, model);

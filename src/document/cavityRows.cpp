@@ -189,6 +189,21 @@ void CavityRows::blame(int elementID, EntryField field) {
     emit rowStateChanged(elementID);
 }
 
+void CavityRows::showWarnings(const std::vector<std::pair<int, std::string>>& warnings) {
+    static const std::string none;
+    std::unordered_map<int, const std::string*> given;
+    for (const auto& [elementID, text] : warnings)
+        given.emplace(elementID, &text);
+    for (CavityRow& row : rows_) {
+        const auto found = given.find(row.ID);
+        const std::string& text = found == given.end() ? none : *found->second;
+        if (row.warning == text)
+            continue;
+        row.warning = text;
+        emit rowStateChanged(row.ID);
+    }
+}
+
 void CavityRows::clear() {
     rows_.clear();
     positions_.clear();

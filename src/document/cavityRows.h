@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace orlenz {
@@ -46,6 +47,9 @@ struct CavityRow {
     // The entry that the last refused calculation blamed, shown as one without a valid number
     // until the entries are checked again.
     std::optional<EntryField> blamed;
+    // What the last calculation warned about the row (a medium that changes in front of it without
+    // an interface), shown in its tooltip; empty where it warned of nothing.
+    std::string warning;
     // The members of the file record the element was opened from that the cavity does not use;
     // saving writes them back with the element.
     SavedElement keptMembers;
@@ -96,6 +100,8 @@ public:
     void checkEntries();
     // Blames an entry for a refused calculation.
     void blame(int elementID, EntryField field);
+    // Gives the rows named (by identity) the warnings of the last calculation, every other row none.
+    void showWarnings(const std::vector<std::pair<int, std::string>>& warnings);
     // Removes every row and empties the selection; the wavelength and the setup stay.
     void clear();
 
@@ -131,7 +137,7 @@ signals:
     // The rows were put into a new order (arrange).
     void rowsArranged();
     void entryTextChanged(int elementID, EntryField field);
-    // The checks or the blame of the row's entries changed.
+    // The checks or the blame of the row's entries changed, or its warning.
     void rowStateChanged(int elementID);
     void selectionChanged();
     void wavelengthChanged();

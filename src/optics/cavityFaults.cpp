@@ -1,6 +1,7 @@
 #include "optics/cavityFaults.h"
 
 #include "common/numberText.h"
+#include "optics/beamTrace.h"
 
 namespace orlenz {
 
@@ -59,6 +60,41 @@ std::string beamFaultMessage(const BeamFault& fault, const MatrixPair& roundTrip
                          : fault.planes[Tangential] ? "the tangential plane"
                                                     : "the sagittal plane";
     return std::string("Error calculating the cavity: at the edge of stability in ") + planes + ".";
+}
+
+std::vector<MediumWithoutInterface> mediaWithoutInterface(const std::vector<ElementRecord>& elements) {
+    std::vector<MediumWithoutInterface> warnings;
+    double front = 1.0;
+    for (const ElementRecord& record : elements) {
+        const double index = record.refr_index.value_or(front);
+        if (record.Type == ElementType::Distance && index != front)
+            warnings.push_back({record.Order, front, index});
+        front = outsideIndexBehind(record, front);
+    }
+    return warnings;
+}
+
+std::string mediumWarningText(const MediumWithoutInterface& warning) {
+    return "The medium changes here without an interface: the beam arrives in a medium of index " +
+           formatNumber(warning.indexInFront) + " and this distance has index " +
+           formatNumber(warning.index) +
+           ", so the beam radius jumps at its start. Put an interface in front of it, or give it the index " +
+           formatNumber(warning.indexInFront) + ".";
+}
+
+std::string mediumWarningMessage(const std::vector<MediumWithoutInterface>& warnings,
+                                 const std::vector<ElementRecord>& elements) {
+    if (warnings.empty())
+        return std::string();
+    const MediumWithoutInterface& first = warnings.front();
+    std::string message = "Warning: the medium changes without an interface at element " +
+                          entryText(elements[static_cast<std::size_t>(first.order)]) + " (index " +
+                          formatNumber(first.indexInFront) + " in front, " + formatNumber(first.index) +
+                          " inside)";
+    if (warnings.size() > 1)
+        message += " and at " + std::to_string(warnings.size() - 1) + " more distance" +
+                   (warnings.size() > 2 ? "s" : "");
+    return message + "; the beam radius jumps there. Put an interface in front, or match the index.";
 }
 
 } // namespace orlenz

@@ -1,6 +1,7 @@
 #pragma once
 // Why a calculation of the cavity failed, and the user's message for it: a set-up the check
-// refused, or a round trip that holds no beam.
+// refused, or a round trip that holds no beam. And the warnings about a set-up that calculates but
+// is probably not what the user meant.
 
 #include "optics/ABCD.h"
 #include "optics/elementFeatures.h"
@@ -54,5 +55,22 @@ struct BeamFault {
 // The user's message for a calculation that found no beam: instabilityMessage of the round trip,
 // or the edge of stability naming its planes.
 std::string beamFaultMessage(const BeamFault& fault, const MatrixPair& roundTrip);
+
+// A "Distance" whose index differs from that of the medium the beam reaches it in (indexInFrontOf),
+// with no interface between: the beam parameter passes unchanged while the index that its radius
+// is taken in changes, so the radius jumps where the distance starts.
+struct MediumWithoutInterface {
+    int order = -1;          // the distance
+    double indexInFront = 1; // the medium in front of it
+    double index = 1;        // its own
+};
+
+// Every such distance of a set-up that passed the check, in element order.
+std::vector<MediumWithoutInterface> mediaWithoutInterface(const std::vector<ElementRecord>& elements);
+// The warning for the row of the distance (its tooltip), and the one for the status bar, which
+// names the first distance and counts the others.
+std::string mediumWarningText(const MediumWithoutInterface& warning);
+std::string mediumWarningMessage(const std::vector<MediumWithoutInterface>& warnings,
+                                 const std::vector<ElementRecord>& elements);
 
 } // namespace orlenz

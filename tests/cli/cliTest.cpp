@@ -78,6 +78,29 @@ TEST_F(OrlenzCli, CalcJsonHoldsTheBeam) {
     EXPECT_NEAR(o["elements"][2]["w_sagittal"].toDouble(), wCurved, 1e-9);
 }
 
+TEST_F(OrlenzCli, CalcWarnsOfAMediumThatChangesWithoutAnInterface) {
+    const QString glass = cavity(
+        "glass.json", {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1.5"}, {"Curved Mirror", "200", "0"}});
+    const CliRun json = run({"calc", "--json", glass});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const QJsonArray warnings = json.json()["warnings"].toArray();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings[0]["element"].toInt(), 1);
+    EXPECT_EQ(warnings[0]["indexInFront"].toDouble(), 1.0);
+    EXPECT_EQ(warnings[0]["index"].toDouble(), 1.5);
+    EXPECT_TRUE(warnings[0]["message"].toString().startsWith("The medium changes here without an interface"));
+    EXPECT_NE(json.err.find("Warning: the medium changes without an interface at element 1 Distance"),
+              std::string::npos)
+        << json.err;
+    const CliRun text = run({"calc", glass});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.err.find("Warning: the medium changes"), std::string::npos) << text.err;
+
+    const CliRun air = run({"calc", "--json", halfConfocal()});
+    EXPECT_EQ(air.json()["warnings"].toArray().size(), 0);
+    EXPECT_EQ(air.err.find("Warning"), std::string::npos);
+}
+
 TEST_F(OrlenzCli, UnstableCavityStillReportsTheRoundTrip) {
     const CliRun r = run({"calc", "--json", halfConfocal(50)});
     EXPECT_EQ(r.status, 1);

@@ -533,6 +533,28 @@ TEST_F(MainWindowTest, ReturnInAnEntryCalculatesThenFocusesTheFirstEmptyEntry) {
     EXPECT_EQ(window->focusWidget(), distance->entry1);
 }
 
+TEST_F(MainWindowTest, AMediumChangeWithoutAnInterfaceIsWarnedInTheStatusBarAndTheRow) {
+    add(&MyApp::button_flatMirror);
+    ElementWidget* distance = add(&MyApp::button_distance, "100", "1.5");
+    ElementWidget* mirror = add(&MyApp::button_curvedMirror, "200");
+    QTest::keyClick(mirror->entry1, Qt::Key_Return);
+    EXPECT_TRUE(message().startsWith("Warning: the medium changes without an interface at element 1 Distance "
+                                     "(index 1.0 in front, 1.5 inside)"))
+        << message().toStdString();
+    EXPECT_EQ(bar()->styleSheet(), warningStyle);
+    EXPECT_TRUE(window->cavity.hasSolution()); // a warning, not a refusal
+    EXPECT_TRUE(distance->toolTip().startsWith("The medium changes here without an interface"))
+        << distance->toolTip().toStdString();
+    EXPECT_TRUE(distance->entry2->toolTip().startsWith("Refractive index\n\nThe medium changes here"));
+    EXPECT_EQ(mirror->toolTip(), "");
+
+    type(distance->entry2, "1");
+    QTest::keyClick(mirror->entry1, Qt::Key_Return);
+    EXPECT_EQ(message(), "Done");
+    EXPECT_EQ(distance->toolTip(), "");
+    EXPECT_EQ(distance->entry2->toolTip(), "Refractive index");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Selection, moving, deleting
 

@@ -22,6 +22,18 @@ void blameEntry(CavityRows& document, const cavity& model) {
         document.blame(model.elementList[static_cast<std::size_t>(fault->order)].ID, *fault->field);
 }
 
+// Gives the rows of the distances that the medium changes in front of without an interface their
+// warning, and takes it from every other row; the status bar's warning, empty where there is none.
+QString showMediumWarnings(CavityRows& document, const cavity& model) {
+    const std::vector<MediumWithoutInterface> warnings = mediaWithoutInterface(model.elementList);
+    std::vector<std::pair<int, std::string>> rowWarnings;
+    for (const MediumWithoutInterface& warning : warnings)
+        rowWarnings.emplace_back(model.elementList[static_cast<std::size_t>(warning.order)].ID,
+                                 mediumWarningText(warning));
+    document.showWarnings(rowWarnings);
+    return QString::fromStdString(mediumWarningMessage(warnings, model.elementList));
+}
+
 } // namespace
 
 CavityCalculation::CavityCalculation(const Parts& parts, QObject* parent) : QObject(parent), parts(parts) {}
@@ -35,10 +47,12 @@ bool CavityCalculation::calculate() {
     if (!model.basicSetup()) {
         printSetupFault(model);
         status.showMessage(lastCalculationFault(model), StatusBar::defaultTime, MessageKind::error);
+        parts.document.showWarnings({});
         blameEntry(parts.document, model);
         emit resultsChanged();
         return false;
     }
+    const QString warning = showMediumWarnings(parts.document, model);
     parts.results.madeFor(Result::matrices, parts.digests.cavityMD5);
     if (!model.calcCavity()) {
         if (model.lastBeamFault()->kind == BeamFault::NotStable)
@@ -57,7 +71,10 @@ bool CavityCalculation::calculate() {
     if (!parts.crossSection.update())
         return true;
     emit solutionShown();
-    status.showMessage(QStringLiteral("Done"));
+    if (warning.isEmpty())
+        status.showMessage(QStringLiteral("Done"));
+    else
+        status.showMessage(warning, StatusBar::defaultTime, MessageKind::warning);
     return true;
 }
 

@@ -77,8 +77,10 @@ CavityEditor::CavityEditor(CavityRows& document, QUndoStack& undoStack, QScrollA
             row->showEntryText(field);
     });
     connect(&document_, &CavityRows::rowStateChanged, this, [this](int elementID) {
-        if (ElementWidget* row = rowWidget(elementID))
+        if (ElementWidget* row = rowWidget(elementID)) {
             row->showEntryColours();
+            row->showWarning();
+        }
     });
 }
 

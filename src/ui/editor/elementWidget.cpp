@@ -80,6 +80,7 @@ ElementWidget::ElementWidget(CavityEditor& editor, int elementID)
     layout->addWidget(entry1);
     layout->addWidget(entry2);
     setLayout(layout);
+    showWarning();
 }
 
 const CavityRow& ElementWidget::row() const {
@@ -95,7 +96,6 @@ QLineEdit* ElementWidget::makeEntry(EntryField field) {
     entry->setPlaceholderText(QString::fromStdString(start.placeholder));
     entry->setValidator(&editor.validator());
     entry->setEnabled(start.enabled);
-    entry->setToolTip(first ? meaning1 : meaning2);
     showBackground(*entry, backgroundOf(row().shownCheck(field)));
 
     connect(entry, &QLineEdit::returnPressed, &editor, &CavityEditor::calculateRequested);
@@ -149,6 +149,20 @@ void ElementWidget::showEntryText(EntryField field) {
 void ElementWidget::showEntryColours() {
     showBackground(*entry1, backgroundOf(row().shownCheck(EntryField::entry1)));
     showBackground(*entry2, backgroundOf(row().shownCheck(EntryField::entry2)));
+}
+
+void ElementWidget::showWarning() {
+    const QString warning = QString::fromStdString(row().warning);
+    setToolTip(warning);
+    // The entries' own tips say what they stand for; a warning follows it.
+    const auto [meaning1, meaning2] = entryMeanings(type);
+    const auto tip = [&warning](const QString& meaning) {
+        if (warning.isEmpty())
+            return meaning;
+        return meaning.isEmpty() ? warning : meaning + QStringLiteral("\n\n") + warning;
+    };
+    entry1->setToolTip(tip(meaning1));
+    entry2->setToolTip(tip(meaning2));
 }
 
 void ElementWidget::showSelected(bool selected) {

@@ -46,6 +46,8 @@ public:
     void showNumber(int position);
     void showEntryText(EntryField field);
     void showEntryColours();
+    // The row's warning from the last calculation as its tooltip and after its entries' tips.
+    void showWarning();
     void showSelected(bool selected);
 
     // Keeps the row until its element goes (a command or a test asked for it).

@@ -240,6 +240,82 @@ TEST(BasicSetup, InterfaceBehindAnIndexOfZeroIsRebuiltOnceTheIndexIsMended) {
     EXPECT_DOUBLE_EQ(c.model.elementList[2].matrix->at(0).D, 1 / 1.5);
 }
 
+// Where the medium changes without an interface: a distance whose index is not the one the beam
+// reaches it in. Interfaces set the medium; blocks, lenses and mirrors keep it.
+struct MediumCase {
+    const char* name;
+    ElementTexts middle;                         // between a flat mirror and a curved one of radius 300
+    std::vector<std::array<double, 3>> expected; // element, index in front, index
+};
+
+void PrintTo(const MediumCase& medium, std::ostream* out) {
+    *out << medium.name;
+}
+
+class MediumWithoutInterface : public ::testing::TestWithParam<MediumCase> {};
+
+TEST_P(MediumWithoutInterface, IsFoundAtEachDistanceAfterASetUpThatPassed) {
+    const MediumCase& k = GetParam();
+    ElementTexts elements{{"Flat Mirror", "0", "0"}};
+    elements.insert(elements.end(), k.middle.begin(), k.middle.end());
+    elements.push_back({"Curved Mirror", "300", "0"});
+    TextCavity c = fromTexts(elements);
+    ASSERT_TRUE(c.model.basicSetup());
+    const std::vector<orlenz::MediumWithoutInterface> found = mediaWithoutInterface(c.model.elementList);
+    ASSERT_EQ(found.size(), k.expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].order, k.expected[i][0]);
+        EXPECT_EQ(found[i].indexInFront, k.expected[i][1]);
+        EXPECT_EQ(found[i].index, k.expected[i][2]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MediumWithoutInterface,
+    ::testing::Values(
+        MediumCase{"air", {{"Distance", "100", "1"}}, {}},
+        MediumCase{"a medium from the mirror on", {{"Distance", "100", "1.5"}}, {{1, 1, 1.5}}},
+        MediumCase{"an interface into it",
+                   {{"Distance", "50", "1"}, {"Flat Interface", "0", "1.5"}, {"Distance", "50", "1.5"}},
+                   {}},
+        MediumCase{"air behind an interface into glass",
+                   {{"Distance", "50", "1"}, {"Flat Interface", "0", "1.5"}, {"Distance", "50", "1"}},
+                   {{3, 1.5, 1}}},
+        MediumCase{"a block, a lens and a fold kept in the medium",
+                   {{"Flat Interface", "0", "1.5"},
+                    {"Distance", "20", "1.5"},
+                    {"Block", "10", "2"},
+                    {"Distance", "20", "1.5"},
+                    {"Thin Lens", "500", "0"},
+                    {"Distance", "20", "1.5"},
+                    {"Curved Mirror", "1000", "5"},
+                    {"Distance", "20", "1.5"},
+                    {"Flat Interface", "0", "1"},
+                    {"Distance", "20", "1"}},
+                   {}},
+        MediumCase{"two changes",
+                   {{"Distance", "50", "1.5"}, {"Distance", "50", "1.3"}, {"Distance", "50", "1.3"}},
+                   {{1, 1, 1.5}, {2, 1.5, 1.3}}}));
+
+TEST(MediumWithoutInterface, MessagesNameTheDistanceAndTheIndices) {
+    TextCavity c =
+        fromTexts({{"Flat Mirror", "0", "0"}, {"Distance", "50", "1.5"}, {"Curved Mirror", "300", "0"}});
+    ASSERT_TRUE(c.model.basicSetup());
+    const auto one = mediaWithoutInterface(c.model.elementList);
+    EXPECT_EQ(mediumWarningMessage(one, c.model.elementList),
+              "Warning: the medium changes without an interface at element 1 Distance (index 1.0 in front, "
+              "1.5 inside); the beam radius jumps there. Put an interface in front, or match the index.");
+    EXPECT_EQ(mediumWarningText(one.front()),
+              "The medium changes here without an interface: the beam arrives in a medium of index 1.0 and "
+              "this distance has index 1.5, so the beam radius jumps at its start. Put an interface in "
+              "front of it, or give it the index 1.0.");
+    const std::vector<orlenz::MediumWithoutInterface> three(3, one.front());
+    EXPECT_NE(mediumWarningMessage(three, c.model.elementList)
+                  .find("(index 1.0 in front, 1.5 inside) and at 2 more distances;"),
+              std::string::npos);
+    EXPECT_EQ(mediumWarningMessage({}, c.model.elementList), "");
+}
+
 TEST(BasicSetup, WavelengthMustBeGreaterThanZero) {
     for (const double wl : {0.0, -0.001, std::numeric_limits<double>::quiet_NaN()}) {
         TextCavity c = flatDistanceCurved();
