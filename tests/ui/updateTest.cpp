@@ -144,20 +144,20 @@ TEST(VersionCheckOfASlowSite, ShowsTheWindowAtOnceAndTheAnswerWhenItComes) {
 }
 
 // Closing and deleting the window while its check waits for a site that trickles its answer (so
-// that only the check's deadline of 10 seconds would end it): the check is ended within about a
-// second, and nothing is reported afterwards. The bound leaves room for a loaded machine and
-// still lies well below the deadline.
+// that only the check's deadline of 10 seconds, counted from its request, would end it): the
+// check is ended within about a second, and nothing is reported afterwards. The bound leaves room
+// for a loaded machine and still lies well below the deadline.
 TEST(VersionCheckOfASlowSite, EndsWhenTheWindowGoesBeforeTheAnswer) {
     LoopbackServer server([](const std::string&) { return Reply{Reply::drip, "5"}; });
     const VersionUrl url(server.url("/version"));
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     auto window = std::make_unique<MyApp>();
     window->show();
     ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.requestLines().empty(); }, 60000));
+    QElapsedTimer sinceRequest;
+    sinceRequest.start();
     EXPECT_TRUE(window->close());
     window.reset();
-    EXPECT_LT(sinceStart.elapsed(), 8000);
+    EXPECT_LT(sinceRequest.elapsed(), 8000);
     QApplication::processEvents();
 }
 
