@@ -14,12 +14,8 @@ double numberOf(const SavedValue& value) {
 
 std::unique_ptr<HeadlessCavity> cavityFromSnapshot(const CavitySnapshot& snapshot) {
     auto result = std::make_unique<HeadlessCavity>();
-    for (const SavedElement& record : snapshot) {
-        const std::string type = normaliseTypeName(std::get<std::string>(*record.find(SavedKey::type)));
-        const EntryValue entry1 = *entryValueOf(*record.find(SavedKey::entry1_val));
-        const EntryValue entry2 = *entryValueOf(*record.find(SavedKey::entry2_val));
-        result->add(type, entry1, entry2);
-    }
+    for (const SavedElement& record : snapshot)
+        result->addStored(record);
     if (!snapshot.empty()) {
         const double wavelength = numberOf(*snapshot.front().find(SavedKey::wavelength));
         result->rows.setWavelength(QString::fromStdString(wavelengthFieldText(wavelength)), wavelength);

@@ -1,6 +1,6 @@
 #pragma once
 // Reads the cavity a command works on: a cavity file (.oz) or its JSON form, told apart by
-// content, with its elements given to rows as the element rows of the window would show them.
+// content, with its elements given to rows as the window shows an opened file's.
 
 #include "document/headlessCavity.h"
 #include "document/snapshot.h"

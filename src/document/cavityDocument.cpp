@@ -36,9 +36,9 @@ double numberOf(const SavedValue& value) {
 }
 
 // A wavelength the wavelength field can show and take back: a finite number, not negative,
-// whose text in nanometres needs no exponent.
+// whose text in nanometres is a finite number without an exponent.
 bool isUsableWavelength(double mm) {
-    return std::isfinite(mm) && !std::signbit(mm) &&
+    return std::isfinite(mm) && !std::signbit(mm) && std::isfinite(mm * nanometresPerMillimetre) &&
            (mm == 0.0 || wavelengthFieldText(mm).find('e') == std::string::npos);
 }
 

@@ -48,6 +48,17 @@ CavityRow newCavityRow(const std::string& type, const EntryValue& value1, const 
     return row;
 }
 
+CavityRow storedCavityRow(const SavedElement& record) {
+    const std::string type = normaliseTypeName(std::get<std::string>(*record.find(SavedKey::type)));
+    const InitialEntries initial = initialEntries(type);
+    const auto valueOf = [&record](const std::string& key) { return *entryValueOf(*record.find(key)); };
+    CavityRow row = newCavityRow(type);
+    row.texts = {QString::fromStdString(storedEntryText(initial.entry1, valueOf(SavedKey::entry1_val))),
+                 QString::fromStdString(storedEntryText(initial.entry2, valueOf(SavedKey::entry2_val)))};
+    row.keptMembers = unusedMembers(record);
+    return row;
+}
+
 CavityRows::CavityRows(cavity& model, QObject* parent) : QObject(parent), model_(model) {
     model_.entries = this;
 }

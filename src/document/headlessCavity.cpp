@@ -48,6 +48,10 @@ HeadlessRow HeadlessCavity::addTyped(const std::string& type, const std::string&
     return append(std::move(row));
 }
 
+HeadlessRow HeadlessCavity::addStored(const SavedElement& record) {
+    return append(storedCavityRow(record));
+}
+
 HeadlessRow HeadlessCavity::append(CavityRow row) {
     const int id = row.ID;
     rows.insertRow(rows.count(), std::move(row));

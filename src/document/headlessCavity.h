@@ -53,6 +53,9 @@ public:
     // Adds an element with its entries' texts given as typed.
     HeadlessRow addTyped(const std::string& type, const std::string& entry1Text,
                          const std::string& entry2Text);
+    // Adds the element of a checked file record, its entries as an opened file shows them
+    // (storedCavityRow).
+    HeadlessRow addStored(const SavedElement& record);
     HeadlessRow row(int order);
 
 private:

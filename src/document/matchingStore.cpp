@@ -94,7 +94,9 @@ public:
         element.entry2 = entry(json, "entry2_val");
         if (json.contains(QLatin1String("matrix"))) {
             const QJsonArray m = array(json, "matrix");
-            if (m.size() != 4)
+            const bool numbers =
+                std::all_of(m.begin(), m.end(), [](const QJsonValue& v) { return v.isDouble(); });
+            if (m.size() != 4 || !numbers)
                 fail("a custom element's \"matrix\" does not hold four numbers");
             else
                 element.customMatrix =

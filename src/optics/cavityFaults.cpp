@@ -5,33 +5,61 @@
 
 namespace orlenz {
 
+namespace {
+std::string elementName(const ElementRecord& record) {
+    return "element " + entryText(record);
+}
+
+std::string sizeMessage(std::size_t count) {
+    if (count == 0)
+        return "Error: the cavity is empty: build it from an end mirror, the elements between and the "
+               "other end mirror.";
+    return "Error: a cavity needs at least three elements, an end mirror at each end and what lies "
+           "between; this one has " +
+           std::to_string(count) + ".";
+}
+
+std::string openCavityMessage(const std::vector<ElementRecord>& elements) {
+    const ElementRecord& first = elements.front();
+    const ElementRecord& last = elements.back();
+    const auto is = [](const ElementRecord& record) {
+        return "element " + std::to_string(record.Order) + " is a " + record.Type;
+    };
+    std::string where;
+    if (!isEndMirror(first) && !isEndMirror(last))
+        where = "at either end: " + is(first) + " and " + is(last);
+    else if (!isEndMirror(first))
+        where = "at its start: " + is(first);
+    else
+        where = "at its end: " + is(last);
+    return "Error: the cavity has no end mirror " + where +
+           "; a cavity starts and ends with a Flat Mirror or a Curved Mirror.";
+}
+} // namespace
+
 std::string setupFaultMessage(const SetupFault& fault, const std::vector<ElementRecord>& elements) {
-    if (fault.kind == SetupFault::WavelengthNotPositive)
-        return "Error: the wavelength must be greater than 0.";
+    if (fault.kind == SetupFault::WavelengthOutOfRange)
+        return wavelengthFaultMessage(fault.wavelength_mm);
+    if (fault.kind == SetupFault::TooFewElements || elements.empty())
+        return sizeMessage(elements.size());
+    if (fault.kind == SetupFault::OpenCavity)
+        return openCavityMessage(elements);
     if (fault.order < 0 || fault.order >= static_cast<int>(elements.size()))
-        return "Error: construct a proper cavity first...";
+        return "Error: the cavity cannot be calculated.";
     const ElementRecord& record = elements[static_cast<std::size_t>(fault.order)];
-    const std::string element = "element " + entryText(record);
+    const std::string element = elementName(record);
     switch (fault.kind) {
     case SetupFault::CustomCancelled:
         return "Error: " + element + " has no matrix: its input was cancelled.";
     case SetupFault::UnknownType:
         return "Error: " + element + " is not a known element type.";
-    case SetupFault::NegativeLength:
-        return "Error: " + element + " has a negative length (" +
-               formatNumber(record.distance.value_or(0.0)) + " mm).";
-    case SetupFault::IndexNotPositive:
-        return "Error: " + element + " has a refractive index of " +
-               formatNumber(record.refr_index.value_or(0.0)) + "; it must be greater than 0.";
-    case SetupFault::ZeroRadius:
-        return "Error: " + element + " has a radius of 0.";
-    case SetupFault::ZeroLength:
-        return "Error: " + element + " has a length of 0.";
+    case SetupFault::UnusableEntry:
+        return "Error: " + element + " " + entryFaultText(record.Type, *fault.entry) + ".";
     case SetupFault::InvalidEntry:
         return "Error: the " + std::string(fault.field == EntryField::entry2 ? "second" : "first") +
                " entry of " + element + " holds no valid number.";
     default:
-        return "Error: construct a proper cavity first...";
+        return "Error: the cavity cannot be calculated.";
     }
 }
 
@@ -55,6 +83,15 @@ std::string instabilityMessage(const MatrixPair& roundTrip) {
 std::string beamFaultMessage(const BeamFault& fault, const MatrixPair& roundTrip) {
     if (fault.kind == BeamFault::NotStable)
         return instabilityMessage(roundTrip);
+    if (fault.kind == BeamFault::NoRoundTrip) {
+        const std::string plane = fault.planes[Tangential] ? "tangential" : "sagittal";
+        const std::string why = fault.singular
+                                    ? "its matrix has the determinant 0, so the beam cannot pass it backwards"
+                                    : "the product of the matrices exceeds the range of numbers there: "
+                                      "its entries are far too large";
+        return "Error calculating the cavity: the round trip cannot be formed in the " + plane +
+               " plane at element " + fault.element + ": " + why + ".";
+    }
     const char* planes = fault.planes[Tangential] && fault.planes[Sagittal]
                              ? "the tangential and sagittal planes"
                          : fault.planes[Tangential] ? "the tangential plane"

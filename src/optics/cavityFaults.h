@@ -6,6 +6,7 @@
 #include "optics/ABCD.h"
 #include "optics/elementFeatures.h"
 #include "optics/elementRecord.h"
+#include "optics/entryLimits.h"
 
 #include <array>
 #include <optional>
@@ -19,23 +20,23 @@ namespace orlenz {
 struct SetupFault {
     enum Kind {
         TooFewElements,
-        InvalidEntry,    // an entry holds no valid number
-        CustomCancelled, // a custom element's matrix input was cancelled
-        UnknownType,     // an element type the catalogue does not know
-        ZeroLength,
-        NegativeLength,
-        OpenCavity,            // an end element is not a mirror
-        IndexNotPositive,      // an element's refractive index is 0 or below
-        ZeroRadius,            // a curved interface of radius 0
-        WavelengthNotPositive, // no element to blame
+        InvalidEntry,         // an entry holds no valid number
+        CustomCancelled,      // a custom element's matrix input was cancelled
+        UnknownType,          // an element type the catalogue does not know
+        UnusableEntry,        // an entry a calculation cannot take (`entry` says which and why)
+        OpenCavity,           // an end element is not a mirror (`order`: the first such end)
+        WavelengthOutOfRange, // no element to blame
     };
     Kind kind;
     int order = -1;
     std::optional<EntryField> field;
+    std::optional<EntryFault> entry; // UnusableEntry
+    double wavelength_mm = 0.0;      // WavelengthOutOfRange
 };
 
-// The user's message for a refused set-up: the specific fault where one element is to blame,
-// "Error: construct a proper cavity first..." otherwise.
+// The user's message for a refused set-up: what is wrong, naming the element at fault where one
+// is to blame (an empty cavity, a missing end mirror and at which end, an entry and why it
+// cannot be used).
 std::string setupFaultMessage(const SetupFault& fault, const std::vector<ElementRecord>& elements);
 
 // The user's message for a round trip that is not stable: the plane or planes at fault and their
@@ -47,13 +48,21 @@ struct BeamFault {
     enum Kind {
         NotStable,       // a plane beyond the edge of stability
         EdgeOfStability, // no plane beyond it, but a plane holds no beam (see eigenmode)
+        NoRoundTrip,     // the round trip's matrix holds a number that is not finite
     };
+    BeamFault() = default;
+    BeamFault(Kind kind, std::array<bool, 2> planes) : kind(kind), planes(planes) {}
+
     Kind kind = NotStable;
-    std::array<bool, 2> planes{}; // EdgeOfStability: which planes, tangential first
+    std::array<bool, 2> planes{}; // EdgeOfStability, NoRoundTrip: which planes, tangential first
+    // NoRoundTrip: the element whose factor spoilt the product (its entry text), and whether its
+    // matrix is singular (its determinant 0, so that it cannot be passed backwards).
+    std::string element;
+    bool singular = false;
 };
 
 // The user's message for a calculation that found no beam: instabilityMessage of the round trip,
-// or the edge of stability naming its planes.
+// the edge of stability naming its planes, or why the round trip cannot be formed.
 std::string beamFaultMessage(const BeamFault& fault, const MatrixPair& roundTrip);
 
 // A "Distance" whose index differs from that of the medium the beam reaches it in (indexInFrontOf),

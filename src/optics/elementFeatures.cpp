@@ -1,5 +1,7 @@
 #include "optics/elementFeatures.h"
 
+#include "optics/entryLimits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -90,13 +92,7 @@ std::string parameterText(const ParameterMeaning& meaning) {
 }
 
 bool calculableEntries(const std::string& type, double entry1, double entry2) {
-    using namespace ElementType;
-    if (isLengthBearing(type) && !(entry1 > 0.0))
-        return false;
-    if (type == CurvedInterface && entry1 == 0.0)
-        return false;
-    const bool hasIndex = isLengthBearing(type) || isInterface(type) || type == CustomElement;
-    return !hasIndex || entry2 > 0.0;
+    return !entryFault(type, entry1, entry2);
 }
 
 ElementFragment assign(const std::string& elementType, double entry1, double entry2, double refr_index,

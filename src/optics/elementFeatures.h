@@ -60,9 +60,9 @@ std::vector<EntryField> effectiveEntries(const std::string& type);
 // The meaning as a label: "radius of curvature (mm)", "refractive index".
 std::string parameterText(const ParameterMeaning& meaning);
 
-// Whether an element with these entries can be part of a calculated cavity: a length-bearing
-// element needs a length above 0, a refractive index must be above 0, and a curved interface needs
-// a radius other than 0. Values that fail make a point of a sweep or map hold no beam.
+// Whether an element with these entries can be part of a calculated cavity: no entry fault of
+// entryLimits.h (a length above 0, radii and focal lengths other than 0, angles within ±90°,
+// indices in their physical range). Values that fail make a point of a sweep or map hold no beam.
 bool calculableEntries(const std::string& type, double entry1, double entry2);
 
 // Asks the user for one entry of a custom element's matrix ('A', 'B', 'C' or 'D');

@@ -23,6 +23,10 @@ void ElementRecord::restoreCalculation(const ElementRecord& earlier) {
     incomingIndex = earlier.incomingIndex;
 }
 
+bool isEndMirror(const ElementRecord& record) {
+    return record.Type.find("Mirror") != std::string::npos;
+}
+
 std::string entryText(const ElementRecord& record) {
     return std::to_string(record.Order) + " " + record.Type;
 }

@@ -36,6 +36,9 @@ struct ElementRecord {
     void restoreCalculation(const ElementRecord& earlier);
 };
 
+// Whether the element can end the cavity: a "Flat Mirror" or a "Curved Mirror".
+bool isEndMirror(const ElementRecord& record);
+
 // The entry text of an element: its Order, a blank and its Type ("2 Curved Mirror").
 std::string entryText(const ElementRecord& record);
 // The element number at the start of an entry text (the whole run of leading digits).

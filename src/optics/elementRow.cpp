@@ -24,7 +24,7 @@ InitialEntries initialEntries(const std::string& type) {
     if (type == CurvedInterface)
         return {{"", "mm"}, {"", "n2"}};
     // A "Custom Element" (and any other type): its first entry has no effect, like a flat
-    // interface's; the index behind it starts at 1, as refractive indices of 0 or below are refused.
+    // interface's; the index behind it starts at 1, as indices below 1 are refused.
     return {disabledZero, {"1", ""}};
 }
 
@@ -32,6 +32,14 @@ std::string entryText(const std::string& initialText, const EntryValue& value) {
     if (value && *value != 0.0)
         return formatNumber(*value);
     return initialText;
+}
+
+std::string storedEntryText(const InitialEntry& initial, const EntryValue& value) {
+    if (!initial.enabled)
+        return entryText(initial.text, value);
+    if (!value)
+        return std::string();
+    return *value == 0.0 ? std::string("0") : formatNumber(*value);
 }
 
 std::string normaliseTypeName(const std::string& name) {

@@ -34,9 +34,14 @@ struct InitialEntries {
 // Unknown types start like a "Custom Element".
 InitialEntries initialEntries(const std::string& type);
 
-// The text a row shows for an entry given `value`: a non-zero value by the number-to-text rule,
-// otherwise (zero or no value) the type's initial text.
+// The text a new row (from the element buttons) shows for an entry given `value`: a non-zero
+// value by the number-to-text rule, otherwise (zero or no value) the type's initial text.
 std::string entryText(const std::string& initialText, const EntryValue& value);
+// The text a row shows for an entry's stored value (a file's, a mode-matching setup's): what is
+// stored (by the number-to-text rule, 0 as "0"), and no value (false) as an empty entry, so that
+// the calculation refuses what
+// it cannot take. An entry that cannot be edited (a flat mirror's) shows entryText's text.
+std::string storedEntryText(const InitialEntry& initial, const EntryValue& value);
 
 // A type name from a file: split at runs of blanks, each word capitalised, joined by one blank
 // ("brewster  PLATE" gives "Brewster Plate").

@@ -1,5 +1,6 @@
 #include "optics/modeMatching.h"
 
+#include "optics/entryLimits.h"
 #include "optics/physics.h"
 
 #include <algorithm>
@@ -60,12 +61,8 @@ std::optional<std::string> elementProblem(const ChainElement& element, const Ele
         return "Error: " + name + " has an entry without a valid number.";
     if (!record.matrix)
         return "Error: " + name + " has no matrix: enter its A, B, C and D.";
-    if (!(record.refr_index.value_or(1.0) > 0.0))
-        return "Error: the refractive index of " + name + " must be greater than 0.";
-    if (isLengthBearing(element.type) && *element.entry1 < 0.0)
-        return "Error: the length of " + name + " is negative.";
-    if (element.type == ElementType::CurvedInterface && *element.entry1 == 0.0)
-        return "Error: the radius of " + name + " is 0.";
+    if (const std::optional<EntryFault> fault = entryFault(element.type, *element.entry1, *element.entry2))
+        return "Error: " + name + " " + entryFaultText(element.type, *fault) + ".";
     return std::nullopt;
 }
 
@@ -124,10 +121,11 @@ ChainRecords entranceRecords(const std::vector<ChainElement>& chain, const Subst
         result.records.push_back(std::move(record));
     }
 
-    if (!(substrate.index > 0.0) || !(substrate.thickness >= 0.0) || !std::isfinite(substrate.thickness)) {
+    if (!isPhysicalIndex(substrate.index) || !(substrate.thickness >= 0.0) ||
+        !std::isfinite(substrate.thickness)) {
         result.fault = chain.size();
-        result.message =
-            "Error: the mirror substrate needs a thickness of 0 or more and an index greater than 0.";
+        result.message = "Error: the mirror substrate needs a thickness of 0 or more and an index " +
+                         indexRangeText() + ".";
         return result;
     }
     using namespace ElementType;

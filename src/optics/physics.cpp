@@ -1,5 +1,7 @@
 #include "optics/physics.h"
 
+#include "optics/entryLimits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -70,15 +72,14 @@ bool cavity::minimumElements() const {
 }
 
 bool cavity::closedCavity() const {
-    const auto isMirror = [](const ElementRecord& r) { return r.Type.find("Mirror") != std::string::npos; };
-    return isMirror(elementList.front()) && isMirror(elementList.back());
+    return isEndMirror(elementList.front()) && isEndMirror(elementList.back());
 }
 
 // ---------------------------------------------------------------------------------------------
 // Set-up and round trip
 
 bool cavity::fail(SetupFault::Kind kind, int order, std::optional<EntryField> field) {
-    setupFault_ = SetupFault{kind, order, field};
+    setupFault_ = SetupFault{kind, order, field, std::nullopt, 0.0};
     return false;
 }
 
@@ -87,7 +88,13 @@ bool cavity::calcElementData() {
     // element 0, an end mirror, is built behind air.
     double front = 1.0;
     for (ElementRecord& record : elementList) {
-        const auto [entry1, entry2] = entries ? entries->entryValues(record.ID) : std::array<EntryValue, 2>{};
+        auto [entry1, entry2] = entries ? entries->entryValues(record.ID) : std::array<EntryValue, 2>{};
+        // An entry that changes nothing (a flat mirror's, which cannot be edited) holds what its
+        // file gave; whatever that is, it stops no calculation.
+        for (const auto& [value, field] :
+             {std::pair{&entry1, EntryField::entry1}, {&entry2, EntryField::entry2}})
+            if (!*value && !parameterMeaning(record.Type, field))
+                *value = 0.0;
         if (!entry1 || !entry2)
             return fail(SetupFault::InvalidEntry, record.Order,
                         entry1 ? EntryField::entry2 : EntryField::entry1);
@@ -120,17 +127,16 @@ bool cavity::elementLengths() const {
     return !firstLengthFault();
 }
 
-// A refractive index of 0 or below has no physical meaning, and 0 makes the interface and face
-// matrices divide by zero; refuse them here so the user learns which element is at fault.
-bool cavity::refractiveIndices() {
-    for (const ElementRecord& record : elementList) {
-        if (!(record.refr_index.value_or(1.0) > 0.0))
-            return fail(SetupFault::IndexNotPositive, record.Order, EntryField::entry2);
-        if (!isInterface(record.Type))
-            continue;
-        if (record.Type == ElementType::CurvedInterface && record.entry1 == 0.0)
-            return fail(SetupFault::ZeroRadius, record.Order, EntryField::entry1);
-    }
+// Entries a calculation cannot take (entryLimits.h): a length of 0, a radius or focal length of
+// 0, an angle beyond ±90°, an index outside the physical range. Refused here so that the user
+// learns which element is at fault and why.
+bool cavity::calculableElements() {
+    for (const ElementRecord& record : elementList)
+        if (const std::optional<EntryFault> fault =
+                entryFault(record.Type, record.entry1.value_or(0.0), record.entry2.value_or(0.0))) {
+            setupFault_ = SetupFault{SetupFault::UnusableEntry, record.Order, fault->field, fault, 0.0};
+            return false;
+        }
     return true;
 }
 
@@ -143,30 +149,56 @@ bool cavity::basicSetup() {
     for (const ElementRecord& record : elementList)
         if (!record.matrix)
             return fail(SetupFault::UnknownType, record.Order);
-    if (const ElementRecord* faulty = firstLengthFault())
-        return fail(faulty->distance == 0.0 ? SetupFault::ZeroLength : SetupFault::NegativeLength,
-                    faulty->Order, EntryField::entry1);
-    if (!closedCavity())
-        return fail(SetupFault::OpenCavity);
-    if (!refractiveIndices())
+    if (!calculableElements())
         return false;
-    if (!(wl_mm > 0.0) || !std::isfinite(wl_mm))
-        return fail(SetupFault::WavelengthNotPositive);
+    if (!closedCavity())
+        return fail(SetupFault::OpenCavity, isEndMirror(elementList.front()) ? numberOfElements - 1 : 0);
+    if (!isPhysicalWavelength(wl_mm)) {
+        setupFault_ = SetupFault{SetupFault::WavelengthOutOfRange, -1, std::nullopt, std::nullopt, wl_mm};
+        return false;
+    }
     return true;
 }
 
-Matrix2 cavity::calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane proy) {
+namespace {
+// The round trip of E_list in one plane, factor by factor: `step(M, k)` sees the product M once
+// element k's factor has joined it, and stops the product by returning false.
+template <typename Step>
+Matrix2 roundTripProduct(const std::vector<ElementRecord>& E_list, Plane proy, Step step) {
     const int n = static_cast<int>(E_list.size());
     const auto element = [&](int k) -> const Matrix2& {
         return (*E_list[static_cast<std::size_t>(k)].matrix)[proy];
     };
     Matrix2 M;
     for (int k = 1; k < n; ++k)
-        M = element(k) * M;
+        if (M = element(k) * M; !step(M, k))
+            return M;
     // On the way back every inner element is passed in the opposite direction.
     for (int k = n - 2; k >= 1; --k)
-        M = element(k).reversed() * M;
-    return element(0) * M;
+        if (M = element(k).reversed() * M; !step(M, k))
+            return M;
+    M = element(0) * M;
+    step(M, 0);
+    return M;
+}
+
+bool isFinite(const Matrix2& m) {
+    return std::isfinite(m.A) && std::isfinite(m.B) && std::isfinite(m.C) && std::isfinite(m.D);
+}
+} // namespace
+
+Matrix2 cavity::calcCavityMatrix(const std::vector<ElementRecord>& E_list, Plane proy) {
+    return roundTripProduct(E_list, proy, [](const Matrix2&, int) { return true; });
+}
+
+std::optional<int> unformableFactor(const std::vector<ElementRecord>& E_list, Plane proy) {
+    std::optional<int> culprit;
+    roundTripProduct(E_list, proy, [&culprit](const Matrix2& product, int k) {
+        if (!isFinite(product))
+            culprit = k;
+        return !culprit;
+    });
+    return culprit;
 }
 
 namespace {
@@ -271,6 +303,16 @@ bool cavity::calcCavity() {
     const MatrixPair roundTrip{calcCavityMatrix(elementList, Tangential),
                                calcCavityMatrix(elementList, Sagittal)};
     cavityMatrix = roundTrip;
+    for (const Plane plane : {Tangential, Sagittal})
+        if (const std::optional<int> culprit =
+                isFinite(roundTrip[plane]) ? std::nullopt : unformableFactor(elementList, plane)) {
+            const ElementRecord& record = elementList[static_cast<std::size_t>(*culprit)];
+            beamFault_ = BeamFault{BeamFault::NoRoundTrip, {}};
+            beamFault_->planes[plane] = true;
+            beamFault_->element = entryText(record);
+            beamFault_->singular = record.matrix->at(plane).determinant() == 0.0;
+            return false;
+        }
     const double n = referenceIndex(elementList);
     const std::array<Eigenmode, 2> modes{eigenmode(roundTrip[Tangential], wl_mm, n),
                                          eigenmode(roundTrip[Sagittal], wl_mm, n)};

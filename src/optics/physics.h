@@ -66,6 +66,10 @@ BeamTrace propagation(const std::vector<ElementRecord>& E_list, Complex q0, doub
 BeamTrace sampledBeam(const std::vector<ElementRecord>& E_list, const std::vector<ElementPassage>& passages,
                       double wl);
 
+// The element (its Order) at which the round trip of E_list in one plane first holds a number
+// that is not finite, in the order of calcCavityMatrix's product; no value when it holds none.
+std::optional<int> unformableFactor(const std::vector<ElementRecord>& E_list, Plane proy);
+
 class cavity {
 public:
     std::vector<ElementRecord> elementList;
@@ -135,7 +139,7 @@ private:
     bool fail(SetupFault::Kind kind, int order = -1, std::optional<EntryField> field = std::nullopt);
     // The first length-bearing element whose length is 0 or negative.
     const ElementRecord* firstLengthFault() const;
-    bool refractiveIndices();
+    bool calculableElements();
 
     // Traces both planes from q0 into the result fields; false with the fault when a traced
     // radius is no beam radius.

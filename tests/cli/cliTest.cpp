@@ -28,7 +28,7 @@ protected:
             "[{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, \"entry2_val\": 0.0, \"wavelength\": 0.001},"
             "{\"type\": \"Distance\", \"entry1_val\": 100.0, \"entry2_val\": 1.0, \"wavelength\": 0.001},"
             "{\"type\": \"curved  MIRROR\", \"entry1_val\": " +
-                std::to_string(R) + ", \"entry2_val\": false, \"wavelength\": 0.001}]");
+                std::to_string(R) + ", \"entry2_val\": 0.0, \"wavelength\": 0.001}]");
     }
 
     // A cavity file in JSON of (type, entry1, entry2) records, entries as JSON texts.
@@ -155,16 +155,17 @@ TEST_F(OrlenzCli, ImpossibleInputsAreRefusedNamingTheElement) {
     const Case cases[] = {
         {cavity("wl0.json",
                 {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "0"}}, "0.0"),
-         "Error: the wavelength must be greater than 0."},
+         "Error: the wavelength, 0.0 nm, must lie between 1 nm and 10 mm."},
         {cavity("n.json",
                 {{"Flat Mirror", "0", "0"}, {"Distance", "100", "-1"}, {"Curved Mirror", "200", "0"}}),
-         "Error: element 1 Distance has a refractive index of -1.0; it must be greater than 0."},
+         "Error: element 1 Distance has a refractive index of -1.0; it must lie between 0.1 and 100."},
         {cavity("crystal.json", {{"Flat Mirror", "0", "0"},
                                  {"Distance", "100", "1"},
                                  {"Brewster Crystal", "10", "-1.76"},
                                  {"Distance", "100", "1"},
                                  {"Curved Mirror", "300", "0"}}),
-         "Error: element 2 Brewster Crystal has a refractive index of -1.76; it must be greater than 0."},
+         "Error: element 2 Brewster Crystal has a refractive index of -1.76; it must lie between 0.1 and "
+         "100."},
         {cavity("back.json",
                 {{"Flat Mirror", "0", "0"}, {"Distance", "-100", "1"}, {"Curved Mirror", "200", "0"}}),
          "Error: element 1 Distance has a negative length (-100.0 mm)."},
@@ -177,13 +178,70 @@ TEST_F(OrlenzCli, ImpossibleInputsAreRefusedNamingTheElement) {
     }
 }
 
+// Valid numbers that no cavity can have are refused alike by every command that calculates, in
+// the words of the window: an index of 1e-300 (once "Stable: yes"), an angle of 400° (once taken
+// as 40°), a focal length of 0.
+TEST_F(OrlenzCli, ImpossibleValuesAreRefusedByEveryCommand) {
+    const std::pair<std::array<const char*, 3>, std::string> cases[] = {
+        {{"Distance", "50", "1e-300"},
+         "Error: element 2 Distance has a refractive index of 1e-300; it must lie between 0.1 and 100."},
+        {{"Curved Mirror", "200", "400"},
+         "Error: element 2 Curved Mirror has an angle of incidence of 400.0°; it must lie between -90° and "
+         "90°."},
+        {{"Thin Lens", "0", "0"},
+         "Error: element 2 Thin Lens has a focal length of 0, which would be a lens of infinite power; a "
+         "focal "
+         "length must be other than 0."},
+    };
+    for (const auto& [element, message] : cases) {
+        const QString file = cavity("impossible.json", {{"Flat Mirror", "0", "0"},
+                                                        {"Distance", "100", "1"},
+                                                        element,
+                                                        {"Distance", "50", "1"},
+                                                        {"Curved Mirror", "500", "0"}});
+        const std::vector<QStringList> commands = {
+            {"calc", file},
+            {"sweep", "stability", file, "--element", "1", "--from", "50", "--to", "150"},
+            {"design", file, "--vary", "1:50:150:11"},
+            {"map", file, "--x", "1:50:150:11", "--y", "3:50:150:11", "--quantity", "stability"},
+        };
+        for (const QStringList& command : commands) {
+            const CliRun r = run(command);
+            EXPECT_EQ(r.status, 1) << command.join(' ').toStdString();
+            EXPECT_EQ(r.err, message + "\n") << command.join(' ').toStdString();
+        }
+    }
+}
+
+// A file's entries are taken as the file holds them, in both forms: a distance's index of 0 or
+// false is refused, not taken as the 1 a new row starts with.
+TEST_F(OrlenzCli, FileEntriesAreTakenAsTheFileHoldsThem) {
+    const std::pair<const char*, std::string> indices[] = {
+        {"0.0", "Error: element 1 Distance has a refractive index of 0.0; it must lie between 0.1 and 100."},
+        {"false", "Error: the second entry of element 1 Distance holds no valid number."},
+    };
+    for (const auto& [index, message] : indices) {
+        const QString json =
+            cavity("index.json",
+                   {{"Flat Mirror", "0", "0"}, {"Distance", "100", index}, {"Curved Mirror", "200", "0"}});
+        const QString oz = dir.filePath("index.oz");
+        ASSERT_EQ(run({"convert", json, oz}).status, 0);
+        for (const QString& file : {json, oz}) {
+            const CliRun r = run({"calc", file});
+            EXPECT_EQ(r.status, 1) << index;
+            EXPECT_EQ(r.err, message + "\n") << index;
+        }
+    }
+}
+
 TEST_F(OrlenzCli, IncompleteCavitiesAreNotCalculated) {
     const CliRun two = run({"calc", write("two.json", "[{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, "
                                                       "\"entry2_val\": 0.0, \"wavelength\": 0.001},"
                                                       "{\"type\": \"Flat Mirror\", \"entry1_val\": 0.0, "
                                                       "\"entry2_val\": 0.0, \"wavelength\": 0.001}]")});
     EXPECT_EQ(two.status, 1);
-    EXPECT_EQ(two.err, "Error: construct a proper cavity first...\n");
+    EXPECT_EQ(two.err, "Error: a cavity needs at least three elements, an end mirror at each end and what "
+                       "lies between; this one has 2.\n");
     const CliRun empty = run({"calc", write("empty.json", "[]")});
     EXPECT_EQ(empty.status, 1);
     // A distance without a length: its entry stays empty, as a row would show it.

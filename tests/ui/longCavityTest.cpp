@@ -45,7 +45,7 @@ protected:
             const char* type = order == 0 || order == elements - 1 ? "Flat Mirror"
                                : order % 2                         ? "Distance"
                                                                    : "Thin Lens";
-            const double entry1 = order == emptyAt ? 0.0 : firstValueAt(order);
+            const EntryValue entry1 = order == emptyAt ? EntryValue() : firstValueAt(order);
             snapshot.push_back(makeSavedElement(type, entry1, order % 2 ? 1.0 : 0.0, 0.001));
         }
         const QString file = path(QStringLiteral("long.oz"));

@@ -885,7 +885,8 @@ TEST_F(MainWindowTest, ReportsCavitiesThatCannotBeCalculated) {
     add(&MyApp::button_flatMirror);
     add(&MyApp::button_distance, "100");
     click(&MyApp::button_calcCavity);
-    EXPECT_EQ(message(), "Error: construct a proper cavity first...");
+    EXPECT_EQ(message(), "Error: a cavity needs at least three elements, an end mirror at each end and what "
+                         "lies between; this one has 2.");
     EXPECT_EQ(bar()->styleSheet(), errorStyle);
     window->bottomBar->showMessage(QStringLiteral("sentinel"), 0);
     click(&MyApp::button_calcCavity);
@@ -908,7 +909,9 @@ TEST_F(MainWindowTest, ReportsCavitiesThatCannotBeCalculated) {
     // A length of 0 is named, and its entry coloured as an invalid one.
     type(window->elementRow(1)->entry1, "0");
     click(&MyApp::button_calcCavity);
-    EXPECT_EQ(message(), "Error: element 1 Distance has a length of 0.");
+    EXPECT_EQ(message(),
+              "Error: element 1 Distance has a length of 0: the beam needs a path through it, so a "
+              "length must be greater than 0 (remove an element that has none).");
     EXPECT_EQ(window->elementRow(1)->entry1->styleSheet(),
               QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
 
@@ -929,7 +932,7 @@ TEST_F(MainWindowTest, ReportsCavitiesThatCannotBeCalculated) {
     type(window->elementRow(1)->entry2, "-1");
     click(&MyApp::button_calcCavity);
     EXPECT_EQ(message(),
-              "Error: element 1 Distance has a refractive index of -1.0; it must be greater than 0.");
+              "Error: element 1 Distance has a refractive index of -1.0; it must lie between 0.1 and 100.");
     EXPECT_EQ(window->elementRow(1)->entry2->styleSheet(),
               QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
 }
@@ -1698,17 +1701,23 @@ TEST_F(DocumentTest, OpensTheWorkedExampleFile) {
     EXPECT_EQ(types(), (std::vector<std::string>{"Flat Mirror", "Distance", "Curved Mirror"}));
     EXPECT_EQ(rowNumbers(), (QStringList{"0 Flat Mirror", "1 Distance", "2 Curved Mirror"}));
     EXPECT_EQ(window->elementRow(1)->entry1->text(), "150.0");
-    EXPECT_EQ(window->elementRow(1)->entry2->text(), "1");
     EXPECT_EQ(window->elementRow(2)->entry1->text(), "300.0");
     EXPECT_EQ(window->wlBox->text(), "1064.0");
     EXPECT_EQ(window->cavity.wl_mm, 0.001064);
     EXPECT_EQ(window->wlLabel->text(), QStringLiteral("λ = 1064.0 nm"));
     EXPECT_EQ(window->saveFile, openAnswer);
-    EXPECT_EQ(message(), "Load successful");
-    EXPECT_EQ(window->cavityPlot->summary().title, QStringLiteral("λ = 1064.0 nm"));
-    // The file had no refractive index for the distance and the row shows 1; the cavity as
-    // loaded counts as saved all the same.
+    // The file has no refractive index for the distance (false): the row shows it empty, not a
+    // made-up 1, and the calculation blames it. The cavity as loaded counts as saved.
+    EXPECT_EQ(window->elementRow(1)->entry2->text(), "");
+    EXPECT_EQ(message(),
+              "Load successful. Error: the second entry of element 1 Distance holds no valid number.");
+    EXPECT_EQ(window->elementRow(1)->entry2->styleSheet(),
+              QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
     EXPECT_TRUE(window->digests.checkHash(constructSavingList(window->document).digest));
+    type(window->elementRow(1)->entry2, "1");
+    click(&MyApp::button_calcCavity);
+    EXPECT_EQ(message(), "Done");
+    EXPECT_EQ(window->cavityPlot->summary().title, QStringLiteral("λ = 1064.0 nm"));
 }
 
 TEST_F(DocumentTest, RefusesUnreadableFilesAndKeepsTheCavity) {
@@ -1774,7 +1783,7 @@ TEST_F(DocumentTest, AFileFromElsewhereOpensUnmodified) {
     QFile file(openAnswer);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"([{"type": "flat mirror", "entry1_val": false, "entry2_val": false, "wavelength": 0.001},
-                   {"type": "Distance", "entry1_val": 100, "entry2_val": false},
+                   {"type": "Distance", "entry1_val": 100, "entry2_val": 1},
                    {"type": "Curved Mirror", "entry1_val": 200, "entry2_val": 0}])");
     file.close();
     window->actionOpen->trigger();
@@ -1783,6 +1792,46 @@ TEST_F(DocumentTest, AFileFromElsewhereOpensUnmodified) {
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_TRUE(answering(QMessageBox::Cancel, [this] { window->close(); }).isEmpty());
     EXPECT_FALSE(window->isVisible());
+}
+
+// A file's rows show what the file holds, in both forms: a distance's index of 0 shows 0 and
+// false an empty entry (not the 1 a new row starts with); the calculation refuses each, naming
+// the entry, and Save As writes back what the file held.
+TEST_F(DocumentTest, RowsShowWhatTheFileHolds) {
+    struct Case {
+        const char* name;
+        EntryValue index;
+        QString text;
+        QString message;
+    };
+    const Case cases[] = {
+        {"zero", 0.0, "0",
+         "Load successful. Error: element 1 Distance has a refractive index of 0.0; it must lie between 0.1 "
+         "and "
+         "100."},
+        {"none", std::nullopt, "",
+         "Load successful. Error: the second entry of element 1 Distance holds no valid number."},
+    };
+    for (const Case& c : cases)
+        for (const QString& suffix : {QStringLiteral(".oz"), QStringLiteral(".json")}) {
+            SCOPED_TRACE(c.name + suffix.toStdString());
+            const CavitySnapshot snapshot = {makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001),
+                                             makeSavedElement("Distance", 100.0, c.index, 0.001),
+                                             makeSavedElement("Curved Mirror", 200.0, 0.0, 0.001)};
+            openAnswer = path(QString::fromLatin1(c.name) + suffix);
+            ASSERT_TRUE(saveCavityDocument(snapshot, openAnswer));
+            answering(QMessageBox::Discard, [this] { window->actionOpen->trigger(); });
+            EXPECT_EQ(window->elementRow(1)->entry2->text(), c.text);
+            EXPECT_EQ(window->elementRow(2)->entry2->text(), "0");
+            EXPECT_EQ(message(), c.message);
+            EXPECT_EQ(window->elementRow(1)->entry2->styleSheet(),
+                      QStringLiteral("QLineEdit { background-color: %1 }").arg(invalidColour));
+            saveAnswer = path(QString::fromLatin1(c.name) + suffix + QStringLiteral("-saved.oz"));
+            window->actionSaveAs->trigger();
+            const CavityDocumentResult saved = loadCavityDocumentFile(saveAnswer);
+            ASSERT_TRUE(saved.snapshot.has_value()) << saved.message;
+            EXPECT_EQ(*saved.snapshot, snapshot);
+        }
 }
 
 // An opened cavity that cannot be calculated says so after the load message, in the colours of

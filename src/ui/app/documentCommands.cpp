@@ -23,7 +23,7 @@ namespace orlenz {
 
 namespace {
 
-// A stored value that a row or the wavelength takes; no value for false and anything else.
+// A stored value that the wavelength takes; no value for false and anything else.
 EntryValue numberIn(const SavedElement& record, const std::string& key) {
     const SavedValue* value = record.find(key);
     if (!value)
@@ -100,13 +100,8 @@ bool MyApp::fileOpen(const QString& path) {
     // date once.
     std::vector<CavityRow> rows;
     rows.reserve(records.size());
-    for (const SavedElement& record : records) {
-        const SavedValue* type = record.find(SavedKey::type);
-        rows.push_back(newCavityRow(normaliseTypeName(std::get<std::string>(*type)),
-                                    numberIn(record, SavedKey::entry1_val),
-                                    numberIn(record, SavedKey::entry2_val)));
-        rows.back().keptMembers = unusedMembers(record);
-    }
+    for (const SavedElement& record : records)
+        rows.push_back(storedCavityRow(record));
     document.insertRows(0, std::move(rows));
     if (!records.empty()) {
         if (const EntryValue wavelength = numberIn(records.front(), SavedKey::wavelength)) {

@@ -330,7 +330,7 @@ void MatchingPage::fillChain() {
             std::pair{&initial.entry1, &element.entry1}, std::pair{&initial.entry2, &element.entry2}};
         for (int column = 1; column <= 2; ++column) {
             const auto [start, value] = entries[static_cast<std::size_t>(column - 1)];
-            setCell(chain_, row, column, QString::fromStdString(entryText(start->text, *value)),
+            setCell(chain_, row, column, QString::fromStdString(storedEntryText(*start, *value)),
                     start->enabled, column == 1 ? meaning1 : meaning2);
         }
     }

@@ -63,7 +63,7 @@ TEST(ParameterMap, TwoMirrorCavityOverLengthAndRadius) {
         {{"Curved Mirror", "300", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "500", "0"}});
     MapSettings settings;
     settings.x = {1, EntryField::entry1, 10.0, 900.0, 90};
-    settings.y = {2, EntryField::entry1, -600.0, 1200.0, 73}; // through R2 = 0, a mirror without a focus
+    settings.y = {2, EntryField::entry1, -600.0, 1200.0, 73}; // through R2 = 0, which no mirror has
     const ParameterMap stability = mapOf(c.model, settings);
     settings.quantity = MapQuantity::BeamRadius;
     settings.element = 2;
@@ -71,6 +71,12 @@ TEST(ParameterMap, TwoMirrorCavityOverLengthAndRadius) {
     for (std::size_t iy = 0; iy < stability.y.size(); ++iy)
         for (std::size_t ix = 0; ix < stability.x.size(); ++ix) {
             const double L = stability.x[ix], R2 = stability.y[iy];
+            if (R2 == 0.0) {
+                // A radius of 0 is no mirror's: the point cannot be calculated, as the cavity
+                // refuses it.
+                EXPECT_TRUE(std::isnan(stability.at(ix, iy))) << L;
+                continue;
+            }
             const double g1 = 1 - L / 300, g2 = 1 - L / R2, g = g1 * g2;
             if (std::fabs(g) < 1e-9 || std::fabs(g - 1) < 1e-9)
                 continue;

@@ -240,6 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordsCase{"wavelengthInfinite",
                     {makeSavedElement("Thin Lens", 1.0, 1.0, INFINITY)},
                     "the \"wavelength\" of record 1, inf mm, is not a wavelength the program can take"},
+        // A valid number whose text in nanometres overflows to "inf".
+        RecordsCase{"wavelengthOverflowsInNanometres",
+                    {makeSavedElement("Thin Lens", 1.0, 1.0, 1e305)},
+                    "the \"wavelength\" of record 1, 1e+305 mm, is not a wavelength the program can take"},
         RecordsCase{"wavelengthNeedsExponent",
                     {makeSavedElement("Thin Lens", 1.0, 1.0, 1e-12)},
                     "the \"wavelength\" of record 1, 1e-12 mm, is not a wavelength the program can take"}),

@@ -156,6 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"shortMatrix", std::string("{\"chain\": [{\"type\": \"Custom Element\", "
                                                "\"entry1_val\": 0.0, \"entry2_val\": 1.0, "
                                                "\"matrix\": [1, 0]}]}")},
+        // Texts are no matrix entries (once read as 0, a coupling of "0.0 %").
+        DamagedCase{"matrixOfTexts", std::string("{\"chain\": [{\"type\": \"Custom Element\", "
+                                                 "\"entry1_val\": 0.0, \"entry2_val\": 1.0, "
+                                                 "\"matrix\": [\"a\", \"b\", \"c\", \"d\"]}]}")},
         DamagedCase{"focalNotNumber", std::string("{\"lenses\": [{\"f\": [\"x\"]}]}")},
         DamagedCase{"endInCapitals", std::string("{\"end\": \"LAST\"}")},
         DamagedCase{"endNotText", std::string("{\"end\": 1}")}),

@@ -133,6 +133,39 @@ TEST(CavityOnTheEdge, MessageNamesThePlanes) {
         "Error calculating the cavity: at the edge of stability in the tangential and sagittal planes.");
 }
 
+// A round trip that cannot be formed says why and where, not "(A + D)/2 = nan": an inner custom
+// element of determinant 0 cannot be passed backwards; lengths of 1e300 mm overflow the product
+// (on the way back through the distance: B = 1e300 (1 - L / 100) + 1e300 exceeds the doubles).
+TEST(RoundTrip, ThatCannotBeFormedSaysWhy) {
+    struct Case {
+        ElementTexts elements;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{"Flat Mirror", "0", "0"},
+          {"Distance", "50", "1"},
+          {"Custom Element", "0", "1"},
+          {"Distance", "50", "1"},
+          {"Curved Mirror", "200", "0"}},
+         "Error calculating the cavity: the round trip cannot be formed in the tangential plane at element 2 "
+         "Custom Element: its matrix has the determinant 0, so the beam cannot pass it backwards."},
+        {{{"Flat Mirror", "0", "0"}, {"Distance", "1e300", "1"}, {"Curved Mirror", "200", "0"}},
+         "Error calculating the cavity: the round trip cannot be formed in the tangential plane at element 1 "
+         "Distance: the product of the matrices exceeds the range of numbers there: its entries are far too "
+         "large."},
+    };
+    for (const Case& c : cases) {
+        TextCavity cavity = edgeCavity(EdgeCase{"", c.elements, {{1, 1, 1, 1}}, {}});
+        EXPECT_FALSE(cavity.model.calcCavity());
+        ASSERT_TRUE(cavity.model.lastBeamFault());
+        EXPECT_EQ(cavity.model.lastBeamFault()->kind, BeamFault::NoRoundTrip);
+        const std::string message =
+            beamFaultMessage(*cavity.model.lastBeamFault(), *cavity.model.cavityMatrix);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(message.find("= nan"), std::string::npos);
+    }
+}
+
 // A hair inside the stable range the beam is still there, and it is the closed-form one.
 class CavityNearTheEdge : public ::testing::TestWithParam<TwoMirror> {};
 

@@ -262,9 +262,21 @@ INSTANTIATE_TEST_SUITE_P(
                           "customWithoutMatrix", {lens, {"Custom Element", 0.0, 1.0, std::nullopt}}, {}, 1},
                       ChainFaultCase{"negativeLength", {{"Distance", -5.0, 1.0, std::nullopt}}, {}, 0},
                       ChainFaultCase{"zeroIndex", {{"Block", 5.0, 0.0, std::nullopt}}, {}, 0},
+                      // A lens of f = 0 once gave a coupling of "0.0 %" instead of an error.
+                      ChainFaultCase{"zeroFocalLength", {lens, {"Thin Lens", 0.0, 0.0, std::nullopt}}, {}, 1},
+                      ChainFaultCase{"tiltBeyond90", {{"Thin Lens", 100.0, 400.0, std::nullopt}}, {}, 0},
+                      ChainFaultCase{"indexBeyondRange", {{"Distance", 100.0, 1e-300, std::nullopt}}, {}, 0},
                       ChainFaultCase{"substrateIndex", {lens}, {1.0, 0.0}, 1},
                       ChainFaultCase{"substrateThickness", {}, {-1.0, 1.5}, 0}),
     [](const auto& info) { return info.param.name; });
+
+// The chain refuses what the cavity refuses, in the same words.
+TEST(ModeMatching, ChainLensOfNoFocalLengthIsNamed) {
+    const ChainRecords records =
+        entranceRecords({lens, {"Thin Lens", 0.0, 0.0, std::nullopt}}, Substrate{}, MatchingTarget{});
+    EXPECT_EQ(records.message, "Error: chain element 2 (Thin Lens) has a focal length of 0, which would be a "
+                               "lens of infinite power; a focal length must be other than 0.");
+}
 
 TEST(ModeMatching, CustomElementUsesItsStoredMatrix) {
     // A custom matrix equal to a thin lens of 100 mm focuses like one.

@@ -25,14 +25,16 @@ TEST(BasicSetup, LengthsMustBeGreaterThanZero) {
         c.addTyped(type, "0", "1.5");
         c.add("Curved Mirror", 200.0, 0.0);
         EXPECT_FALSE(c.model.basicSetup()) << type;
-        EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::ZeroLength);
+        EXPECT_EQ(c.model.lastSetupFault()->entry->kind, EntryFault::ZeroLength);
         EXPECT_EQ(c.model.lastSetupFault()->order, 1);
         EXPECT_EQ(c.model.lastSetupFault()->field, EntryField::entry1);
         EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
-                  "Error: element 1 " + std::string(type) + " has a length of 0.");
+                  "Error: element 1 " + std::string(type) +
+                      " has a length of 0: the beam needs a path through it, so a length must be "
+                      "greater than 0 (remove an element that has none).");
         c.row(1).setEntryText("entry1", "-5");
         EXPECT_FALSE(c.model.basicSetup()) << type;
-        EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::NegativeLength);
+        EXPECT_EQ(c.model.lastSetupFault()->entry->kind, EntryFault::NegativeLength);
         EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
                   std::string("Error: element 1 ") + type + " has a negative length (-5.0 mm).");
         c.row(1).setEntryText("entry1", "0.000001");
@@ -65,6 +67,51 @@ TEST(BasicSetup, InvalidEntryStopsReadingLaterRows) {
     EXPECT_EQ(c.model.lastSetupFault()->field, EntryField::entry2);
     EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
               "Error: the second entry of element 1 Distance holds no valid number.");
+}
+
+// An empty cavity, too few elements and a missing end mirror are told apart, naming the end.
+TEST(BasicSetup, SaysWhatTheCavityLacks) {
+    const std::pair<std::vector<const char*>, std::string> cases[] = {
+        {{},
+         "Error: the cavity is empty: build it from an end mirror, the elements between and the other "
+         "end mirror."},
+        {{"Flat Mirror", "Flat Mirror"},
+         "Error: a cavity needs at least three elements, an end mirror at "
+         "each end and what lies between; this one has 2."},
+        {{"Thin Lens", "Distance", "Curved Mirror"},
+         "Error: the cavity has no end mirror at its start: element 0 is a Thin Lens; a cavity starts and "
+         "ends with a Flat Mirror or a Curved Mirror."},
+        {{"Flat Mirror", "Distance", "Thin Lens"},
+         "Error: the cavity has no end mirror at its end: element 2 is a Thin Lens; a cavity starts and "
+         "ends with a Flat Mirror or a Curved Mirror."},
+        {{"Distance", "Thin Lens", "Distance"},
+         "Error: the cavity has no end mirror at either end: element 0 is a Distance and element 2 is a "
+         "Distance; a cavity starts and ends with a Flat Mirror or a Curved Mirror."},
+    };
+    for (const auto& [types, message] : cases) {
+        TextCavity c;
+        for (const char* type : types)
+            c.add(type, 100.0, 1.0);
+        EXPECT_FALSE(c.model.basicSetup());
+        EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList), message);
+    }
+}
+
+// A flat mirror's entries change nothing and cannot be edited: a file's "nan" there stops no
+// calculation, while the same text in an entry that counts is blamed on that entry.
+TEST(BasicSetup, EntriesThatChangeNothingStopNoCalculation) {
+    TextCavity c;
+    c.addTyped("Flat Mirror", "nan", "inf");
+    c.add("Distance", 100.0, 1.0);
+    c.addTyped("Flat Interface", "nan", "1.5");
+    c.add("Distance", 10.0, 1.5);
+    c.add("Curved Mirror", 200.0, 0.0);
+    EXPECT_TRUE(c.model.basicSetup());
+    c.row(1).setEntryText("entry2", "nan");
+    EXPECT_FALSE(c.model.basicSetup());
+    EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::InvalidEntry);
+    EXPECT_EQ(c.model.lastSetupFault()->order, 1);
+    EXPECT_EQ(c.model.lastSetupFault()->field, EntryField::entry2);
 }
 
 TEST(BasicSetup, EntryCacheRebuildsOnlyChangedRecords) {
@@ -168,13 +215,13 @@ TEST(BasicSetup, UnknownTypeIsRefused) {
 
 struct RefusedCase {
     std::vector<std::array<const char*, 3>> elements; // type, entry1, entry2
-    SetupFault::Kind kind;
+    EntryFault::Kind kind;
     std::string message;
 };
 
-class RefusedIndices : public ::testing::TestWithParam<RefusedCase> {};
+class RefusedEntries : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RefusedIndices, NameTheElementAtFault) {
+TEST_P(RefusedEntries, NameTheElementAtFaultAndWhy) {
     TextCavity c;
     c.model.customEntryPrompt = [](char entry) -> std::optional<double> {
         return entry == 'A' || entry == 'D';
@@ -183,47 +230,98 @@ TEST_P(RefusedIndices, NameTheElementAtFault) {
         c.addTyped(e[0], e[1], e[2]);
     EXPECT_FALSE(c.model.basicSetup());
     ASSERT_TRUE(c.model.lastSetupFault().has_value());
-    EXPECT_EQ(c.model.lastSetupFault()->kind, GetParam().kind);
+    EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::UnusableEntry);
+    EXPECT_EQ(c.model.lastSetupFault()->entry->kind, GetParam().kind);
     EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList), GetParam().message);
 }
 
+// An element between a flat and a curved end mirror.
+std::vector<std::array<const char*, 3>> between(const char* type, const char* entry1, const char* entry2) {
+    return {{"Flat Mirror", "0", "0"},
+            {"Distance", "10", "1"},
+            {type, entry1, entry2},
+            {"Distance", "10", "1"},
+            {"Curved Mirror", "200", "0"}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedIndices,
+    Cases, RefusedEntries,
     ::testing::Values(
         RefusedCase{{{"Flat Mirror", "0", "0"}, {"Block", "10", "0"}, {"Curved Mirror", "200", "0"}},
-                    SetupFault::IndexNotPositive,
-                    "Error: element 1 Block has a refractive index of 0.0; it must be greater than 0."},
+                    EntryFault::IndexOutOfRange,
+                    "Error: element 1 Block has a refractive index of 0.0; it must lie between 0.1 and 100."},
         RefusedCase{
             {{"Flat Mirror", "0", "0"}, {"Brewster Crystal", "10", "-1.76"}, {"Curved Mirror", "200", "0"}},
-            SetupFault::IndexNotPositive,
-            "Error: element 1 Brewster Crystal has a refractive index of -1.76; it must be greater than 0."},
-        RefusedCase{{{"Flat Mirror", "0", "0"}, {"Distance", "100", "-1"}, {"Curved Mirror", "200", "0"}},
-                    SetupFault::IndexNotPositive,
-                    "Error: element 1 Distance has a refractive index of -1.0; it must be greater than 0."},
+            EntryFault::IndexOutOfRange,
+            "Error: element 1 Brewster Crystal has a refractive index of -1.76; it must lie between 0.1 and "
+            "100."},
         RefusedCase{
-            {{"Flat Mirror", "0", "0"},
-             {"Distance", "10", "1"},
-             {"Flat Interface", "0", "0"},
-             {"Distance", "10", "1"},
-             {"Curved Mirror", "200", "0"}},
-            SetupFault::IndexNotPositive,
-            "Error: element 2 Flat Interface has a refractive index of 0.0; it must be greater than 0."},
+            {{"Flat Mirror", "0", "0"}, {"Distance", "100", "-1"}, {"Curved Mirror", "200", "0"}},
+            EntryFault::IndexOutOfRange,
+            "Error: element 1 Distance has a refractive index of -1.0; it must lie between 0.1 and 100."},
+        // Valid numbers, but no medium: "Stable: yes" with a radius of 5.9e150 µm before.
+        RefusedCase{
+            {{"Flat Mirror", "0", "0"}, {"Distance", "100", "1e-300"}, {"Curved Mirror", "200", "0"}},
+            EntryFault::IndexOutOfRange,
+            "Error: element 1 Distance has a refractive index of 1e-300; it must lie between 0.1 and 100."},
+        RefusedCase{
+            between("Block", "5", "100.5"), EntryFault::IndexOutOfRange,
+            "Error: element 2 Block has a refractive index of 100.5; it must lie between 0.1 and 100."},
+        RefusedCase{between("Flat Interface", "0", "0.09"), EntryFault::IndexOutOfRange,
+                    "Error: element 2 Flat Interface has a refractive index of 0.09; it must lie between 0.1 "
+                    "and 100."},
+        RefusedCase{between("Flat Interface", "0", "0"), EntryFault::IndexOutOfRange,
+                    "Error: element 2 Flat Interface has a refractive index of 0.0; it must lie between 0.1 "
+                    "and 100."},
+        RefusedCase{between("Curved Interface", "0", "1.5"), EntryFault::ZeroRadius,
+                    "Error: element 2 Curved Interface has a radius of curvature of 0, a surface curved to a "
+                    "point; a flat surface is a Flat Interface."},
+        // A custom element of index 0 in front of a block, whose entry face would divide by it.
         RefusedCase{{{"Flat Mirror", "0", "0"},
                      {"Distance", "10", "1"},
-                     {"Curved Interface", "0", "1.5"},
-                     {"Distance", "10", "1.5"},
+                     {"Custom Element", "0", "0"},
+                     {"Block", "10", "1.5"},
                      {"Curved Mirror", "200", "0"}},
-                    SetupFault::ZeroRadius,
-                    "Error: element 2 Curved Interface has a radius of 0."},
-        // A custom element of index 0 in front of a block, whose entry face would divide by it.
+                    EntryFault::IndexOutOfRange,
+                    "Error: element 2 Custom Element has a refractive index of 0.0; it must lie between 0.1 "
+                    "and 100."},
+        // Radii and focal lengths of 0 are numbers, and say why they cannot be used.
+        RefusedCase{{{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "0", "0"}},
+                    EntryFault::ZeroRadius,
+                    "Error: element 2 Curved Mirror has a radius of curvature of 0, a surface curved to a "
+                    "point; a flat mirror is a Flat Mirror."},
+        RefusedCase{between("Thin Lens", "0", "0"), EntryFault::ZeroFocalLength,
+                    "Error: element 2 Thin Lens has a focal length of 0, which would be a lens of infinite "
+                    "power; a focal length must be other than 0."},
+        // Angles are taken as they are written: 400° is no angle of incidence (not 40°).
+        RefusedCase{{{"Flat Mirror", "0", "0"}, {"Distance", "100", "1"}, {"Curved Mirror", "200", "400"}},
+                    EntryFault::AngleOutOfRange,
+                    "Error: element 2 Curved Mirror has an angle of incidence of 400.0°; it must lie between "
+                    "-90° and 90°."},
+        RefusedCase{between("Curved Mirror", "200", "-90"), EntryFault::AngleOutOfRange,
+                    "Error: element 2 Curved Mirror has an angle of incidence of -90.0°; it must lie between "
+                    "-90° and 90°."},
         RefusedCase{
-            {{"Flat Mirror", "0", "0"},
-             {"Distance", "10", "1"},
-             {"Custom Element", "0", "0"},
-             {"Block", "10", "1.5"},
-             {"Curved Mirror", "200", "0"}},
-            SetupFault::IndexNotPositive,
-            "Error: element 2 Custom Element has a refractive index of 0.0; it must be greater than 0."}));
+            between("Thin Lens", "100", "90"), EntryFault::AngleOutOfRange,
+            "Error: element 2 Thin Lens has a tilt angle of 90.0°; it must lie between -90° and 90°."}));
+
+// The edges of each range are taken, and entries a type does not use are never at fault.
+TEST(EntryLimits, TakeTheEdgesOfEachRange) {
+    const std::array<const char*, 3> taken[] = {
+        {"Block", "5", "0.1"},
+        {"Block", "5", "100"},
+        {"Curved Mirror", "-200", "89.9"},
+        {"Thin Lens", "-50", "-89.9"},
+        {"Flat Interface", "1e300", "1"},
+        {"Custom Element", "-1", "1"},
+        {"Flat Mirror", "0", "-1e300"},
+    };
+    for (const auto& [type, entry1, entry2] : taken)
+        EXPECT_FALSE(entryFault(type, std::stod(entry1), std::stod(entry2)))
+            << type << " " << entry1 << " " << entry2;
+    EXPECT_TRUE(isPhysicalWavelength(1e-6));
+    EXPECT_TRUE(isPhysicalWavelength(10.0));
+}
 
 TEST(BasicSetup, InterfaceBehindAnIndexOfZeroIsRebuiltOnceTheIndexIsMended) {
     TextCavity c;
@@ -233,7 +331,7 @@ TEST(BasicSetup, InterfaceBehindAnIndexOfZeroIsRebuiltOnceTheIndexIsMended) {
     c.add("Distance", 10.0, 1.5);
     c.add("Curved Mirror", 200.0, 0.0);
     EXPECT_FALSE(c.model.basicSetup());
-    EXPECT_EQ(c.model.lastSetupFault()->kind, SetupFault::IndexNotPositive);
+    EXPECT_EQ(c.model.lastSetupFault()->entry->kind, EntryFault::IndexOutOfRange);
     EXPECT_EQ(c.model.lastSetupFault()->order, 1);
     c.row(1).setEntryText("entry2", "1");
     EXPECT_TRUE(c.model.basicSetup());
@@ -316,13 +414,18 @@ TEST(MediumWithoutInterface, MessagesNameTheDistanceAndTheIndices) {
     EXPECT_EQ(mediumWarningMessage({}, c.model.elementList), "");
 }
 
-TEST(BasicSetup, WavelengthMustBeGreaterThanZero) {
-    for (const double wl : {0.0, -0.001, std::numeric_limits<double>::quiet_NaN()}) {
+TEST(BasicSetup, WavelengthMustLieInTheRangeOfLasers) {
+    const std::pair<double, const char*> refused[] = {
+        {0.0, "0.0 nm"},   {-0.001, "-1000.0 nm"},  {std::numeric_limits<double>::quiet_NaN(), "nan nm"},
+        {1e305, "inf nm"}, // a valid number whose text in nanometres overflows
+        {5e-7, "0.5 nm"},  {10.5, "10500000.0 nm"},
+    };
+    for (const auto& [wl, text] : refused) {
         TextCavity c = flatDistanceCurved();
         c.model.wl_mm = wl;
         EXPECT_FALSE(c.model.basicSetup()) << wl;
         EXPECT_EQ(setupFaultMessage(*c.model.lastSetupFault(), c.model.elementList),
-                  "Error: the wavelength must be greater than 0.");
+                  std::string("Error: the wavelength, ") + text + ", must lie between 1 nm and 10 mm.");
     }
 }
 
