@@ -283,9 +283,13 @@ void printReport(const cavity& model, bool stable) {
     const char* planes[] = {"tangential", "sagittal"};
     std::cout << "Wavelength: " << formatNumber(model.wl_mm * 1000000.0) << " nm\n\n";
     for (int p = 0; p < 2; ++p) {
-        std::cout << "Round trip (" << planes[p] << "): [[" << formatted("%.10g", m[p].A) << ", "
-                  << formatted("%.10g", m[p].B) << "], [" << formatted("%.10g", m[p].C) << ", "
-                  << formatted("%.10g", m[p].D) << "]]\n";
+        std::cout << "Round trip (" << planes[p] << "): ";
+        // The error says why a round trip that holds no numbers cannot be formed.
+        if (unformableFactor(model.elementList, static_cast<Plane>(p)))
+            std::cout << "cannot be formed\n";
+        else
+            std::cout << "[[" << formatted("%.10g", m[p].A) << ", " << formatted("%.10g", m[p].B) << "], ["
+                      << formatted("%.10g", m[p].C) << ", " << formatted("%.10g", m[p].D) << "]]\n";
     }
     for (int p = 0; p < 2; ++p)
         std::cout << "Stability (" << planes[p] << "): " << formatted("%.6f", stability[p]) << "\n";

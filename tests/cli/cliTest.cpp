@@ -275,6 +275,24 @@ TEST_F(OrlenzCli, CustomElementTakesItsMatrixFromTheCommandLine) {
     EXPECT_NEAR(given.json()["segments"][0]["w_tangential"][0].toDouble(), wFlat, 1e-9);
 }
 
+// A custom element of determinant 0 between the mirrors cannot be passed backwards: the report
+// says the round trip cannot be formed, and why, where it printed "-nan" and "(A + D)/2 = nan".
+TEST_F(OrlenzCli, RoundTripThatCannotBeFormedIsReportedAsSuch) {
+    const QString path = cavity("singular.json", {{"Flat Mirror", "0", "0"},
+                                                  {"Distance", "50", "1"},
+                                                  {"Custom Element", "0", "1"},
+                                                  {"Distance", "50", "1"},
+                                                  {"Curved Mirror", "200", "0"}});
+    const CliRun r = run({"calc", path, "--custom", "1,1,1,1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Round trip (tangential): cannot be formed\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("nan"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err,
+              "Error calculating the cavity: the round trip cannot be formed in the tangential plane at "
+              "element 2 Custom Element: its matrix has the determinant 0, so the beam cannot pass it "
+              "backwards.\n");
+}
+
 TEST_F(OrlenzCli, CavityFilesAreToldApartByContent) {
     CavitySnapshot snapshot = {makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001),
                                makeSavedElement("Distance", 100.0, 1.0, 0.001),
