@@ -117,7 +117,7 @@ std::string unreadableVerdict(const QByteArray& bytes, bool endsEarly, bool tooL
 }
 
 // The refusal of what a reader refused: "Error: "a.oz" is too large: 30000 elements, at most
-// 20000." for a cavity of too many elements, a verdict and the reader's detail otherwise.
+// 100000." for a cavity of too many elements, a verdict and the reader's detail otherwise.
 template <typename ReadResult>
 CavityDocumentResult readRefusal(const QByteArray& bytes, const QString& fileName, const ReadResult& read) {
     if (read.elements > 0)

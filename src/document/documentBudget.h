@@ -2,10 +2,10 @@
 // What one cavity document may make the program hold, whichever its form (.oz or JSON). Every
 // reader refuses a file beyond it before it builds what the file describes:
 // - its elements: the records of the cavity, and the chain elements and focal lengths of a
-//   mode-matching setup, each list at most maxDocumentElements long: twice the long cavities
-//   the window is built for. An element costs the window some 20 kB (its row, its record, the
-//   beam through it, its plot points): a cavity at the limit with a setup chain as long takes
-//   the window about 0.65 GB at its peak;
+//   mode-matching setup, each list at most maxDocumentElements long: the longest cavities the
+//   designer and orlenz-cli are built to search. An element costs the window some 20 kB (its
+//   row, its record, the beam through it, its plot points): a cavity at the limit takes the
+//   window about 2 GB at its peak, the command line about a twentieth of that;
 // - the memory of reading it: the values a reader makes, counted as they are made, at most
 //   maxReadAllocation (the readers' own estimate of what their containers allocate);
 // - a setup's text, at most maxSetupTextSize bytes, so that reading its JSON stays small too.
@@ -15,14 +15,14 @@
 
 namespace orlenz {
 
-inline constexpr std::size_t maxDocumentElements = 20000;
+inline constexpr std::size_t maxDocumentElements = 100000;
 inline constexpr std::size_t maxReadAllocation = std::size_t(256) << 20;
 inline constexpr std::size_t maxSetupTextSize = std::size_t(4) << 20;
 // What a reader charges for one member of a record, on top of the bytes of its texts: a generous
 // estimate of what the containers allocate for it.
 inline constexpr std::size_t readMemberCost = 160;
 
-// "too large: <count> elements, at most 20000"
+// "too large: <count> elements, at most 100000"
 inline std::string tooManyElements(std::size_t count) {
     return "too large: " + std::to_string(count) + " elements, at most " +
            std::to_string(maxDocumentElements);

@@ -131,7 +131,7 @@ TEST(LoadCavityDocument, RefusesMoreElementsThanTheBudgetSayingHowMany) {
         ASSERT_TRUE(read.snapshot) << read.message;
         EXPECT_EQ(read.snapshot->size(), maxDocumentElements);
         EXPECT_EQ(loadCavityDocument(bytesOf(larger), "long.oz").message,
-                  "Error: \"long.oz\" is too large: 25000 elements, at most 20000.");
+                  "Error: \"long.oz\" is too large: 105000 elements, at most 100000.");
     }
 }
 

@@ -228,8 +228,7 @@ TEST(MatchingStore, ASetupOfAnotherRecordStaysAsItIs) {
 TEST(MatchingStore, ASetupBeyondTheBudgetIsRefusedSayingHowLarge) {
     std::string chain = "{\"chain\": [";
     for (std::size_t k = 0; k <= maxDocumentElements; ++k)
-        chain +=
-            std::string(k ? "," : "") + "{\"type\": \"Distance\", \"entry1_val\": 1.0, \"entry2_val\": 1.0}";
+        chain += std::string(k ? "," : "") + "{\"type\": \"Distance\"}";
     chain += "]}";
     std::string lenses = "{\"lenses\": [{\"f\": [1.0";
     for (std::size_t k = 0; k < maxDocumentElements; ++k)
@@ -237,9 +236,9 @@ TEST(MatchingStore, ASetupBeyondTheBudgetIsRefusedSayingHowLarge) {
     lenses += "]}]}";
     const std::string huge = "{\"pad\": \"" + std::string(maxSetupTextSize, ' ') + "\"}";
     EXPECT_EQ(readMatchingSetup(chain).problem,
-              "the mode-matching setup's chain is too large: 20001 elements, at most 20000");
+              "the mode-matching setup's chain is too large: 100001 elements, at most 100000");
     EXPECT_EQ(readMatchingSetup(lenses).problem,
-              "the mode-matching setup's lenses are too many: 20001 focal lengths, at most 20000");
+              "the mode-matching setup's lenses are too many: 100001 focal lengths, at most 100000");
     EXPECT_EQ(readMatchingSetup(huge).problem,
               "the mode-matching setup is too large: 4194315 bytes, at most 4194304");
 }
