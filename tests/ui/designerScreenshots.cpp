@@ -95,8 +95,8 @@ int main(int argc, char* argv[]) {
     auto* waist = window.designer->conditionList.back().Widget;
     waist->condition->setCurrentText(QStringLiteral("Waist"));
     waist->onElement->setCurrentText(QStringLiteral("4 Brewster Crystal"));
-    type(waist->entry1, "60");
-    type(waist->entry2, "120");
+    type(waist->entry1, "100");
+    type(waist->entry2, "200");
     QTest::mouseClick(window.button_conditionAdd, Qt::LeftButton);
     auto* spot = window.designer->conditionList.back().Widget;
     spot->condition->setCurrentText(QStringLiteral("w(element)"));

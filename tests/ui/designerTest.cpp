@@ -367,15 +367,15 @@ TEST_F(DesignerTest, ConditionRowsChooseThePhysicalOrReducedRadiusInsideABrewste
     ASSERT_TRUE(enterDesigner());
     ConditionWidget* row = addCondition("Waist", "4 Brewster Crystal", "0", "100000");
     EXPECT_EQ(comboItems(row->radius), (QStringList{"physical", "reduced"}));
-    EXPECT_TRUE(row->radius->isEnabled());
+    EXPECT_FALSE(row->radius->isHidden());
     EXPECT_EQ(row->radius->currentText(), "physical");
     row->onElement->setCurrentText(QStringLiteral("3 Distance"));
-    EXPECT_FALSE(row->radius->isEnabled());
+    EXPECT_TRUE(row->radius->isHidden());
     row->condition->setCurrentText(QStringLiteral("w(element)"));
-    EXPECT_FALSE(row->radius->isEnabled());
+    EXPECT_TRUE(row->radius->isHidden());
     row->condition->setCurrentText(QStringLiteral("Waist"));
     row->onElement->setCurrentText(QStringLiteral("4 Brewster Crystal"));
-    EXPECT_TRUE(row->radius->isEnabled());
+    EXPECT_FALSE(row->radius->isHidden());
     type(row->entry1, "0");
     type(row->entry2, "100000");
 

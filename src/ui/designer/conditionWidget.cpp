@@ -74,8 +74,8 @@ void ConditionWidget::assignDefaults() {
     connect(condition, &QComboBox::currentTextChanged, this, &ConditionWidget::setConditionElements);
     fill(radius, {radiusKindName(RadiusKind::Physical), radiusKindName(RadiusKind::Reduced)});
     connect(onElement, &QComboBox::currentTextChanged, this, &ConditionWidget::offerRadiusChoice);
-    condition->setMinimumWidth(100);
-    onElement->setMinimumWidth(90);
+    condition->setMinimumWidth(85);
+    onElement->setMinimumWidth(60);
     entry1->setMinimumWidth(40);
     entry2->setMinimumWidth(40);
     setConditionElements(QString::fromStdString(ConditionName::Stability));
@@ -113,7 +113,8 @@ void ConditionWidget::offerRadiusChoice() {
     const auto element =
         std::find_if(model.elementList.begin(), model.elementList.end(),
                      [&order](const ElementRecord& record) { return record.Order == order; });
-    radius->setEnabled(element != model.elementList.end() &&
+    // Shown only where the two radii differ, so that the other rows keep their room.
+    radius->setVisible(element != model.elementList.end() &&
                        radiusKindMatters(condition->currentText().toStdString(), element->Type));
 }
 
