@@ -55,7 +55,8 @@ std::vector<QLineF> regionBoundary(const std::vector<GridPoint>& place, const st
             unsigned cellCase = 0;
             bool known = true;
             for (unsigned k = 0; k < 4; ++k) {
-                cellCase |= (corners[k] == GridPoint::Inside ? 1u : 0u) << k;
+                if (corners[k] == GridPoint::Inside)
+                    cellCase |= 1u << k;
                 known = known && corners[k] != GridPoint::Unknown;
             }
             if (!known || cellCase == 0 || cellCase == 15)
