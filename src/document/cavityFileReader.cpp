@@ -77,7 +77,7 @@ SavedValue savedValueOf(const Scalar& scalar) {
 class CavityFileReader {
 public:
     CavityFileReader(std::string_view bytes, std::size_t allocationLimit)
-        : bytes_(bytes), allocationLimit_(allocationLimit) {}
+        : bytes_(bytes), allowance_(allocationLimit) {}
 
     CavityFileResult read() {
         if (bytes_.empty() || std::uint8_t(bytes_[0]) != opcode::PROTO)
@@ -97,7 +97,7 @@ public:
 private:
     CavityFileResult refused(const std::string& problem) const {
         return {std::nullopt, problem + " (offset " + std::to_string(opcodeOffset_) + ")", endsEarly_,
-                allocationFailed_, 0};
+                allowance_.exceeded(), 0};
     }
 
     static CavityFileResult tooMany(std::size_t records) {
@@ -115,14 +115,7 @@ private:
         return fail(std::move(problem));
     }
 
-    bool charge(std::size_t bytes) {
-        if (bytes > allocationLimit_ - allocated_) {
-            allocationFailed_ = true;
-            return fail("the data needs more memory than a cavity file may use");
-        }
-        allocated_ += bytes;
-        return true;
-    }
+    bool charge(std::size_t bytes) { return allowance_.take(bytes) || fail(ReadAllowance::refusal); }
 
     std::size_t bytesLeft() const { return bytes_.size() - pos_; }
 
@@ -445,9 +438,7 @@ private:
     bool stopped_ = false;
     std::string problem_;
     bool endsEarly_ = false;
-    std::size_t allocationLimit_;
-    std::size_t allocated_ = 0;
-    bool allocationFailed_ = false;
+    ReadAllowance allowance_;
     bool tooManyRecords_ = false;
     std::size_t recordsMade_ = 0;
     std::size_t recordsListed_ = 0;

@@ -48,12 +48,12 @@ std::optional<unsigned> hexDigit(char c) {
 class CavityJsonReader {
 public:
     CavityJsonReader(std::string_view text, std::size_t allocationLimit)
-        : text_(text), allocationLimit_(allocationLimit) {}
+        : text_(text), allowance_(allocationLimit) {}
 
     CavityJsonResult read() {
         CavitySnapshot snapshot;
         if (!readSnapshot(snapshot))
-            return {std::nullopt, whereFailed() + problem_, pos_ >= text_.size(), allocationFailed_, 0};
+            return {std::nullopt, whereFailed() + problem_, pos_ >= text_.size(), allowance_.exceeded(), 0};
         if (records_ > maxDocumentElements)
             return {std::nullopt, tooManyElements(records_), false, false, records_};
         return {std::move(snapshot), {}, false, false, 0};
@@ -108,14 +108,7 @@ private:
         return std::nullopt;
     }
 
-    bool charge(std::size_t bytes) {
-        if (bytes > allocationLimit_ - allocated_) {
-            allocationFailed_ = true;
-            return fail("the data needs more memory than a cavity file may use");
-        }
-        allocated_ += bytes;
-        return true;
-    }
+    bool charge(std::size_t bytes) { return allowance_.take(bytes) || fail(ReadAllowance::refusal); }
 
     // The records up to the budget are kept; those beyond it are read into one record in turn,
     // only to be counted, and give back what they were charged.
@@ -134,11 +127,11 @@ private:
                     return false;
                 SavedElement& record = kept ? snapshot.emplace_back() : counted;
                 record.members.clear();
-                const std::size_t allocatedBefore = allocated_;
+                const std::size_t allocatedBefore = allowance_.used();
                 if (!readRecord(record))
                     return false;
                 if (!kept)
-                    allocated_ = allocatedBefore;
+                    allowance_.giveBackTo(allocatedBefore);
                 const std::optional<bool> more = nextItem(']');
                 if (!more)
                     return false;
@@ -377,9 +370,7 @@ private:
     }
 
     std::string_view text_;
-    std::size_t allocationLimit_;
-    std::size_t allocated_ = 0;
-    bool allocationFailed_ = false;
+    ReadAllowance allowance_;
     std::size_t records_ = 0;
     std::size_t pos_ = 0;
     std::string problem_;

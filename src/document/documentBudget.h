@@ -22,6 +22,32 @@ inline constexpr std::size_t maxSetupTextSize = std::size_t(4) << 20;
 // estimate of what the containers allocate for it.
 inline constexpr std::size_t readMemberCost = 160;
 
+// What a reader has made so far, against the memory it may make: `take` books the bytes of a
+// value before the reader makes it and refuses (for good: exceeded()) what would pass the limit.
+class ReadAllowance {
+public:
+    explicit ReadAllowance(std::size_t limit) : limit_(limit) {}
+    bool take(std::size_t bytes) {
+        if (bytes > limit_ - used_) {
+            exceeded_ = true;
+            return false;
+        }
+        used_ += bytes;
+        return true;
+    }
+    std::size_t used() const { return used_; }
+    // Gives back what was taken since `used` was `before` (a value read only to be counted).
+    void giveBackTo(std::size_t before) { used_ = before; }
+    bool exceeded() const { return exceeded_; }
+
+    static constexpr const char* refusal = "the data needs more memory than a cavity file may use";
+
+private:
+    std::size_t limit_;
+    std::size_t used_ = 0;
+    bool exceeded_ = false;
+};
+
 // "too large: <count> elements, at most 100000"
 inline std::string tooManyElements(std::size_t count) {
     return "too large: " + std::to_string(count) + " elements, at most " +

@@ -11,6 +11,8 @@
 namespace orlenz {
 namespace {
 
+using testing::blockInAMedium;
+using testing::blockInAMediumLength;
 using testing::calculatedCavity;
 
 constexpr double wl = 0.001; // mm
@@ -239,19 +241,11 @@ TEST(CalcSolutions, TwoMirrorGridFollowsTheClosedForms) {
 }
 
 // A grid over the first arm and the length of a block of index 2 inside a medium of index 1.5
-// (the worked cavity): each point is the flat-curved cavity of the reduced length
+// (blockInAMedium): each point is the flat-curved cavity of the reduced length
 // L = arm + 30 / 1.5 + d / 2 + 30 / 1.5 + 10 and R = 300, with zR = sqrt(L (R - L)) and the waist on
 // the flat mirror; the smallest radius in the block is the one at its entry face.
 TEST(CalcSolutions, BlockInAMediumFollowsItsReducedLength) {
-    TextCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
-                                     {"Distance", "50", "1"},
-                                     {"Flat Interface", "0", "1.5"},
-                                     {"Distance", "30", "1.5"},
-                                     {"Block", "20", "2"},
-                                     {"Distance", "30", "1.5"},
-                                     {"Flat Interface", "0", "1"},
-                                     {"Distance", "10", "1"},
-                                     {"Curved Mirror", "300", "0"}});
+    TextCavity c = calculatedCavity(blockInAMedium());
     const DesignSolutions found = calcSolutions(testing::requestFor(c.model, {{1, 20, 80, 7}, {4, 5, 40, 8}},
                                                                     {{"Stability", 0.0, 1.0, std::nullopt},
                                                                      {"Waist", 0.0, everything, 4},
@@ -260,7 +254,7 @@ TEST(CalcSolutions, BlockInAMediumFollowsItsReducedLength) {
     for (std::size_t row = 0; row < found.size(); ++row) {
         const std::vector<double> values = found.combination(row);
         const double arm = values[1], d = values[4];
-        const double L = arm + 20 + d / 2 + 20 + 10;
+        const double L = blockInAMediumLength(arm, d);
         const double zR = std::sqrt(L * (300 - L));
         const auto w = [zR](double z) { return 1000 * std::sqrt(wl * zR / M_PI * (1 + z * z / (zR * zR))); };
         const double m = 1 - 2 * L / 300;

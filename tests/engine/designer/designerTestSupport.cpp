@@ -18,6 +18,12 @@ void PrintTo(const ConditionAnswer& answer, std::ostream* out) {
 
 namespace orlenz::testing {
 
+ElementRows blockInAMedium() {
+    return {{"Flat Mirror", "0", "0"},    {"Distance", "50", "1"}, {"Flat Interface", "0", "1.5"},
+            {"Distance", "30", "1.5"},    {"Block", "20", "2"},    {"Distance", "30", "1.5"},
+            {"Flat Interface", "0", "1"}, {"Distance", "10", "1"}, {"Curved Mirror", "300", "0"}};
+}
+
 TextCavity calculatedCavity(const ElementRows& rows, const Matrix2& custom) {
     TextCavity c;
     for (const auto& row : rows)

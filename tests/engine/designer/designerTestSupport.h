@@ -21,6 +21,15 @@ using ElementRows = std::vector<std::array<const char*, 3>>; // type, entry1, en
 // Builds a cavity from typed rows and calculates it; a custom element gets `custom`.
 TextCavity calculatedCavity(const ElementRows& rows, const Matrix2& custom = Matrix2{});
 
+// A flat mirror, a first arm of 50 mm in air (element 1), an interface into n = 1.5, 30 mm, a
+// block of 20 mm and index 2 (element 4), 30 mm, an interface back to air, 10 mm and a mirror of
+// R = 300 (element 8). To the beam it is the flat-curved cavity of the reduced length
+// blockInAMediumLength(arm, block).
+ElementRows blockInAMedium();
+inline double blockInAMediumLength(double arm, double block) {
+    return arm + 30 / 1.5 + block / 2 + 30 / 1.5 + 10;
+}
+
 struct Vary {
     int order;
     double start;

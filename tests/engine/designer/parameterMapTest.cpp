@@ -11,6 +11,8 @@
 namespace orlenz {
 namespace {
 
+using testing::blockInAMedium;
+using testing::blockInAMediumLength;
 using testing::calculatedCavity;
 using testing::ElementRows;
 
@@ -99,15 +101,7 @@ TEST(ParameterMap, TwoMirrorCavityOverLengthAndRadius) {
 // R = 300 (Kogelnik and Li): stability 1 - (1 - 2 L / R)^2, and on the curved mirror the radius
 // of the waist zR = sqrt(L (R - L)) on the flat one after L.
 TEST(ParameterMap, BlockInAMediumOverTheArmAndItsLength) {
-    TextCavity c = calculatedCavity({{"Flat Mirror", "0", "0"},
-                                     {"Distance", "50", "1"},
-                                     {"Flat Interface", "0", "1.5"},
-                                     {"Distance", "30", "1.5"},
-                                     {"Block", "20", "2"},
-                                     {"Distance", "30", "1.5"},
-                                     {"Flat Interface", "0", "1"},
-                                     {"Distance", "10", "1"},
-                                     {"Curved Mirror", "300", "0"}});
+    TextCavity c = calculatedCavity(blockInAMedium());
     MapSettings settings;
     settings.x = {1, EntryField::entry1, 20.0, 260.0, 25};
     settings.y = {4, EntryField::entry1, 5.0, 40.0, 8};
@@ -117,7 +111,7 @@ TEST(ParameterMap, BlockInAMediumOverTheArmAndItsLength) {
     const ParameterMap radius = mapOf(c.model, settings);
     for (std::size_t iy = 0; iy < stability.y.size(); ++iy)
         for (std::size_t ix = 0; ix < stability.x.size(); ++ix) {
-            const double L = stability.x[ix] + 20 + stability.y[iy] / 2 + 20 + 10;
+            const double L = blockInAMediumLength(stability.x[ix], stability.y[iy]);
             const double m = 1 - 2 * L / 300;
             if (L >= 300) {
                 EXPECT_EQ(stability.at(ix, iy), 0.0) << L;
