@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qtbase5-dev qtbase5-dev-tools libqt5svg5-dev
-    libqcustomplot-dev libcurl4-openssl-dev libfmt-dev
+    libqcustomplot-dev libcurl4-openssl-dev libfmt-dev libmuparser-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     python3 xvfb xauth desktop-file-utils shared-mime-info libxml2-utils file dpkg-dev
