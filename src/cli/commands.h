@@ -27,5 +27,6 @@ int runConvert(const Arguments& arguments);
 int runDesign(const Arguments& arguments);
 int runMatch(const Arguments& arguments);
 int runMap(const Arguments& arguments);
+int runCompensate(const Arguments& arguments);
 
 } // namespace orlenz::cli

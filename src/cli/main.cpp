@@ -29,6 +29,8 @@ int runCommand(const Arguments& arguments) {
         return runMatch(arguments);
     if (command == "map")
         return runMap(arguments);
+    if (command == "compensate")
+        return runCompensate(arguments);
     return usageError("unknown command \"" + command + "\"");
 }
 

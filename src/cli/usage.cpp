@@ -21,6 +21,7 @@ const char* usageText() {
            "             --quantity stability|beamsize|ratio [--element K] [--plane "
            "tangential|sagittal|both]\n"
            "             [--json] [--custom A,B,C,D]...\n"
+           "  orlenz-cli compensate FILE [--json] [--custom A,B,C,D]...\n"
            "\n"
            "FILE is a cavity file (.oz) or its JSON form: an array of records with \"type\",\n"
            "\"entry1_val\", \"entry2_val\" (a number or false) and \"wavelength\" (mm).\n"
@@ -48,6 +49,10 @@ const char* usageText() {
            "fastest: the normalised stability (0 where unstable; for \"both\", the smaller), or the\n"
            "radius (µm) or the ratio w_tangential / w_sagittal of the beam arriving at element K\n"
            "(\"both\": the larger radius); nan where there is no beam or the point cannot be calculated.\n"
+           "compensate finds the angle of incidence of the curved mirrors that fold the arm of the\n"
+           "cavity's Brewster plate or crystal at which they compensate its astigmatism: where the inner\n"
+           "stability limits of both planes coincide (Kogelnik et al. 1972), and where the stable ranges of\n"
+           "both planes over the arm's first distance share their centre; with those ranges (mm).\n"
            "Exit status: 0 done, 1 cannot be calculated, 2 usage error, 3 unreadable input,\n"
            "4 output not written, 130 design stopped by Ctrl+C.\n";
 }
