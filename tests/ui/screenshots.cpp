@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -174,6 +175,13 @@ int main(int argc, char* argv[]) {
     // Near the far end mirror, where the beam is clearly elliptical.
     window.crossSectionSlider->setValue(window.crossSectionSlider->maximum() - 20);
     save(&window, directory, QStringLiteral("cross-section"));
+
+    // The folding angle that compensates the crystal's astigmatism, not applied.
+    QTest::mouseClick(window.button_compensate, Qt::LeftButton);
+    if (auto* compensation = window.findChild<QDialog*>(QStringLiteral("compensationDialog"))) {
+        save(compensation, directory, QStringLiteral("compensation"));
+        compensation->reject();
+    }
 
     window.showABCD();
     for (orlenz::MainWidget* matrices : window.matricesWindows())

@@ -8,6 +8,7 @@
 #include "ui/editor/cavityCommands.h"
 #include "ui/editor/cavityEditor.h"
 #include "ui/editor/cavitySchematic.h"
+#include "ui/editor/compensationController.h"
 #include "ui/editor/elementWidget.h"
 #include "ui/map/mapController.h"
 #include "ui/map/mapPage.h"
@@ -238,6 +239,8 @@ void MyApp::cavity_editor_setup() {
     connect(scrollArea_cavityIcons->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
             &MyApp::showRowsInSchematic);
     connect(cavityEditor, &CavityEditor::calculateRequested, button_calcCavity, &QPushButton::click);
+    compensation = new CompensationController(cavity, *cavityEditor, *bottomBar, this);
+    connect(compensation, &CompensationController::applied, this, &MyApp::handle_button_calcCavity);
     connect(cavityEditor, &CavityEditor::elementListChanged, this, &MyApp::elementListChanged);
     connect(&document, &CavityRows::entryTextChanged, this, &MyApp::cavityEdited);
     connect(&document, &CavityRows::wavelengthChanged, this, [this] {
@@ -294,6 +297,10 @@ void MyApp::handle_button_moveDown() {
     cavityEditor->moveSelectionDown();
 }
 
+void MyApp::handle_button_compensate() {
+    compensation->open();
+}
+
 void MyApp::handle_button_delete() {
     cavityEditor->deleteSelection();
 }
@@ -319,6 +326,7 @@ void MyApp::connectSignals() {
     connect(button_moveDown, &QPushButton::clicked, this, &MyApp::handle_button_moveDown);
     connect(button_delete, &QPushButton::clicked, this, &MyApp::handle_button_delete);
     connect(button_calcCavity, &QPushButton::clicked, this, &MyApp::handle_button_calcCavity);
+    connect(button_compensate, &QPushButton::clicked, this, &MyApp::handle_button_compensate);
     connect(button_calcStability, &QPushButton::clicked, this, &MyApp::handle_button_calcStability);
     connect(button_calcBeamsize, &QPushButton::clicked, this, &MyApp::handle_button_calcBeamsize);
     connect(button_crossSectionUpdate, &QPushButton::clicked, this, &MyApp::handle_button_crossSectionUpdate);

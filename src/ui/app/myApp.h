@@ -39,6 +39,7 @@ class BeamDataController;
 class BeamDataPage;
 class CavityCalculation;
 class CavitySchematic;
+class CompensationController;
 class CrossSectionController;
 class DesignerController;
 class MatchingController;
@@ -114,6 +115,8 @@ public:
     // A position typed into the cross-section's position box: the slider goes to the nearest point.
     void handle_crossSectionBox_entered();
     bool showABCD();
+    // The folding angle that compensates the astigmatism of the Brewster element (its dialog).
+    void handle_button_compensate();
     // The matrices windows that are still open.
     std::vector<MainWidget*> matricesWindows() const;
 
@@ -228,6 +231,7 @@ public:
     // The controllers of the pages.
     CavityCalculation* calculation = nullptr;
     SweepsController* sweeps = nullptr;
+    CompensationController* compensation = nullptr;
     CrossSectionController* crossSection = nullptr;
     BeamDataController* beamData = nullptr;
     MapController* mapController = nullptr;
