@@ -17,7 +17,9 @@ namespace orlenz {
 // The file's bytes for `snapshot`. Records are written with their members in their own order;
 // the first occurrence of a key is stored in the memo and later ones refer back to it, every
 // text value is written in full. Doubles are BINFLOAT, false/true NEWFALSE/NEWTRUE, whole
-// numbers BININT1, BININT2 or BININT.
+// numbers BININT1, BININT2 or BININT. A table is a record of its own (EMPTY_DICT, stored), its
+// names written as keys are, one entry set with SETITEM, more in batches of 1000 between MARK
+// and SETITEMS, as Python's pickler writes a dict.
 QByteArray cavityFileBytes(const CavitySnapshot& snapshot);
 
 // What the reader made of the bytes: the snapshot, or why it refused them.

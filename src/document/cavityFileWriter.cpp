@@ -2,15 +2,19 @@
 
 #include "document/cavityFileOpcodes.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <type_traits>
+#include <variant>
 
 namespace orlenz {
 
 namespace {
 
-// Records are appended in batches of at most this many, each between MARK and APPENDS.
-constexpr std::size_t appendBatchSize = 1000;
+// Records are appended in batches of at most this many, each between MARK and APPENDS; a table's
+// entries are set in batches as large, each between MARK and SETITEMS.
+constexpr std::size_t batchSize = 1000;
 
 class CavityFileWriter {
 public:
@@ -23,9 +27,9 @@ public:
             writeRecord(snapshot.front());
             put(opcode::APPEND);
         } else {
-            for (std::size_t first = 0; first < snapshot.size(); first += appendBatchSize) {
+            for (std::size_t first = 0; first < snapshot.size(); first += batchSize) {
                 put(opcode::MARK);
-                const std::size_t end = std::min(snapshot.size(), first + appendBatchSize);
+                const std::size_t end = std::min(snapshot.size(), first + batchSize);
                 for (std::size_t i = first; i < end; ++i)
                     writeRecord(snapshot[i]);
                 put(opcode::APPENDS);
@@ -104,17 +108,58 @@ private:
         }
     }
 
-    void writeValue(const SavedValue& value) {
-        if (const auto* flag = std::get_if<bool>(&value)) {
-            put(*flag ? opcode::NEWTRUE : opcode::NEWFALSE);
-        } else if (const auto* whole = std::get_if<std::int32_t>(&value)) {
-            writeWholeNumber(*whole);
-        } else if (const auto* number = std::get_if<double>(&value)) {
+    // A text value is written in full each time, and stored.
+    void writeTextValue(const std::string& text) {
+        writeText(text);
+        storeInMemo();
+    }
+
+    void writeTableValue(const SavedTableValue& value) {
+        if (const auto* number = std::get_if<double>(&value))
             writeDouble(*number);
-        } else {
-            writeText(std::get<std::string>(value));
-            storeInMemo();
+        else
+            writeTextValue(std::get<std::string>(value));
+    }
+
+    // A table is a record of its own, stored; its names are keys like the records' (written in
+    // full once, referred back to later). One entry is set with SETITEM, more in batches.
+    void writeTable(const SavedTable& table) {
+        put(opcode::EMPTY_DICT);
+        storeInMemo();
+        const auto writeEntry = [this](const std::pair<std::string, SavedTableValue>& entry) {
+            writeKey(entry.first);
+            writeTableValue(entry.second);
+        };
+        if (table.size() == 1) {
+            writeEntry(table.front());
+            put(opcode::SETITEM);
+            return;
         }
+        for (std::size_t first = 0; first < table.size(); first += batchSize) {
+            put(opcode::MARK);
+            const std::size_t end = std::min(table.size(), first + batchSize);
+            for (std::size_t i = first; i < end; ++i)
+                writeEntry(table[i]);
+            put(opcode::SETITEMS);
+        }
+    }
+
+    void writeValue(const SavedValue& value) {
+        std::visit(
+            [this](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    put(v ? opcode::NEWTRUE : opcode::NEWFALSE);
+                else if constexpr (std::is_same_v<T, std::int32_t>)
+                    writeWholeNumber(v);
+                else if constexpr (std::is_same_v<T, double>)
+                    writeDouble(v);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    writeTextValue(v);
+                else
+                    writeTable(v);
+            },
+            value);
     }
 
     void writeRecord(const SavedElement& record) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
+#include <variant>
 
 namespace orlenz {
 
@@ -14,7 +16,7 @@ bool isContinuation(unsigned char byte) {
 }
 
 void appendUnicodeEscape(std::string& out, unsigned codeUnit) {
-    char buffer[8];
+    char buffer[16];
     std::snprintf(buffer, sizeof buffer, "\\u%04x", codeUnit);
     out += buffer;
 }
@@ -139,15 +141,38 @@ void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void appendJsonValue(std::string& out, const SavedValue& value) {
-    if (const auto* flag = std::get_if<bool>(&value))
-        out += *flag ? "true" : "false";
-    else if (const auto* whole = std::get_if<std::int32_t>(&value))
-        out += std::to_string(*whole);
-    else if (const auto* number = std::get_if<double>(&value))
+void appendJsonTableValue(std::string& out, const SavedTableValue& value) {
+    if (const auto* number = std::get_if<double>(&value))
         out += jsonNumber(*number);
     else
         appendJsonString(out, std::get<std::string>(value));
+}
+
+void appendJsonValue(std::string& out, const SavedValue& value) {
+    std::visit(
+        [&out](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                out += v ? "true" : "false";
+            } else if constexpr (std::is_same_v<T, std::int32_t>) {
+                out += std::to_string(v);
+            } else if constexpr (std::is_same_v<T, double>) {
+                out += jsonNumber(v);
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                appendJsonString(out, v);
+            } else {
+                out += '{';
+                for (std::size_t i = 0; i < v.size(); ++i) {
+                    if (i > 0)
+                        out += ", ";
+                    appendJsonString(out, v[i].first);
+                    out += ": ";
+                    appendJsonTableValue(out, v[i].second);
+                }
+                out += '}';
+            }
+        },
+        value);
 }
 
 } // namespace orlenz

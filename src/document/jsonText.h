@@ -22,7 +22,10 @@ void appendUtf8(std::string& out, char32_t character);
 void appendJsonString(std::string& out, std::string_view text);
 
 // Appends a value: false/true, a whole number's digits, a double by formatNumber (NaN, Infinity
-// and -Infinity for the values JSON has no number for), or a text.
+// and -Infinity for the values JSON has no number for), a text, or a table as an object whose
+// members keep the table's order ({"name": value, ...}, joined by ", ").
 void appendJsonValue(std::string& out, const SavedValue& value);
+// Appends one entry of a table: a double or a text, as appendJsonValue writes them.
+void appendJsonTableValue(std::string& out, const SavedTableValue& value);
 
 } // namespace orlenz

@@ -34,13 +34,15 @@ SavedValue savedEntry(const EntryValue& entry) {
     return false;
 }
 
-} // namespace
-
-void appendRecordText(std::string& out, const SavedElement& record) {
-    std::vector<const std::pair<std::string, SavedValue>*> sorted;
-    for (const auto& member : record.members)
+// "{", the members sorted by name, each as "name": value, joined by ", ", "}".
+template <typename Members, typename AppendValue>
+void appendSortedMembers(std::string& out, const Members& members, AppendValue appendValue) {
+    std::vector<const typename Members::value_type*> sorted;
+    sorted.reserve(members.size());
+    for (const auto& member : members)
         sorted.push_back(&member);
-    std::sort(sorted.begin(), sorted.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const auto* a, const auto* b) { return a->first < b->first; });
 
     out += '{';
     for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -48,18 +50,34 @@ void appendRecordText(std::string& out, const SavedElement& record) {
             out += ", ";
         appendJsonString(out, sorted[i]->first);
         out += ": ";
-        appendJsonValue(out, sorted[i]->second);
+        appendValue(out, sorted[i]->second);
     }
     out += '}';
 }
 
+} // namespace
+
+void appendRecordText(std::string& out, const SavedElement& record) {
+    appendSortedMembers(out, record.members, [](std::string& text, const SavedValue& value) {
+        if (const auto* table = std::get_if<SavedTable>(&value))
+            appendSortedMembers(text, *table, appendJsonTableValue);
+        else
+            appendJsonValue(text, value);
+    });
+}
+
 SavedElement makeSavedElement(const std::string& type, const EntryValue& entry1, const EntryValue& entry2,
-                              double wavelength_mm) {
+                              double wavelength_mm, const EntryFormulas& formulas) {
     SavedElement record;
-    record.members = {{SavedKey::type, type},
-                      {SavedKey::entry1_val, savedEntry(entry1)},
-                      {SavedKey::entry2_val, savedEntry(entry2)},
-                      {SavedKey::wavelength, wavelength_mm}};
+    record.members.reserve(6);
+    record.members.emplace_back(SavedKey::type, type);
+    record.members.emplace_back(SavedKey::entry1_val, savedEntry(entry1));
+    if (formulas[0])
+        record.members.emplace_back(SavedKey::entry1_formula, *formulas[0]);
+    record.members.emplace_back(SavedKey::entry2_val, savedEntry(entry2));
+    if (formulas[1])
+        record.members.emplace_back(SavedKey::entry2_formula, *formulas[1]);
+    record.members.emplace_back(SavedKey::wavelength, wavelength_mm);
     return record;
 }
 

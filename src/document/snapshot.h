@@ -15,20 +15,35 @@
 
 namespace orlenz {
 
-// One value of a snapshot record: false (an entry without a valid number), a double, and, in
-// files of other writers, true, a whole number (32-bit, as the file format holds it) or a text.
-// Texts are UTF-8.
-using SavedValue = std::variant<bool, std::int32_t, double, std::string>;
+// One entry of a table: a number or a text.
+using SavedTableValue = std::variant<double, std::string>;
+// A table held by one member of a record (the cavity's parameters, say): names with their
+// values, in the order they were made or read, each name once.
+using SavedTable = std::vector<std::pair<std::string, SavedTableValue>>;
+
+// One value of a snapshot record: false (an entry without a valid number), a double, a text (an
+// entry's formula), a table (the parameters), and, in files of other writers, true or a whole
+// number (32-bit, as the file format holds it). Texts are UTF-8.
+using SavedValue = std::variant<bool, std::int32_t, double, std::string, SavedTable>;
 
 namespace SavedKey {
 inline const std::string type = "type";
 inline const std::string entry1_val = "entry1_val";
 inline const std::string entry2_val = "entry2_val";
 inline const std::string wavelength = "wavelength";
+// The formula an entry holds (its text without the leading '='), beside its value.
+inline const std::string entry1_formula = "entry1_formula";
+inline const std::string entry2_formula = "entry2_formula";
+// On the first record: the parameter table (each name to a number or a formula text) and, when
+// some parameter has one, the comments (each name to its comment).
+inline const std::string parameters = "parameters";
+inline const std::string parameter_comments = "parameter_comments";
 } // namespace SavedKey
 
 // One record of a snapshot: keys with their values, in the order they were made or read.
-// The program's own records hold `type`, `entry1_val`, `entry2_val` and `wavelength`, in that order.
+// The program's own records hold `type`, `entry1_val`, `entry2_val` and `wavelength`, in that
+// order, with `entry1_formula` after `entry1_val` and `entry2_formula` after `entry2_val` for an
+// entry that holds a formula, and the first record `parameters` and `parameter_comments` last.
 struct SavedElement {
     std::vector<std::pair<std::string, SavedValue>> members;
 
@@ -43,9 +58,14 @@ struct SavedElement {
 
 using CavitySnapshot = std::vector<SavedElement>;
 
-// A record as the program makes it. No value is stored as false.
+// The formulas of an element's two entries, each without its leading '='; no value for an entry
+// that holds a number.
+using EntryFormulas = std::array<std::optional<std::string>, 2>;
+
+// A record as the program makes it. No value is stored as false; an entry's formula is stored
+// beside its value.
 SavedElement makeSavedElement(const std::string& type, const EntryValue& entry1, const EntryValue& entry2,
-                              double wavelength_mm);
+                              double wavelength_mm, const EntryFormulas& formulas = {});
 
 // The members of a record that the cavity does not use: every key other than `type`,
 // `entry1_val`, `entry2_val` and `wavelength`, in their order. Saving writes them back with the
@@ -72,7 +92,8 @@ Digest md5Of(const std::string& bytes);
 // The canonical JSON text of a snapshot: "[", records joined by ", ", "]"; each record "{...}"
 // with its members sorted by key, written as "key": value and joined by ", "; texts escaped to
 // pure ASCII; doubles by formatNumber (infinities and not-a-number as Infinity, -Infinity and NaN,
-// as Python's json module writes them); false, true and whole numbers as JSON writes them.
+// as Python's json module writes them); false, true and whole numbers as JSON writes them; a
+// table as a record is written, its names sorted.
 std::string digestText(const CavitySnapshot& snapshot);
 
 // Appends the text of one record to a digest text, as digestText writes it.

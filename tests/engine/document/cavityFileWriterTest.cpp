@@ -86,5 +86,12 @@ TEST(CavityFileWriter, PythonRepicklesToTheSameBytes) {
         EXPECT_EQ(repickled[i], files[i]) << counts[i] << " records";
 }
 
+// Python's pickler sets a table of one entry with SETITEM and larger ones in batches of 1000.
+TEST(CavityFileWriter, TablesAndFormulasAsPythonPicklesThem) {
+    const CavitySnapshot snapshot = test::tableSnapshot();
+    const QByteArray file = cavityFileBytes(snapshot);
+    EXPECT_EQ(convertWithPython(pythonRepickle, {file}), QList<QByteArray>{file});
+}
+
 } // namespace
 } // namespace orlenz

@@ -68,4 +68,22 @@ CavitySnapshot sampleSnapshot(int count) {
     return snapshot;
 }
 
+CavitySnapshot tableSnapshot() {
+    SavedElement first = makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001064);
+    first.set(SavedKey::parameters, SavedTable{{"theta", 10.748},
+                                               {"L_total", std::string("d1 + 2*f")},
+                                               {"type", -0.0},
+                                               {"caf\xc3\xa9", std::string("sqrt(\"x\")")}});
+    first.set(SavedKey::parameter_comments, SavedTable{{"theta", std::string("fold \xe2\x9c\x93")}});
+    SavedElement mirror = makeSavedElement("Curved Mirror", 100.0, 10.748, 0.001064, {std::nullopt, "theta"});
+    SavedElement distance = makeSavedElement("Distance", std::nullopt, 1.76, 0.001064, {"L_total - d1", "="});
+    SavedTable many;
+    for (int i = 0; i < 1001; ++i)
+        many.emplace_back("k" + std::to_string(i), i % 2 ? SavedTableValue(i * 0.5) : std::to_string(i));
+    distance.set("empty", SavedTable{});
+    distance.set("one", SavedTable{{"a", 1e-05}});
+    distance.set("many", many);
+    return {first, mirror, distance};
+}
+
 } // namespace orlenz::test

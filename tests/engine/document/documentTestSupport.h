@@ -23,4 +23,9 @@ QByteArray bytesFromHex(const char* hex);
 // `count` records of the program's own kind: types, numbers and false in turn, at 1064 nm.
 CavitySnapshot sampleSnapshot(int count);
 
+// Records with formulas and tables: a first record with parameters (numbers and formulas, one
+// named like a key of the records) and their comments, an entry of each kind holding a formula,
+// and, as another writer's members, an empty table, a table of one entry and one of 1001 entries.
+CavitySnapshot tableSnapshot();
+
 } // namespace orlenz::test

@@ -61,7 +61,8 @@ TEST(SnapshotDigest, WorkedExampleGivesTheTextPythonWrites) {
 }
 
 TEST(SnapshotDigest, TextAndMd5AgreeWithPythonJson) {
-    const std::vector<CavitySnapshot> snapshots = {{}, workedExample(), awkwardSnapshot()};
+    const std::vector<CavitySnapshot> snapshots = {
+        {}, workedExample(), awkwardSnapshot(), test::tableSnapshot()};
     QList<QByteArray> files;
     for (const CavitySnapshot& snapshot : snapshots)
         files.append(cavityFileBytes(snapshot));
@@ -72,6 +73,17 @@ TEST(SnapshotDigest, TextAndMd5AgreeWithPythonJson) {
         EXPECT_EQ(digestText(snapshots[i]), lines[0].toStdString());
         EXPECT_EQ(snapshotDigest(snapshots[i]).hex(), lines[1].toStdString());
     }
+}
+
+// A formula beside its entry, and the tables with their names sorted, as a record's members are.
+TEST(SnapshotDigest, FormulasAndTablesAreSortedLikeMembers) {
+    SavedElement record =
+        makeSavedElement("Curved Mirror", 100.0, std::nullopt, 0.001, {std::nullopt, "2*theta"});
+    record.set(SavedKey::parameters, SavedTable{{"theta", 5.0}, {"L", std::string("a + b")}, {"a", 0.5}});
+    EXPECT_EQ(digestText({record}),
+              "[{\"entry1_val\": 100.0, \"entry2_formula\": \"2*theta\", \"entry2_val\": false, "
+              "\"parameters\": {\"L\": \"a + b\", \"a\": 0.5, \"theta\": 5.0}, \"type\": \"Curved Mirror\", "
+              "\"wavelength\": 0.001}]");
 }
 
 TEST(SnapshotDigest, EmptyCavityIsTheEmptyList) {
