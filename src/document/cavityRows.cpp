@@ -51,10 +51,17 @@ CavityRow newCavityRow(const std::string& type, const EntryValue& value1, const 
 CavityRow storedCavityRow(const SavedElement& record) {
     const std::string type = normaliseTypeName(std::get<std::string>(*record.find(SavedKey::type)));
     const InitialEntries initial = initialEntries(type);
-    const auto valueOf = [&record](const std::string& key) { return *entryValueOf(*record.find(key)); };
+    // A formula counts where the entry can be edited; the stored value serves other readers.
+    const auto textOf = [&record](const InitialEntry& entry, const std::string& valueKey,
+                                  const std::string& formulaKey) {
+        if (const SavedValue* formula = record.find(formulaKey); formula && entry.enabled)
+            if (const auto* text = std::get_if<std::string>(formula))
+                return QString::fromStdString("=" + *text);
+        return QString::fromStdString(storedEntryText(entry, *entryValueOf(*record.find(valueKey))));
+    };
     CavityRow row = newCavityRow(type);
-    row.texts = {QString::fromStdString(storedEntryText(initial.entry1, valueOf(SavedKey::entry1_val))),
-                 QString::fromStdString(storedEntryText(initial.entry2, valueOf(SavedKey::entry2_val)))};
+    row.texts = {textOf(initial.entry1, SavedKey::entry1_val, SavedKey::entry1_formula),
+                 textOf(initial.entry2, SavedKey::entry2_val, SavedKey::entry2_formula)};
     row.keptMembers = unusedMembers(record);
     return row;
 }

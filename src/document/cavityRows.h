@@ -71,8 +71,9 @@ CavityRow newCavityRow(const std::string& type, const EntryValue& value1 = std::
                        const EntryValue& value2 = std::nullopt);
 
 // A row for an element of a file record (its `type`, `entry1_val` and `entry2_val`, which the
-// reader has checked), with a fresh identity: its entries show what the record holds
-// (storedEntryText), and its other members are kept for saving.
+// reader has checked), with a fresh identity: its entries show what the record holds, the
+// formula of an entry that has one ("=" and `entry1_formula` or `entry2_formula`), the value
+// otherwise (storedEntryText), and its other members are kept for saving.
 CavityRow storedCavityRow(const SavedElement& record);
 
 class CavityRows : public QObject, public ElementEntries {

@@ -1,5 +1,6 @@
 #include "document/snapshot.h"
 
+#include "common/numericEntry.h"
 #include "document/jsonText.h"
 
 #include <QCryptographicHash>
@@ -82,12 +83,91 @@ SavedElement makeSavedElement(const std::string& type, const EntryValue& entry1,
 }
 
 SavedElement unusedMembers(const SavedElement& record) {
+    static const std::string* const used[] = {&SavedKey::type,           &SavedKey::entry1_val,
+                                              &SavedKey::entry2_val,     &SavedKey::wavelength,
+                                              &SavedKey::entry1_formula, &SavedKey::entry2_formula,
+                                              &SavedKey::parameters,     &SavedKey::parameter_comments};
     SavedElement unused;
     for (const auto& [key, value] : record.members)
-        if (key != SavedKey::type && key != SavedKey::entry1_val && key != SavedKey::entry2_val &&
-            key != SavedKey::wavelength)
+        if (std::none_of(std::begin(used), std::end(used),
+                         [&key = key](const std::string* name) { return *name == key; }))
             unused.members.emplace_back(key, value);
     return unused;
+}
+
+namespace {
+
+const SavedTable* tableIn(const SavedElement& record, const std::string& key) {
+    const SavedValue* value = record.find(key);
+    return value ? std::get_if<SavedTable>(value) : nullptr;
+}
+
+std::string parameterText(const SavedTableValue& value) {
+    if (const auto* number = std::get_if<double>(&value))
+        return storedEntryText(InitialEntry{}, *number);
+    const std::string& formula = std::get<std::string>(value);
+    return formula.empty() ? formula : "=" + formula;
+}
+
+SavedTableValue storedParameter(const std::string& text) {
+    if (!isFormulaText(text))
+        if (const NumericReading reading = readNumericText(text); reading.value)
+            return *reading.value;
+    return formulaOf(text);
+}
+
+void removeMember(SavedElement& record, const std::string& key) {
+    auto& members = record.members;
+    members.erase(std::remove_if(members.begin(), members.end(),
+                                 [&key](const auto& member) { return member.first == key; }),
+                  members.end());
+}
+
+} // namespace
+
+ParameterTable parametersOf(const CavitySnapshot& snapshot) {
+    ParameterTable table;
+    const SavedTable* parameters =
+        snapshot.empty() ? nullptr : tableIn(snapshot.front(), SavedKey::parameters);
+    if (!parameters)
+        return table;
+    const SavedTable* comments = tableIn(snapshot.front(), SavedKey::parameter_comments);
+    table.reserve(parameters->size());
+    for (const auto& [name, value] : *parameters) {
+        ParameterDefinition& definition = table.emplace_back();
+        definition.name = name;
+        definition.text = parameterText(value);
+        if (comments) {
+            const auto comment =
+                std::find_if(comments->begin(), comments->end(),
+                             [&name = name](const auto& entry) { return entry.first == name; });
+            if (comment != comments->end())
+                if (const auto* text = std::get_if<std::string>(&comment->second))
+                    definition.comment = *text;
+        }
+    }
+    return table;
+}
+
+void setParameters(CavitySnapshot& snapshot, const ParameterTable& table) {
+    if (snapshot.empty())
+        return;
+    SavedElement& first = snapshot.front();
+    removeMember(first, SavedKey::parameters);
+    removeMember(first, SavedKey::parameter_comments);
+    if (table.empty())
+        return;
+    SavedTable parameters;
+    SavedTable comments;
+    parameters.reserve(table.size());
+    for (const ParameterDefinition& definition : table) {
+        parameters.emplace_back(definition.name, storedParameter(definition.text));
+        if (!definition.comment.empty())
+            comments.emplace_back(definition.name, definition.comment);
+    }
+    first.members.emplace_back(SavedKey::parameters, std::move(parameters));
+    if (!comments.empty())
+        first.members.emplace_back(SavedKey::parameter_comments, std::move(comments));
 }
 
 std::optional<EntryValue> entryValueOf(const SavedValue& value) {

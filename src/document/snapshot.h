@@ -2,6 +2,7 @@
 // The cavity snapshot: the cavity as the user typed it (every element's type and the two numbers
 // in its row, with the wavelength in mm), and its change digest, the MD5 of a canonical JSON text.
 
+#include "common/formulas.h"
 #include "optics/elementRow.h"
 
 #include <array>
@@ -68,9 +69,23 @@ SavedElement makeSavedElement(const std::string& type, const EntryValue& entry1,
                               double wavelength_mm, const EntryFormulas& formulas = {});
 
 // The members of a record that the cavity does not use: every key other than `type`,
-// `entry1_val`, `entry2_val` and `wavelength`, in their order. Saving writes them back with the
-// element they were opened with.
+// `entry1_val`, `entry2_val`, `wavelength`, the formulas and the parameters with their comments
+// (which only the first record's are read from, as its wavelength), in their order. Saving
+// writes them back with the element they were opened with.
 SavedElement unusedMembers(const SavedElement& record);
+
+// The parameter table the first record holds: each parameter of `parameters` in its order, a
+// number as the text storedEntryText gives it, a formula text as "=" and the formula (an empty
+// one as an empty text), with its comment from `parameter_comments`. Members of another kind
+// (which validateCavityRecords refuses) give nothing.
+ParameterTable parametersOf(const CavitySnapshot& snapshot);
+
+// Stores `table` on the first record, replacing what it held: `parameters` maps each name to
+// the number of a text the numeric-entry rule accepts, or to the formula (formulaOf) of any
+// other text; `parameter_comments` maps the names of the parameters that have a comment to it,
+// and is left out when no comment is given. An empty table leaves both members out, and a
+// snapshot without records holds no parameters.
+void setParameters(CavitySnapshot& snapshot, const ParameterTable& table);
 
 // The value an element row takes from a stored entry: a double (a whole number as a double), or
 // no value for false. True and texts are no entry values at all: the outer optional is empty.

@@ -1,6 +1,7 @@
 #include "document/cavityDocument.h"
 #include "document/cavityFile.h"
 #include "document/cavityJson.h"
+#include "document/cavityRows.h"
 #include "document/documentBudget.h"
 #include "document/exportPath.h"
 
@@ -166,6 +167,24 @@ TEST(ExportPath, BesideTheDocumentNamedAfterIt) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(exportPath(c.document, "beam-data", "csv", "/home/me"), c.expected) << c.document;
+}
+
+// On opening, an entry's formula is what counts, where the entry can be edited; the value stored
+// beside it serves readers that know no formulas, and neither is kept as an unknown member.
+TEST(StoredCavityRow, FormulaCountsWhereTheEntryCanBeEdited) {
+    SavedElement mirror = makeSavedElement("Curved Mirror", 100.0, 10.748, 0.001, {std::nullopt, "theta"});
+    mirror.set("note", std::string("kept"));
+    const CavityRow curved = storedCavityRow(mirror);
+    EXPECT_EQ(curved.texts[0].toStdString(), "100.0");
+    EXPECT_EQ(curved.texts[1].toStdString(), "=theta");
+    EXPECT_EQ(curved.keptMembers, record({{"note", std::string("kept")}}));
+
+    const CavityRow emptyFormula =
+        storedCavityRow(makeSavedElement("Distance", std::nullopt, 1.0, 0.001, {"", std::nullopt}));
+    EXPECT_EQ(emptyFormula.texts[0].toStdString(), "=");
+
+    const CavityRow flat = storedCavityRow(makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001, {"x", "y"}));
+    EXPECT_EQ(flat.texts, storedCavityRow(makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001)).texts);
 }
 
 struct RecordsCase {

@@ -86,6 +86,60 @@ TEST(SnapshotDigest, FormulasAndTablesAreSortedLikeMembers) {
               "\"wavelength\": 0.001}]");
 }
 
+// The table on the first record: numbers by the numeric-entry rule, every other text as a formula,
+// comments only where given; read back, the texts store to the same members again.
+TEST(SnapshotParameters, StoreAndReadBack) {
+    const ParameterTable table = {{"theta", "10.748", "fold angle"},
+                                  {"L_total", "= d1 + 2*f ", ""},
+                                  {"n", "1,76", ""},
+                                  {"x", "abc", "not a number"},
+                                  {"unset", "", ""},
+                                  {"zero", "=0", ""}};
+    CavitySnapshot snapshot = workedExample();
+    snapshot.front().set("comment", std::string("kept"));
+    setParameters(snapshot, table);
+
+    SavedElement expected = workedExample().front();
+    expected.set("comment", std::string("kept"));
+    expected.set(SavedKey::parameters, SavedTable{{"theta", 10.748},
+                                                  {"L_total", std::string("d1 + 2*f")},
+                                                  {"n", 1.76},
+                                                  {"x", std::string("abc")},
+                                                  {"unset", std::string()},
+                                                  {"zero", std::string("0")}});
+    expected.set(SavedKey::parameter_comments,
+                 SavedTable{{"theta", std::string("fold angle")}, {"x", std::string("not a number")}});
+    EXPECT_EQ(snapshot.front(), expected);
+    EXPECT_EQ(snapshot[1], workedExample()[1]);
+
+    const ParameterTable read = parametersOf(snapshot);
+    const ParameterTable expectedRead = {{"theta", "10.748", "fold angle"},
+                                         {"L_total", "=d1 + 2*f", ""},
+                                         {"n", "1.76", ""},
+                                         {"x", "=abc", "not a number"},
+                                         {"unset", "", ""},
+                                         {"zero", "=0", ""}};
+    EXPECT_EQ(read, expectedRead);
+    CavitySnapshot again = snapshot;
+    setParameters(again, read);
+    EXPECT_EQ(again, snapshot);
+}
+
+TEST(SnapshotParameters, NoneLeavesTheRecordsAsBefore) {
+    CavitySnapshot snapshot = workedExample();
+    setParameters(snapshot, {{"a", "1", ""}});
+    setParameters(snapshot, {{"a", "1", ""}, {"b", "2", ""}});
+    EXPECT_EQ(snapshot.front().members.size(), 5u) << "one table, no comments";
+    setParameters(snapshot, {});
+    EXPECT_EQ(cavityFileBytes(snapshot), cavityFixture("workedExample.oz"));
+    EXPECT_TRUE(parametersOf(snapshot).empty());
+
+    CavitySnapshot none;
+    setParameters(none, {{"a", "1", ""}});
+    EXPECT_TRUE(none.empty());
+    EXPECT_TRUE(parametersOf(none).empty());
+}
+
 TEST(SnapshotDigest, EmptyCavityIsTheEmptyList) {
     EXPECT_EQ(digestText({}), "[]");
 }
