@@ -391,20 +391,21 @@ bool ParameterValues::set(std::string_view name, double value) {
         evaluateAll();
         return true;
     }
+    // The rows that read it, directly or through others; the list is also the queue of the rows
+    // whose readers are still to be added.
     std::vector<bool> follows(results_.size(), false);
     std::vector<int> followers;
-    std::deque<int> queue{row};
-    while (!queue.empty()) {
-        const int reached = queue.front();
-        queue.pop_front();
-        for (int reader : structure_->readers[reached]) {
-            if (follows[reader])
-                continue;
-            follows[reader] = true;
-            followers.push_back(reader);
-            queue.push_back(reader);
+    const auto addReadersOf = [&](int reached) {
+        for (int reader : structure_->readers[static_cast<std::size_t>(reached)]) {
+            if (!follows[static_cast<std::size_t>(reader)]) {
+                follows[static_cast<std::size_t>(reader)] = true;
+                followers.push_back(reader);
+            }
         }
-    }
+    };
+    addReadersOf(row);
+    for (std::size_t next = 0; next < followers.size(); ++next)
+        addReadersOf(followers[next]);
     std::sort(followers.begin(), followers.end(), [this](int a, int b) {
         return structure_->positionInOrder[a] < structure_->positionInOrder[b];
     });

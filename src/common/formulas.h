@@ -10,8 +10,9 @@
 // arguments of a function). A text that is a whole number follows the numeric-entry rule exactly,
 // so "=theta" gives bit for bit the value typed for theta.
 //
-// Evaluation never throws. A ParameterValues may be used by one thread at a time, and copies of it
-// by as many threads as there are copies: the parsers behind it are kept per thread.
+// Evaluation never throws. The parsers behind it are kept per thread, so the const functions of a
+// ParameterValues may run on several threads at once, and copies of it (set() changes only its
+// own copy) on threads of their own.
 
 #include <memory>
 #include <optional>
