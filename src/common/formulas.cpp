@@ -431,7 +431,7 @@ FormulaResult ParameterValues::evaluate(std::string_view formulaText) const {
         if (!parameter)
             return failure("unknown name " + quoted(name));
         if (!parameter->value)
-            return failure(quoted(name) + " has no value");
+            return failure(quoted(name) + " has no value: " + parameter->problem);
         compiled.slots[k] = *parameter->value;
     }
     double value = 0.0;

@@ -30,8 +30,20 @@ EntryCheck checkOf(const QString& text) {
     return EntryCheck::invalid;
 }
 
+bool CavityRow::holdsFormula(EntryField field) const {
+    return isFormulaText(text(field).toStdString());
+}
+
 EntryValue CavityRow::value(EntryField field) const {
+    if (holdsFormula(field))
+        return formulaResults[index(field)].value;
     return readingOf(text(field)).value;
+}
+
+EntryCheck CavityRow::currentCheck(EntryField field) const {
+    if (holdsFormula(field))
+        return formulaResults[index(field)].value ? EntryCheck::number : EntryCheck::invalid;
+    return checkOf(text(field));
 }
 
 EntryCheck CavityRow::shownCheck(EntryField field) const {
@@ -64,6 +76,20 @@ CavityRow storedCavityRow(const SavedElement& record) {
                  textOf(initial.entry2, SavedKey::entry2_val, SavedKey::entry2_formula)};
     row.keptMembers = unusedMembers(record);
     return row;
+}
+
+namespace {
+
+const std::array<EntryField, 2> bothFields{EntryField::entry1, EntryField::entry2};
+
+bool sameResult(const FormulaResult& a, const FormulaResult& b) {
+    return a.value == b.value && a.problem == b.problem;
+}
+
+} // namespace
+
+SavedElement savedRecordOf(const CavityRow& row, double wl_mm) {
+    return makeSavedElement(row.Type, row.value(EntryField::entry1), row.value(EntryField::entry2), wl_mm);
 }
 
 CavityRows::CavityRows(cavity& model, QObject* parent) : QObject(parent), model_(model) {
@@ -124,6 +150,7 @@ void CavityRows::insertRows(int position, std::vector<CavityRow> rows) {
         record.ID = rows[k].ID;
         record.Type = rows[k].Type;
         record.isVector = isLengthBearing(rows[k].Type);
+        evaluateFormulas(rows[k]);
     }
     const int added = static_cast<int>(rows.size());
     rows_.insert(rows_.begin() + position, std::make_move_iterator(rows.begin()),
@@ -183,20 +210,59 @@ void CavityRows::setEntryText(int elementID, EntryField field, const QString& te
     if (!row || row->text(field) == text)
         return;
     row->texts[CavityRow::index(field)] = text;
+    evaluateFormulas(*row);
     row->recordText.reset();
     ++revision_;
     emit entryTextChanged(elementID, field);
 }
 
+FormulaResult CavityRows::evaluate(const std::string& formula) const {
+    FormulaResult result = parameterValues_.evaluate(formula);
+    if (!result.value || namesDefinedTwice_.empty())
+        return result;
+    for (const std::string& name : parameterValues_.namesRead(formula))
+        if (std::find(namesDefinedTwice_.begin(), namesDefinedTwice_.end(), name) != namesDefinedTwice_.end())
+            return FormulaResult{std::nullopt, "parameter \"" + name + "\" is defined twice"};
+    return result;
+}
+
+bool CavityRows::evaluateFormulas(CavityRow& row) const {
+    bool changed = false;
+    for (const EntryField field : bothFields) {
+        if (!row.holdsFormula(field))
+            continue;
+        FormulaResult result = evaluate(formulaOf(row.text(field).toStdString()));
+        FormulaResult& kept = row.formulaResults[CavityRow::index(field)];
+        if (!sameResult(result, kept)) {
+            kept = std::move(result);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 void CavityRows::checkEntries() {
     for (CavityRow& row : rows_) {
-        const std::array<EntryCheck, 2> checks{checkOf(row.texts[0]), checkOf(row.texts[1])};
+        const std::array<EntryCheck, 2> checks{row.currentCheck(EntryField::entry1),
+                                               row.currentCheck(EntryField::entry2)};
         if (checks == row.checks && !row.blamed)
             continue;
         row.checks = checks;
         row.blamed.reset();
         emit rowStateChanged(row.ID);
     }
+}
+
+EntryValue CavityRows::entryValue(int elementID, EntryField field) const {
+    const CavityRow* row = find(elementID);
+    return row ? row->value(field) : std::nullopt;
+}
+
+QString CavityRows::entryProblem(int elementID, EntryField field) const {
+    const CavityRow* row = find(elementID);
+    if (!row || !row->holdsFormula(field))
+        return {};
+    return QString::fromStdString(row->formulaResults[CavityRow::index(field)].problem);
 }
 
 void CavityRows::blame(int elementID, EntryField field) {
@@ -261,6 +327,41 @@ void CavityRows::setWavelength(const QString& fieldText, double wl_mm) {
     emit wavelengthChanged();
 }
 
+void CavityRows::setParameters(ParameterTable table) {
+    if (table == parameters())
+        return;
+    namesDefinedTwice_.clear();
+    for (auto definition = table.begin(); definition != table.end(); ++definition) {
+        const auto sameName = [&definition](const ParameterDefinition& other) {
+            return other.name == definition->name;
+        };
+        if (std::find_if(table.begin(), definition, sameName) != definition &&
+            std::find(namesDefinedTwice_.begin(), namesDefinedTwice_.end(), definition->name) ==
+                namesDefinedTwice_.end())
+            namesDefinedTwice_.push_back(definition->name);
+    }
+    parameterValues_ = ParameterValues(table);
+    ++revision_;
+    for (CavityRow& row : rows_) {
+        const bool valueChanged = evaluateFormulas(row);
+        if (valueChanged)
+            row.recordText.reset();
+        // A formula entry is checked again at once: it shows how it reads with the parameters
+        // as they are now.
+        bool checkChanged = false;
+        for (const EntryField field : bothFields) {
+            EntryCheck& check = row.checks[CavityRow::index(field)];
+            if (row.holdsFormula(field) && check != row.currentCheck(field)) {
+                check = row.currentCheck(field);
+                checkChanged = true;
+            }
+        }
+        if (valueChanged || checkChanged)
+            emit rowStateChanged(row.ID);
+    }
+    emit parametersChanged();
+}
+
 void CavityRows::setMatchingSetup(const std::optional<MatchingSetup>& setup) {
     matchingSetup_ = setup;
     emit matchingSetupChanged();
@@ -270,12 +371,12 @@ CavitySnapshot CavityRows::snapshot() const {
     CavitySnapshot snapshot;
     snapshot.reserve(rows_.size());
     for (const CavityRow& row : rows_)
-        snapshot.push_back(makeSavedElement(row.Type, row.value(EntryField::entry1),
-                                            row.value(EntryField::entry2), model_.wl_mm));
+        snapshot.push_back(savedRecordOf(row, model_.wl_mm));
     return snapshot;
 }
 
-// The digest of snapshot(), from the rows' kept record texts.
+// The digest of snapshot(), from the rows' kept record texts; the first record, which holds the
+// parameter table where there is one, is written afresh.
 Digest CavityRows::rowsDigest() const {
     if (digest_ && digest_->revision == revision_ && digest_->wl_mm == model_.wl_mm)
         return digest_->digest;
@@ -283,8 +384,7 @@ Digest CavityRows::rowsDigest() const {
         const CavityRow& row = rows_[k];
         if (!row.recordText || row.recordText->first != model_.wl_mm) {
             std::string record;
-            appendRecordText(record, makeSavedElement(row.Type, row.value(EntryField::entry1),
-                                                      row.value(EntryField::entry2), model_.wl_mm));
+            appendRecordText(record, savedRecordOf(row, model_.wl_mm));
             row.recordText = std::make_pair(model_.wl_mm, std::move(record));
         }
         out += row.recordText->second;
@@ -298,6 +398,16 @@ std::array<EntryValue, 2> CavityRows::entryValues(int elementID) const {
     if (!row)
         return {};
     return {row->value(EntryField::entry1), row->value(EntryField::entry2)};
+}
+
+std::array<std::string, 2> CavityRows::entryFormulas(int elementID) const {
+    const CavityRow* row = find(elementID);
+    std::array<std::string, 2> formulas;
+    if (row)
+        for (const EntryField field : bothFields)
+            if (row->holdsFormula(field))
+                formulas[CavityRow::index(field)] = formulaOf(row->text(field).toStdString());
+    return formulas;
 }
 
 SavingList constructSavingList(CavityRows& rows) {

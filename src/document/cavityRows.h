@@ -1,8 +1,9 @@
 #pragma once
 // The cavity document: the cavity as the user wrote it. The ordered element rows (identity,
 // type, the texts of the two entries and how they read at the last check, the entry a refused
-// calculation blames, the members of the file record kept for saving), the wavelength, the
-// selection and the cavity's other settings (the mode-matching setup).
+// calculation blames, the members of the file record kept for saving), the parameter table that
+// entries holding formulas read, the wavelength, the selection and the cavity's other settings
+// (the mode-matching setup).
 //
 // It is the one truth about what the user wrote: the undo commands are its only writers (New and
 // Open reset it and start a fresh history), the window's widgets show it and turn the user's
@@ -11,6 +12,7 @@
 // values from it (ElementEntries). Every change is told by a named signal, emitted once the
 // document and the model are consistent again.
 
+#include "common/formulas.h"
 #include "document/snapshot.h"
 #include "optics/elementFeatures.h"
 #include "optics/elementRow.h"
@@ -32,7 +34,9 @@ namespace orlenz {
 class cavity;
 
 // How an entry's text read when the entries were last checked: a number, the beginning of one
-// (an empty entry), or anything else. Shown as the entry's background.
+// (an empty entry), or anything else. Shown as the entry's background. An entry holding a
+// formula (a text starting with '=') is a number when the formula gives a value, invalid
+// otherwise.
 enum class EntryCheck { number, intermediate, invalid };
 
 // The check of a text by the numeric-entry rule.
@@ -44,6 +48,10 @@ struct CavityRow {
     std::string Type;
     std::array<QString, 2> texts; // entry1, entry2
     std::array<EntryCheck, 2> checks{EntryCheck::number, EntryCheck::number};
+    // What the formula of each entry holding one gave against the document's parameters. The
+    // document keeps it current (on every edit of the entry, every change of the parameters and
+    // whenever the row is put in); meaningless for an entry holding a number.
+    std::array<FormulaResult, 2> formulaResults;
     // The entry that the last refused calculation blamed, shown as one without a valid number
     // until the entries are checked again.
     std::optional<EntryField> blamed;
@@ -58,8 +66,12 @@ struct CavityRow {
     mutable std::optional<std::pair<double, std::string>> recordText;
 
     const QString& text(EntryField field) const { return texts[index(field)]; }
-    // The entry's value by the numeric-entry rule.
+    // Whether the entry holds a formula (isFormulaText).
+    bool holdsFormula(EntryField field) const;
+    // The entry's value: by the numeric-entry rule, or what its formula gave.
     EntryValue value(EntryField field) const;
+    // How the entry reads now (what the next check gives it).
+    EntryCheck currentCheck(EntryField field) const;
     // How the entry shows: its check, or invalid while it is blamed.
     EntryCheck shownCheck(EntryField field) const;
     static std::size_t index(EntryField field) { return field == EntryField::entry1 ? 0 : 1; }
@@ -75,6 +87,10 @@ CavityRow newCavityRow(const std::string& type, const EntryValue& value1 = std::
 // formula of an entry that has one ("=" and `entry1_formula` or `entry2_formula`), the value
 // otherwise (storedEntryText), and its other members are kept for saving.
 CavityRow storedCavityRow(const SavedElement& record);
+
+// The record of a row as the snapshot holds it at wavelength `wl_mm`: its type, its entries'
+// values (a formula's value, false for none) and the wavelength.
+SavedElement savedRecordOf(const CavityRow& row, double wl_mm);
 
 class CavityRows : public QObject, public ElementEntries {
     Q_OBJECT
@@ -104,11 +120,16 @@ public:
     void setEntryText(int elementID, EntryField field, const QString& text);
     // Checks every entry (the outcome shows until the next check) and clears every blame.
     void checkEntries();
+    // The value of an entry (a formula's as evaluated now), and why an entry holding a formula
+    // gives none (empty for an entry holding a number, and for a formula that gives a value).
+    EntryValue entryValue(int elementID, EntryField field) const;
+    QString entryProblem(int elementID, EntryField field) const;
     // Blames an entry for a refused calculation.
     void blame(int elementID, EntryField field);
     // Gives the rows named (by identity) the warnings of the last calculation, every other row none.
     void showWarnings(const std::vector<std::pair<int, std::string>>& warnings);
-    // Removes every row and empties the selection; the wavelength and the setup stay.
+    // Removes every row and empties the selection; the wavelength, the parameters and the setup
+    // stay.
     void clear();
 
     // The selection: identities of rows, in the order given, each once.
@@ -121,6 +142,12 @@ public:
     double wavelength_mm() const;
     void setWavelength(const QString& fieldText, double wl_mm);
 
+    // The parameter table, as written and evaluated. Setting it evaluates every formula entry
+    // again and re-checks it: the rows whose value or check changed are told (rowStateChanged).
+    const ParameterTable& parameters() const { return parameterValues_.table(); }
+    void setParameters(ParameterTable table);
+    const ParameterValues& parameterValues() const override { return parameterValues_; }
+
     // The mode-matching setup; none until the page is first edited or a file brings one.
     const std::optional<MatchingSetup>& matchingSetup() const { return matchingSetup_; }
     void setMatchingSetup(const std::optional<MatchingSetup>& setup);
@@ -129,12 +156,13 @@ public:
     const std::string& matchingSetupOriginal() const { return matchingSetupOriginal_; }
     void setMatchingSetupOriginal(std::string text) { matchingSetupOriginal_ = std::move(text); }
 
-    // The snapshot of the rows as they read now, with the wavelength; nothing is checked.
+    // The snapshot of the rows as they read now (savedRecordOf each); nothing is checked.
     CavitySnapshot snapshot() const;
     // Its change digest, worked out once for each state of the rows.
     Digest rowsDigest() const;
 
     std::array<EntryValue, 2> entryValues(int elementID) const override;
+    std::array<std::string, 2> entryFormulas(int elementID) const override;
 
 signals:
     // The rows at `first` to first + count - 1 are new.
@@ -148,6 +176,8 @@ signals:
     void selectionChanged();
     void wavelengthChanged();
     void matchingSetupChanged();
+    // The parameter table changed (setParameters); the rows it changed were told first.
+    void parametersChanged();
     // Every row went at once (clear).
     void cleared();
 
@@ -155,16 +185,25 @@ private:
     CavityRow* findRow(int elementID);
     // Gives the rows from `first` on their positions in the index and the model.
     void renumberFrom(int first);
+    // What `formula` gives against the parameters. A formula that reads a name the table
+    // defines twice gives no value: which of the two it means is not clear.
+    FormulaResult evaluate(const std::string& formula) const;
+    // Evaluates the row's formula entries against the parameters; true when a value or a
+    // problem changed.
+    bool evaluateFormulas(CavityRow& row) const;
 
     cavity& model_;
     std::vector<CavityRow> rows_;
     std::unordered_map<int, int> positions_;
     std::vector<int> selection_;
     QString wavelengthText_ = QStringLiteral("1000");
+    ParameterValues parameterValues_;
+    // The names the table defines more than once.
+    std::vector<std::string> namesDefinedTwice_;
     std::optional<MatchingSetup> matchingSetup_;
     std::string matchingSetupOriginal_;
-    // Counts the changes of the rows; the digest is kept for one count and wavelength (which the
-    // model may also be given directly).
+    // Counts the changes of the rows and the parameters; the digest is kept for one count and
+    // wavelength (which the model may also be given directly).
     std::uint64_t revision_ = 0;
     struct KeptDigest {
         std::uint64_t revision;

@@ -1,5 +1,9 @@
 #include "document/headlessCavity.h"
 
+#include "common/numberText.h"
+
+#include <algorithm>
+
 namespace orlenz {
 
 namespace {
@@ -16,6 +20,14 @@ std::array<EntryValue, 2> HeadlessParts::entryValues(int elementID) const {
     ++reads[{elementID, EntryField::entry1}];
     ++reads[{elementID, EntryField::entry2}];
     return rows.entryValues(elementID);
+}
+
+std::array<std::string, 2> HeadlessParts::entryFormulas(int elementID) const {
+    return rows.entryFormulas(elementID);
+}
+
+const ParameterValues& HeadlessParts::parameterValues() const {
+    return rows.parameterValues();
 }
 
 void HeadlessRow::setEntryText(const std::string& key, const std::string& text) {
@@ -60,6 +72,22 @@ HeadlessRow HeadlessCavity::append(CavityRow row) {
 
 HeadlessRow HeadlessCavity::row(int order) {
     return HeadlessRow(*parts_, rows.at(order).ID);
+}
+
+void HeadlessCavity::setParameters(ParameterTable table) {
+    rows.setParameters(std::move(table));
+}
+
+bool HeadlessCavity::setParameterValue(const std::string& name, double value) {
+    ParameterTable table = rows.parameters();
+    const auto found =
+        std::find_if(table.begin(), table.end(),
+                     [&name](const ParameterDefinition& parameter) { return parameter.name == name; });
+    if (found == table.end())
+        return false;
+    found->text = formatNumber(value);
+    rows.setParameters(std::move(table));
+    return true;
 }
 
 } // namespace orlenz

@@ -17,6 +17,8 @@ namespace orlenz {
 struct HeadlessParts : ElementEntries {
     HeadlessParts();
     std::array<EntryValue, 2> entryValues(int elementID) const override;
+    std::array<std::string, 2> entryFormulas(int elementID) const override;
+    const ParameterValues& parameterValues() const override;
 
     cavity model;
     CavityRows rows{model};
@@ -57,6 +59,12 @@ public:
     // (storedCavityRow).
     HeadlessRow addStored(const SavedElement& record);
     HeadlessRow row(int order);
+
+    void setParameters(ParameterTable table);
+    // Holds the parameter `name` at `value` (a command-line override): its text becomes the
+    // number, and every formula that reads it follows. False, and nothing changes, when the
+    // table has no parameter of that name.
+    bool setParameterValue(const std::string& name, double value);
 
 private:
     std::unique_ptr<HeadlessParts> parts_;

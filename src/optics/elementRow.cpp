@@ -8,6 +8,11 @@
 
 namespace orlenz {
 
+const ParameterValues& ElementEntries::parameterValues() const {
+    static const ParameterValues none;
+    return none;
+}
+
 InitialEntries initialEntries(const std::string& type) {
     using namespace ElementType;
     const InitialEntry disabledZero{"0", "mm", false};

@@ -2,6 +2,8 @@
 // What the cavity model needs of the element rows (their entries' values, by element), and the
 // rules every row follows for its entries: their initial texts and how they are named.
 
+#include "common/formulas.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -11,13 +13,19 @@ namespace orlenz {
 // The value of a numeric entry: a double, or no value when the entry holds no valid number.
 using EntryValue = std::optional<double>;
 
-// Where the cavity model reads the entries of its elements from: both values of the element
-// `elementID` by the numeric-entry rule, read without changing anything. The cavity document
-// provides it; no value for an entry without a valid number (and for an unknown element).
+// Where the cavity model reads the entries of its elements from, without changing anything.
+// The cavity document provides it.
 class ElementEntries {
 public:
     virtual ~ElementEntries() = default;
+    // Both values of the element `elementID`: a number by the numeric-entry rule, a formula
+    // evaluated against the parameters; no value for an entry that gives none (and for an unknown
+    // element).
     virtual std::array<EntryValue, 2> entryValues(int elementID) const = 0;
+    // The formula each entry holds (formulaOf its text), empty for an entry that holds none.
+    virtual std::array<std::string, 2> entryFormulas(int /*elementID*/) const { return {}; }
+    // The cavity's parameters, evaluated: an empty table unless the provider has one.
+    virtual const ParameterValues& parameterValues() const;
 };
 
 // How a new row of a type starts: the entries' texts (empty shows the placeholder), their

@@ -44,6 +44,7 @@ CavitySnapshot withKeptMembers(CavitySnapshot snapshot, const CavityRows& docume
 
 void MyApp::fileNew() {
     document.clear();
+    document.setParameters({});
     // The calculation went with the records: the rows made next are calculated afresh, even
     // where they are the same as before.
     digests.forgetCalculation();
