@@ -1,5 +1,6 @@
 #include "document/cavityDocument.h"
 
+#include "common/formulas.h"
 #include "common/numberText.h"
 #include "common/quotedText.h"
 #include "document/cavityFile.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -59,6 +61,49 @@ std::optional<std::string> recordProblem(const SavedElement& record, std::size_t
         if (!entryValueOf(*entry))
             return "the " + quotedText(key) + " of " + recordName(index) + " is neither a number nor false";
     }
+    for (const std::string& key : {SavedKey::entry1_formula, SavedKey::entry2_formula}) {
+        const SavedValue* formula = record.find(key);
+        if (formula && !std::holds_alternative<std::string>(*formula))
+            return "the " + quotedText(key) + " of " + recordName(index) + " is not a text";
+    }
+    return std::nullopt;
+}
+
+// The parameters of the first record: a table of numbers and formulas under names a parameter
+// may take, at most maxDocumentParameters of them; their comments a table of texts, each for one
+// of the parameters.
+std::optional<std::string> parametersProblem(const SavedElement& first) {
+    const auto memberName = [](const std::string& key) {
+        return "the " + quotedText(key) + " of " + recordName(0);
+    };
+    const SavedValue* value = first.find(SavedKey::parameters);
+    const SavedTable* parameters = value ? std::get_if<SavedTable>(value) : nullptr;
+    if (value && !parameters)
+        return memberName(SavedKey::parameters) + " is not a table of numbers and formulas";
+    if (parameters) {
+        if (parameters->size() > maxDocumentParameters)
+            return recordName(0) + " holds " + std::to_string(parameters->size()) + " parameters, at most " +
+                   std::to_string(maxDocumentParameters);
+        for (const auto& entry : *parameters)
+            if (std::optional<std::string> problem = parameterNameProblem(entry.first))
+                return memberName(SavedKey::parameters) + " holds a name no parameter may take: " + *problem;
+    }
+    const SavedValue* commentsValue = first.find(SavedKey::parameter_comments);
+    if (!commentsValue)
+        return std::nullopt;
+    const SavedTable* comments = std::get_if<SavedTable>(commentsValue);
+    if (!comments)
+        return memberName(SavedKey::parameter_comments) + " is not a table of texts";
+    for (const auto& [name, comment] : *comments) {
+        if (!std::holds_alternative<std::string>(comment))
+            return "the comment on " + quotedText(name) + " in " + recordName(0) + " is not a text";
+        const bool named =
+            parameters && std::any_of(parameters->begin(), parameters->end(),
+                                      [&name = name](const auto& entry) { return entry.first == name; });
+        if (!named)
+            return memberName(SavedKey::parameter_comments) + " names " + quotedText(name) +
+                   ", which is no parameter";
+    }
     return std::nullopt;
 }
 
@@ -83,6 +128,8 @@ std::optional<std::string> validateCavityRecords(const CavitySnapshot& snapshot)
             return problem;
         if (i == 0) {
             if (std::optional<std::string> problem = wavelengthProblem(snapshot[0]))
+                return problem;
+            if (std::optional<std::string> problem = parametersProblem(snapshot[0]))
                 return problem;
         }
     }

@@ -42,8 +42,13 @@ CavityDocumentResult loadCavityDocumentFile(const QString& path);
 
 // The first problem of a snapshot that an element list cannot be built from, or no value.
 // Every record needs a text `type` that names one of the ten types after normaliseTypeName, and
-// `entry1_val` and `entry2_val` that are numbers or false; the first record needs a `wavelength`
-// that is a finite number, not negative, that the wavelength field can show without exponent.
+// `entry1_val` and `entry2_val` that are numbers or false, and `entry1_formula` and
+// `entry2_formula`, where it has them, that are texts; the first record needs a `wavelength`
+// that is a finite number, not negative, that the wavelength field can show without exponent,
+// and, where it has them, `parameters` that is a table of at most maxDocumentParameters numbers
+// and formulas under names a parameter may take (parameterNameProblem), and
+// `parameter_comments` that is a table of texts, each for one of the parameters. A file whose
+// formulas or parameters do not read is refused, not opened without them: saving would lose them.
 std::optional<std::string> validateCavityRecords(const CavitySnapshot& snapshot);
 
 // The bytes of a cavity document in the form its file name says: the JSON form for a name

@@ -37,11 +37,12 @@ constexpr std::size_t defaultReadAllocationLimit = maxReadAllocation;
 
 // Reads a whole file. Refuses streams that do not start with PROTO (version <= 4), hold an
 // unknown opcode, end early, hold a text that is not UTF-8, underflow the stack or a mark, name
-// an empty memo slot, append non-records, set non-text keys or list/record values, or end with
-// something other than a list; and streams that would allocate more than `allocationLimit` or
-// append more than maxDocumentElements records to a list (`elements` is then the number of
-// records the stream makes, counted without making them, and the problem tooManyElements of it).
-// Whether the records hold the expected keys is left to validateCavityRecords.
+// an empty memo slot, append non-records, set non-text keys or list values, set a record in a
+// record (a table) that holds anything but numbers and texts, or end with something other than
+// a list; a table's whole numbers are read as doubles; and streams that would allocate more than
+// `allocationLimit` or append more than maxDocumentElements records to a list (`elements` is then the number
+// of records the stream makes, counted without making them, and the problem tooManyElements of it). Whether
+// the records hold the expected keys is left to validateCavityRecords.
 CavityFileResult readCavityFile(const QByteArray& bytes,
                                 std::size_t allocationLimit = defaultReadAllocationLimit);
 

@@ -15,13 +15,16 @@ namespace orlenz {
 namespace {
 
 // While the stream is read, texts, records and lists are shared: the memo, the stack and the
-// list refer to the same record, as the stream means them to. Records hold only scalars and lists
-// hold only records, so nothing can refer to itself.
+// list refer to the same record, as the stream means them to. Lists hold only records, records
+// hold scalars and records (tables, once copied out); a record is refused as a member's value
+// where it holds a record itself or would hold itself, so nothing can refer to itself.
 using Text = std::shared_ptr<const std::string>;
-using Scalar = std::variant<bool, std::int32_t, double, Text>;
+struct StreamRecord;
+using RecordRef = std::shared_ptr<StreamRecord>;
+using MemberValue = std::variant<bool, std::int32_t, double, Text, RecordRef>;
 
 struct StreamRecord {
-    std::vector<std::pair<Text, Scalar>> members;
+    std::vector<std::pair<Text, MemberValue>> members;
     // Where each key is in `members`: by its text, and by the text objects already seen as that
     // key, so that a long key the stream refers back to again and again is compared only once.
     std::map<std::string_view, std::size_t> placeOfKey;
@@ -29,8 +32,9 @@ struct StreamRecord {
     // Whether the record was appended to a list yet: a record appended again is the same element
     // once more, whose cost shows when the records are copied out (finish).
     bool listed = false;
+    // How many members hold a record.
+    std::size_t recordsHeld = 0;
 };
-using RecordRef = std::shared_ptr<StreamRecord>;
 
 struct StreamList {
     std::vector<RecordRef> records;
@@ -50,28 +54,20 @@ std::string hexByte(std::uint8_t byte) {
     return buffer;
 }
 
-std::optional<Scalar> scalarOf(const Value& value) {
+// The refusal of a record in a record that holds anything but numbers and texts.
+constexpr const char* tableRefusal =
+    "a table (a record in a record) holds something other than numbers and texts";
+
+std::optional<MemberValue> memberValueOf(const Value& value) {
     return std::visit(
-        [](const auto& v) -> std::optional<Scalar> {
+        [](const auto& v) -> std::optional<MemberValue> {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, RecordRef> || std::is_same_v<T, ListRef>)
+            if constexpr (std::is_same_v<T, ListRef>)
                 return std::nullopt;
             else
-                return Scalar(v);
+                return MemberValue(v);
         },
         value);
-}
-
-SavedValue savedValueOf(const Scalar& scalar) {
-    return std::visit(
-        [](const auto& v) -> SavedValue {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, Text>)
-                return *v;
-            else
-                return v;
-        },
-        scalar);
 }
 
 class CavityFileReader {
@@ -326,9 +322,12 @@ private:
             const Text* key = std::get_if<Text>(&stack_[i]);
             if (!key)
                 return fail("a key is not a text");
-            const std::optional<Scalar> value = scalarOf(stack_[i + 1]);
+            const std::optional<MemberValue> value = memberValueOf(stack_[i + 1]);
             if (!value)
-                return fail("a record value is a list or a record");
+                return fail("a record value is a list");
+            if (const RecordRef* table = std::get_if<RecordRef>(&*value);
+                table && (*table == record || (*table)->recordsHeld > 0))
+                return fail(tableRefusal);
             if (!setMember(*record, *key, *value))
                 return false;
         }
@@ -336,9 +335,14 @@ private:
         return true;
     }
 
-    bool setMember(StreamRecord& record, const Text& key, const Scalar& value) {
+    bool setMember(StreamRecord& record, const Text& key, const MemberValue& value) {
+        record.recordsHeld += std::holds_alternative<RecordRef>(value);
+        const auto replace = [&record, &value](MemberValue& held) {
+            record.recordsHeld -= std::holds_alternative<RecordRef>(held);
+            held = value;
+        };
         if (const auto seen = record.placeOfKeyObject.find(key); seen != record.placeOfKeyObject.end()) {
-            record.members[seen->second].second = value;
+            replace(record.members[seen->second].second);
             return true;
         }
         if (!charge(memberCost))
@@ -348,7 +352,7 @@ private:
         if (added)
             record.members.emplace_back(key, value);
         else
-            record.members[place->second].second = value;
+            replace(record.members[place->second].second);
         return true;
     }
 
@@ -363,15 +367,51 @@ private:
         for (const RecordRef& streamRecord : (*list)->records) {
             SavedElement& record = snapshot.emplace_back();
             for (const auto& [key, value] : streamRecord->members) {
-                const Text* text = std::get_if<Text>(&value);
-                if (!charge(memberCost + key->size() + (text ? (*text)->size() : 0)))
+                std::optional<SavedValue> saved = savedValueOf(value);
+                if (!saved || !charge(memberCost + key->size()))
                     return refused(problem_);
-                record.members.emplace_back(*key, savedValueOf(value));
+                record.members.emplace_back(*key, std::move(*saved));
             }
         }
         if (snapshot.size() > maxDocumentElements)
             return tooMany(snapshot.size());
         return {std::move(snapshot), {}, false, false, 0};
+    }
+
+    // A member's value as the snapshot holds it, its text charged; a record becomes a table.
+    std::optional<SavedValue> savedValueOf(const MemberValue& value) {
+        return std::visit(
+            [this](const auto& v) -> std::optional<SavedValue> {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, RecordRef>)
+                    return tableOf(*v);
+                else if constexpr (std::is_same_v<T, Text>)
+                    return charge(v->size()) ? std::optional<SavedValue>(*v) : std::nullopt;
+                else
+                    return SavedValue(v);
+            },
+            value);
+    }
+
+    // The entries of a record in a record: numbers (a whole number as a double) and texts.
+    std::optional<SavedValue> tableOf(const StreamRecord& record) {
+        SavedTable table;
+        for (const auto& [key, value] : record.members) {
+            const Text* text = std::get_if<Text>(&value);
+            if (!charge(memberCost + key->size() + (text ? (*text)->size() : 0)))
+                return std::nullopt;
+            if (text)
+                table.emplace_back(*key, **text);
+            else if (const auto* number = std::get_if<double>(&value))
+                table.emplace_back(*key, *number);
+            else if (const auto* whole = std::get_if<std::int32_t>(&value))
+                table.emplace_back(*key, double(*whole));
+            else {
+                fail(tableRefusal);
+                return std::nullopt;
+            }
+        }
+        return table;
     }
 
     // The records the rest of the stream makes (its EMPTY_DICT opcodes), found by stepping over

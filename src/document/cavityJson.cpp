@@ -44,7 +44,7 @@ std::optional<unsigned> hexDigit(char c) {
     return std::nullopt;
 }
 
-// A reader for exactly the JSON form: an array of flat objects.
+// A reader for exactly the JSON form: an array of objects of scalars and tables.
 class CavityJsonReader {
 public:
     CavityJsonReader(std::string_view text, std::size_t allocationLimit)
@@ -146,6 +146,14 @@ private:
     }
 
     bool readRecord(SavedElement& record) {
+        return readMembers(record.members, [this](SavedValue& value) { return readValue(value); });
+    }
+
+    // "{", then "name": value pairs separated by commas, then "}": each value read by
+    // `readOneValue` and charged with its name and text; a later value for a name replaces the
+    // earlier one in its place.
+    template <typename Members, typename ReadOneValue>
+    bool readMembers(Members& members, ReadOneValue readOneValue) {
         if (!expect('{'))
             return false;
         skipBlanks();
@@ -157,17 +165,17 @@ private:
         for (;;) {
             skipBlanks();
             std::string key;
-            SavedValue value;
-            if (!readString(key) || !expect(':') || !readValue(value))
+            typename Members::value_type::second_type value;
+            if (!readString(key) || !expect(':') || !readOneValue(value))
                 return false;
             const auto* text = std::get_if<std::string>(&value);
             if (!charge(readMemberCost + key.size() + (text ? text->size() : 0)))
                 return false;
-            const auto [place, added] = positions.emplace(key, record.members.size());
+            const auto [place, added] = positions.emplace(key, members.size());
             if (added)
-                record.members.emplace_back(std::move(key), std::move(value));
+                members.emplace_back(std::move(key), std::move(value));
             else
-                record.members[place->second].second = std::move(value);
+                members[place->second].second = std::move(value);
             const std::optional<bool> more = nextItem('}');
             if (!more)
                 return false;
@@ -175,6 +183,8 @@ private:
                 return true;
         }
     }
+
+    static bool startsNumber(char c) { return c == '-' || isDigit(c) || c == 'N' || c == 'I'; }
 
     bool readValue(SavedValue& value) {
         skipBlanks();
@@ -186,8 +196,15 @@ private:
             value = std::move(text);
             return true;
         }
-        if (c == '-' || isDigit(c) || c == 'N' || c == 'I')
+        if (startsNumber(c))
             return readNumber(value);
+        if (c == '{') {
+            SavedTable table;
+            if (!readMembers(table, [this](SavedTableValue& entry) { return readTableValue(entry); }))
+                return false;
+            value = std::move(table);
+            return true;
+        }
         if (readWord("true")) {
             value = true;
             return true;
@@ -196,7 +213,29 @@ private:
             value = false;
             return true;
         }
-        return fail("expected a text, a number, true or false");
+        return fail("expected a text, a number, true, false or a table");
+    }
+
+    // A table's entry: a text, or a number (a whole number as a double).
+    bool readTableValue(SavedTableValue& entry) {
+        skipBlanks();
+        if (peek() == '"') {
+            std::string text;
+            if (!readString(text))
+                return false;
+            entry = std::move(text);
+            return true;
+        }
+        if (!startsNumber(peek()))
+            return fail("expected a text or a number in a table");
+        SavedValue number;
+        if (!readNumber(number))
+            return false;
+        if (const auto* whole = std::get_if<std::int32_t>(&number))
+            entry = double(*whole);
+        else
+            entry = std::get<double>(number);
+        return true;
     }
 
     bool readWord(std::string_view word) {

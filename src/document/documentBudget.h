@@ -8,7 +8,12 @@
 //   window about 2 GB at its peak, the command line about a twentieth of that;
 // - the memory of reading it: the values a reader makes, counted as they are made, at most
 //   maxReadAllocation (the readers' own estimate of what their containers allocate);
-// - a setup's text, at most maxSetupTextSize bytes, so that reading its JSON stays small too.
+// - a setup's text, at most maxSetupTextSize bytes, so that reading its JSON stays small too;
+// - its parameters, at most maxDocumentParameters: a cavity names a few dozen, and the table is
+//   evaluated whole when it opens and on each edit (a chain of 10,000 formulas, each reading the
+//   one before, takes about a second; 100,000 take a quarter of a minute).
+// Tables (the parameters, or other writers' records in records) count against the memory of
+// reading as record members do.
 
 #include <cstddef>
 #include <string>
@@ -18,8 +23,9 @@ namespace orlenz {
 inline constexpr std::size_t maxDocumentElements = 100000;
 inline constexpr std::size_t maxReadAllocation = std::size_t(256) << 20;
 inline constexpr std::size_t maxSetupTextSize = std::size_t(4) << 20;
-// What a reader charges for one member of a record, on top of the bytes of its texts: a generous
-// estimate of what the containers allocate for it.
+inline constexpr std::size_t maxDocumentParameters = 10000;
+// What a reader charges for one member of a record or entry of a table, on top of the bytes of
+// its texts: a generous estimate of what the containers allocate for it.
 inline constexpr std::size_t readMemberCost = 160;
 
 // What a reader has made so far, against the memory it may make: `take` books the bytes of a

@@ -365,6 +365,17 @@ TEST_F(OrlenzCli, ConvertRoundTripsBothWays) {
     EXPECT_EQ(contentOf(again), contentOf(json));
 }
 
+// A cavity with parameters and formulas, written by Python: .oz to JSON to .oz gives its bytes.
+TEST_F(OrlenzCli, ConvertRoundTripsParametersAndFormulas) {
+    const QString fixture = QString(ORLENZ_FIXTURES) + "/cavity/zFoldParameters";
+    const QString json = dir.filePath("z.json");
+    const QString back = dir.filePath("z.oz");
+    ASSERT_EQ(run({"convert", fixture + ".oz", json}).status, 0);
+    EXPECT_EQ(contentOf(json), contentOf(fixture + ".json"));
+    ASSERT_EQ(run({"convert", json, back}).status, 0);
+    EXPECT_EQ(contentOf(back), contentOf(fixture + ".oz"));
+}
+
 TEST_F(OrlenzCli, ConvertReadsNewerProtocolsAndReportsFailures) {
     const QString fromProtocol4 = dir.filePath("p4.json");
     ASSERT_EQ(run({"convert", QString(ORLENZ_FIXTURES) + "/cavity/workedExample-protocol4.oz", fromProtocol4})

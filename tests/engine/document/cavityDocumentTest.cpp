@@ -5,6 +5,7 @@
 #include "document/documentBudget.h"
 #include "document/exportPath.h"
 
+#include "common/formulas.h"
 #include "common/numberText.h"
 #include "documentTestSupport.h"
 
@@ -169,6 +170,37 @@ TEST(ExportPath, BesideTheDocumentNamedAfterIt) {
         EXPECT_EQ(exportPath(c.document, "beam-data", "csv", "/home/me"), c.expected) << c.document;
 }
 
+// The Z-fold whose fold angles read =theta and whose long arm keeps the total length, written by
+// Python's pickle and json modules: both forms hold the same records, which the program writes
+// again to the same bytes, and whose parameters and formulas read as typed.
+TEST(LoadCavityDocument, ZFoldWithParametersInBothForms) {
+    const CavityDocumentResult file = loadCavityDocument(cavityFixture("zFoldParameters.oz"), "z.oz");
+    const CavityDocumentResult json = loadCavityDocument(cavityFixture("zFoldParameters.json"), "z.json");
+    ASSERT_TRUE(file.snapshot) << file.message;
+    ASSERT_TRUE(json.snapshot) << json.message;
+    EXPECT_EQ(*file.snapshot, *json.snapshot);
+    EXPECT_EQ(cavityFileBytes(*json.snapshot), cavityFixture("zFoldParameters.oz"));
+    EXPECT_EQ(cavityJsonText(*file.snapshot), cavityFixture("zFoldParameters.json"));
+    EXPECT_EQ(digestText(*file.snapshot), cavityFixture("zFoldParameters.digest.txt").toStdString());
+
+    const ParameterTable expected = {{"theta", "7.1", "fold angle of both curved mirrors (deg)"},
+                                     {"f", "50.0", ""},
+                                     {"Rc", "=2*f", ""},
+                                     {"L_total", "1200.0", "first arm plus long arm (mm)"},
+                                     {"d1", "500.0", ""}};
+    EXPECT_EQ(parametersOf(*file.snapshot), expected);
+    const std::vector<std::array<std::string, 2>> texts = {
+        {"0", "0"},      {"=d1", "1.0"},    {"=Rc", "=theta"},        {"48.0", "1.0"}, {"4.0", "1.76"},
+        {"48.0", "1.0"}, {"=Rc", "=theta"}, {"=L_total - d1", "1.0"}, {"0", "0"}};
+    ASSERT_EQ(file.snapshot->size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const CavityRow row = storedCavityRow((*file.snapshot)[i]);
+        EXPECT_EQ(row.texts[0].toStdString(), texts[i][0]) << "element " << i;
+        EXPECT_EQ(row.texts[1].toStdString(), texts[i][1]) << "element " << i;
+        EXPECT_TRUE(row.keptMembers.members.empty()) << "element " << i;
+    }
+}
+
 // On opening, an entry's formula is what counts, where the entry can be edited; the value stored
 // beside it serves readers that know no formulas, and neither is kept as an unknown member.
 TEST(StoredCavityRow, FormulaCountsWhereTheEntryCanBeEdited) {
@@ -267,6 +299,67 @@ INSTANTIATE_TEST_SUITE_P(
                     {makeSavedElement("Thin Lens", 1.0, 1.0, 1e-12)},
                     "the \"wavelength\" of record 1, 1e-12 mm, is not a wavelength the program can take"}),
     [](const testing::TestParamInfo<RecordsCase>& info) { return std::string(info.param.name); });
+
+// The formulas and the parameters a file brings must read whole, or the file is refused: opened
+// without them, the cavity would calculate other numbers and saving would lose them.
+TEST(ValidateCavityRecords, FormulasAndParameters) {
+    const auto withFirst = [](std::initializer_list<std::pair<std::string, SavedValue>> members) {
+        SavedElement first = validRecord();
+        for (const auto& [key, value] : members)
+            first.set(key, value);
+        return CavitySnapshot{first, validRecord()};
+    };
+    SavedElement laterRecord = validRecord();
+    laterRecord.set("parameters", std::string("another writer's"));
+    laterRecord.set("entry2_formula", std::string("2*a"));
+    SavedTable tooMany;
+    for (std::size_t i = 0; i <= maxDocumentParameters; ++i)
+        tooMany.emplace_back("p" + std::to_string(i), 1.0);
+    SavedTable asMany(tooMany.begin(), tooMany.end() - 1);
+    const struct {
+        const char* name;
+        CavitySnapshot snapshot;
+        std::string problem; // empty: accepted
+    } cases[] = {
+        {"formulas and parameters",
+         withFirst({{"entry1_formula", std::string("L - a")},
+                    {"parameters", SavedTable{{"L", 1.0}, {"a", std::string("L/2")}}},
+                    {"parameter_comments", SavedTable{{"a", std::string("half")}}}}),
+         ""},
+        {"a later record's parameters are not read", {validRecord(), laterRecord}, ""},
+        {"as many parameters as allowed", withFirst({{"parameters", asMany}}), ""},
+        {"formula not a text",
+         {validRecord(), makeSavedElement("Thin Lens", 1.0, 1.0, 0.001),
+          [] {
+              SavedElement record = validRecord();
+              record.set("entry2_formula", 2.0);
+              return record;
+          }()},
+         "the \"entry2_formula\" of record 3 is not a text"},
+        {"parameters not a table", withFirst({{"parameters", std::string("L = 1")}}),
+         "the \"parameters\" of record 1 is not a table of numbers and formulas"},
+        {"a name that is no identifier", withFirst({{"parameters", SavedTable{{"L", 1.0}, {"2x", 1.0}}}}),
+         "the \"parameters\" of record 1 holds a name no parameter may take: " + *parameterNameProblem("2x")},
+        {"a name of a function", withFirst({{"parameters", SavedTable{{"sin", 1.0}}}}),
+         "the \"parameters\" of record 1 holds a name no parameter may take: " +
+             *parameterNameProblem("sin")},
+        {"too many parameters", withFirst({{"parameters", tooMany}}),
+         "record 1 holds 10001 parameters, at most 10000"},
+        {"comments not a table",
+         withFirst({{"parameters", SavedTable{{"a", 1.0}}}, {"parameter_comments", std::string("a: half")}}),
+         "the \"parameter_comments\" of record 1 is not a table of texts"},
+        {"a comment not a text",
+         withFirst({{"parameters", SavedTable{{"a", 1.0}}}, {"parameter_comments", SavedTable{{"a", 0.5}}}}),
+         "the comment on \"a\" in record 1 is not a text"},
+        {"a comment on no parameter",
+         withFirst({{"parameter_comments", SavedTable{{"a", std::string("half")}}}}),
+         "the \"parameter_comments\" of record 1 names \"a\", which is no parameter"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> problem = validateCavityRecords(c.snapshot);
+        EXPECT_EQ(problem.value_or(""), c.problem) << c.name;
+    }
+}
 
 TEST(WavelengthFieldText, GivesBackTheStoredValue) {
     const std::pair<double, const char*> cases[] = {

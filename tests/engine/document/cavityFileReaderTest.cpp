@@ -37,6 +37,13 @@ for i in range(300):
     if i >= 200:
         r["extra"] = extra
     records.append(r)
+shared = {"theta": 10.748, "L_total": fresh("d1 + 2*f"), "caf\u00e9": -0.0}
+records[0]["parameters"] = shared
+records[0]["parameter_comments"] = {"theta": fresh("fold \u2713")}
+records[1]["entry1_formula"] = fresh("theta")
+records[2]["shared"] = shared
+records[3]["large"] = {("k%d" % i): (i * 0.5 if i % 2 else fresh(str(i))) for i in range(1500)}
+records[4]["empty"] = {}
 records.append({"type": fresh("Thin Lens")})
 def convert(protocol):
     form = "[\n" + ",\n".join(json.dumps(r) for r in records) + "\n]\n"
@@ -92,6 +99,8 @@ TEST(CavityFileReader, AcceptedStreamsAgreeWithPython) {
         "80 02 4b 01 5d 28 65 7d 28 75 61 2e ff 00",
         // PROTO again later, and a list opened under a mark
         "80 03 28 5d 28 7d 65 80 04 2e",
+        // a table set in a record, then given an entry through the memo: the record sees it
+        "80 03 5d 71 09 7d 8c 01 70 7d 71 00 73 61 68 00 8c 01 78 47 3f f8 00 00 00 00 00 00 73 68 09 2e",
     };
     QList<QByteArray> inputs;
     for (const char* hex : streams)
@@ -116,46 +125,53 @@ TEST_P(CavityFileRefusal, NamesTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, CavityFileRefusal,
-    testing::Values(RefusedStream{"", "does not start with PROTO"},
-                    RefusedStream{"5d 2e", "does not start with PROTO (offset 0)"},
-                    RefusedStream{"80 05 5d 2e", "version 5 is newer than 4"},
-                    RefusedStream{"80", "operand runs past the end"},
-                    RefusedStream{"80 03 5d 41 2e", "byte 0x41 is not an opcode (offset 3)"},
-                    RefusedStream{"80 03 5d", "ends before STOP"},
-                    RefusedStream{"80 03 5d 61", "too few values"},
-                    RefusedStream{"80 03 58 05 00 00 00 61 62", "text runs past the end"},
-                    RefusedStream{"80 03 8c 05 61 62", "text runs past the end"},
-                    RefusedStream{"80 03 58 ff ff ff ff 61 62", "text runs past the end"},
-                    RefusedStream{"80 03 58 02 00 00 00 c0 80 5d 2e", "not valid UTF-8"},
-                    RefusedStream{"80 03 8c 03 ed a0 80 5d 2e", "not valid UTF-8"},
-                    RefusedStream{"80 03 8c 04 f4 90 80 80 5d 2e", "not valid UTF-8"},
-                    RefusedStream{"80 03 8c 01 ff 5d 2e", "not valid UTF-8"},
-                    RefusedStream{"80 03 47 00 00", "operand runs past the end"},
-                    RefusedStream{"80 03 5d 71", "operand runs past the end"},
-                    RefusedStream{"80 03 5d 72 00 00", "operand runs past the end"},
-                    RefusedStream{"80 03 5d 6a 00 00 00", "operand runs past the end"},
-                    RefusedStream{"80 03 5d 95 01 00", "operand runs past the end"},
-                    RefusedStream{"80 03 71 00", "too few values"},
-                    RefusedStream{"80 03 5d 61 2e", "too few values"},
-                    RefusedStream{"80 03 5d 28 7d 61 2e", "too few values"},
-                    RefusedStream{"80 03 5d 65 2e", "no mark"}, RefusedStream{"80 03 7d 75 2e", "no mark"},
-                    RefusedStream{"80 03 5d 68 05 2e", "memo index 5 holds nothing"},
-                    RefusedStream{"80 03 5d 6a 00 01 00 00 2e", "memo index 256 holds nothing"},
-                    RefusedStream{"80 03 7d 7d 61 2e", "no list to append to"},
-                    RefusedStream{"80 03 5d 28 28 7d 65 2e", "no list to append to"},
-                    RefusedStream{"80 03 5d 47 00 00 00 00 00 00 00 00 61 2e", "not a record"},
-                    RefusedStream{"80 03 5d 28 7d 4b 01 65 2e", "not a record"},
-                    RefusedStream{"80 03 5d 5d 61 2e", "not a record"},
-                    RefusedStream{"80 03 7d 4b 01 4b 02 73 2e", "key is not a text"},
-                    RefusedStream{"80 03 7d 28 8c 01 61 75 2e", "odd number"},
-                    RefusedStream{"80 03 7d 28 8c 01 61 5d 75 2e", "list or a record"},
-                    RefusedStream{"80 03 7d 28 8c 01 61 7d 75 2e", "list or a record"},
-                    RefusedStream{"80 03 5d 28 8c 01 61 4b 01 75 2e", "no record to set items in"},
-                    RefusedStream{"80 03 5d 8c 01 61 4b 01 73 2e", "no record to set items in"},
-                    RefusedStream{"80 03 73", "too few values"}, RefusedStream{"80 03 2e", "too few values"},
-                    RefusedStream{"80 03 5d 28 2e", "too few values"},
-                    RefusedStream{"80 03 7d 2e", "not a list (offset 3)"},
-                    RefusedStream{"80 03 4b 01 2e", "not a list"}));
+    testing::Values(
+        RefusedStream{"", "does not start with PROTO"},
+        RefusedStream{"5d 2e", "does not start with PROTO (offset 0)"},
+        RefusedStream{"80 05 5d 2e", "version 5 is newer than 4"},
+        RefusedStream{"80", "operand runs past the end"},
+        RefusedStream{"80 03 5d 41 2e", "byte 0x41 is not an opcode (offset 3)"},
+        RefusedStream{"80 03 5d", "ends before STOP"}, RefusedStream{"80 03 5d 61", "too few values"},
+        RefusedStream{"80 03 58 05 00 00 00 61 62", "text runs past the end"},
+        RefusedStream{"80 03 8c 05 61 62", "text runs past the end"},
+        RefusedStream{"80 03 58 ff ff ff ff 61 62", "text runs past the end"},
+        RefusedStream{"80 03 58 02 00 00 00 c0 80 5d 2e", "not valid UTF-8"},
+        RefusedStream{"80 03 8c 03 ed a0 80 5d 2e", "not valid UTF-8"},
+        RefusedStream{"80 03 8c 04 f4 90 80 80 5d 2e", "not valid UTF-8"},
+        RefusedStream{"80 03 8c 01 ff 5d 2e", "not valid UTF-8"},
+        RefusedStream{"80 03 47 00 00", "operand runs past the end"},
+        RefusedStream{"80 03 5d 71", "operand runs past the end"},
+        RefusedStream{"80 03 5d 72 00 00", "operand runs past the end"},
+        RefusedStream{"80 03 5d 6a 00 00 00", "operand runs past the end"},
+        RefusedStream{"80 03 5d 95 01 00", "operand runs past the end"},
+        RefusedStream{"80 03 71 00", "too few values"}, RefusedStream{"80 03 5d 61 2e", "too few values"},
+        RefusedStream{"80 03 5d 28 7d 61 2e", "too few values"}, RefusedStream{"80 03 5d 65 2e", "no mark"},
+        RefusedStream{"80 03 7d 75 2e", "no mark"},
+        RefusedStream{"80 03 5d 68 05 2e", "memo index 5 holds nothing"},
+        RefusedStream{"80 03 5d 6a 00 01 00 00 2e", "memo index 256 holds nothing"},
+        RefusedStream{"80 03 7d 7d 61 2e", "no list to append to"},
+        RefusedStream{"80 03 5d 28 28 7d 65 2e", "no list to append to"},
+        RefusedStream{"80 03 5d 47 00 00 00 00 00 00 00 00 61 2e", "not a record"},
+        RefusedStream{"80 03 5d 28 7d 4b 01 65 2e", "not a record"},
+        RefusedStream{"80 03 5d 5d 61 2e", "not a record"},
+        RefusedStream{"80 03 7d 4b 01 4b 02 73 2e", "key is not a text"},
+        RefusedStream{"80 03 7d 28 8c 01 61 75 2e", "odd number"},
+        RefusedStream{"80 03 7d 28 8c 01 61 5d 75 2e", "a record value is a list"},
+        // a record in a record (a table) that holds itself, true, a record that holds
+        // a record, or (found when the records are copied out) a record set later
+        RefusedStream{"80 03 5d 7d 71 00 28 8c 01 61 68 00 75 61 2e", "a table"},
+        RefusedStream{"80 03 5d 7d 28 8c 01 61 7d 28 8c 01 62 88 75 75 61 2e", "a table"},
+        RefusedStream{"80 03 5d 7d 28 8c 01 61 7d 28 8c 01 62 7d 75 75 61 2e", "a table"},
+        RefusedStream{"80 03 5d 7d 71 00 8c 01 78 7d 71 01 73 61 68 01 8c 01 79 68 00 73 2e",
+                      "a table (a record in a record) holds something other than numbers and texts"},
+        RefusedStream{"80 03 5d 71 09 7d 71 00 8c 01 78 7d 71 01 73 61 68 01 8c 01 79 7d 73 68 09 2e",
+                      "a table"},
+        RefusedStream{"80 03 5d 28 8c 01 61 4b 01 75 2e", "no record to set items in"},
+        RefusedStream{"80 03 5d 8c 01 61 4b 01 73 2e", "no record to set items in"},
+        RefusedStream{"80 03 73", "too few values"}, RefusedStream{"80 03 2e", "too few values"},
+        RefusedStream{"80 03 5d 28 2e", "too few values"},
+        RefusedStream{"80 03 7d 2e", "not a list (offset 3)"},
+        RefusedStream{"80 03 4b 01 2e", "not a list"}));
 
 TEST(CavityFileReader, RefusesFixtures) {
     const std::pair<const char*, const char*> cases[] = {
@@ -190,6 +206,32 @@ TEST(CavityFileReader, LongKeyReferredToAgainAndAgain) {
     SavedElement expected;
     expected.set(key.toStdString(), std::int32_t(2));
     EXPECT_EQ(*result.snapshot, CavitySnapshot{expected});
+}
+
+// A table's whole numbers are numbers as the table holds them: doubles.
+TEST(CavityFileReader, TableTakesWholeNumbersAsDoubles) {
+    const CavityFileResult result =
+        readCavityFile(bytesFromHex("80 03 5d 7d 8c 01 70 7d 28 8c 01 61 4b 07 8c 01 62 4a "
+                                    "ff ff ff ff 75 73 61 2e"));
+    ASSERT_TRUE(result.snapshot) << result.problem;
+    SavedElement expected;
+    expected.set("p", SavedTable{{"a", 7.0}, {"b", -1.0}});
+    EXPECT_EQ(*result.snapshot, CavitySnapshot{expected});
+}
+
+// One table of 1000 entries set in 100,000 records: 0.7 MB that would expand to 100 million
+// entries if every reference became a copy.
+TEST(CavityFileReader, TableReferredToAgainAndAgainIsBounded) {
+    QByteArray stream = bytesFromHex("80 03 5d 28 7d 28 8c 01 74 7d 71 00 28");
+    for (int i = 0; i < 1000; ++i)
+        stream += bytesFromHex("8c 04") + QByteArray::number(1000 + i) + bytesFromHex("4b 01");
+    stream += bytesFromHex("75 75");
+    for (int i = 1; i < 100000; ++i)
+        stream += bytesFromHex("7d 28 8c 01 74 68 00 75");
+    stream += bytesFromHex("65 2e");
+    const CavityFileResult result = readCavityFile(stream);
+    EXPECT_FALSE(result.snapshot);
+    EXPECT_TRUE(result.tooLarge) << result.problem;
 }
 
 TEST(CavityFileReader, AllocationLimitBoundsWhatAFileMayUse) {

@@ -60,7 +60,7 @@ TEST(CavityJson, WorkedExampleFormIsWhatPythonWrites) {
 
 TEST(CavityJson, FileToJsonAndBackGivesTheSameBytes) {
     for (const CavitySnapshot& snapshot :
-         {CavitySnapshot{}, sampleSnapshot(1), edgeValues(), sampleSnapshot(1500)}) {
+         {CavitySnapshot{}, sampleSnapshot(1), edgeValues(), sampleSnapshot(1500), test::tableSnapshot()}) {
         const QByteArray file = cavityFileBytes(snapshot);
         const CavityFileResult read = readCavityFile(file);
         ASSERT_TRUE(read.snapshot) << read.problem;
@@ -71,7 +71,7 @@ TEST(CavityJson, FileToJsonAndBackGivesTheSameBytes) {
 }
 
 TEST(CavityJson, PythonReadsTheFormToTheSameRecords) {
-    const std::vector<CavitySnapshot> snapshots = {{}, edgeValues()};
+    const std::vector<CavitySnapshot> snapshots = {{}, edgeValues(), test::tableSnapshot()};
     QList<QByteArray> texts;
     for (const CavitySnapshot& snapshot : snapshots)
         texts.append(cavityJsonText(snapshot));
@@ -117,6 +117,29 @@ TEST(CavityJson, ReadsOtherLayoutsAndEscapes) {
     EXPECT_EQ(*result.snapshot, (CavitySnapshot{expected, SavedElement{}}));
 }
 
+// A table: its whole numbers read as doubles, a later value for a name in the earlier's place.
+TEST(CavityJson, ReadsTables) {
+    const CavityJsonResult result =
+        readCavityJson("[{\"parameters\" : { \"a\":1, \"b\": \"x + 1\",\n\"a\": 2.5E0 }, \"e\": {}}]");
+    ASSERT_TRUE(result.snapshot) << result.problem;
+    SavedElement expected;
+    expected.set("parameters", SavedTable{{"a", 2.5}, {"b", std::string("x + 1")}});
+    expected.set("e", SavedTable{});
+    EXPECT_EQ(*result.snapshot, CavitySnapshot{expected});
+}
+
+TEST(CavityJson, TablesCountAgainstTheAllocationLimit) {
+    std::string text = "[{\"t\": {";
+    for (int i = 0; i < 1000; ++i)
+        text += (i ? ", \"k" : "\"k") + std::to_string(i) + "\": 1.0";
+    text += "}}]";
+    const QByteArray json(text.data(), int(text.size()));
+    EXPECT_TRUE(readCavityJson(json).snapshot);
+    const CavityJsonResult limited = readCavityJson(json, 100000);
+    EXPECT_FALSE(limited.snapshot);
+    EXPECT_TRUE(limited.tooLarge) << limited.problem;
+}
+
 struct RefusedJson {
     const char* text;
     const char* problem;
@@ -135,9 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RefusedJson{"", "line 1, column 1: expected '['"},
         RefusedJson{"{}", "line 1, column 1: expected '['"},
-        RefusedJson{"[\n{\"a\": null}]", "line 2, column 7: expected a text, a number, true or false"},
-        RefusedJson{"[{\"a\": [1]}]", "line 1, column 8: expected a text, a number, true or false"},
-        RefusedJson{"[{\"a\": {}}]", "line 1, column 8: expected a text, a number, true or false"},
+        RefusedJson{"[\n{\"a\": null}]",
+                    "line 2, column 7: expected a text, a number, true, false or a table"},
+        RefusedJson{"[{\"a\": [1]}]", "line 1, column 8: expected a text, a number, true, false or a table"},
+        RefusedJson{"[{\"a\": {\"b\": {}}}]", "line 1, column 14: expected a text or a number in a table"},
+        RefusedJson{"[{\"a\": {\"b\": true}}]", "line 1, column 14: expected a text or a number in a table"},
+        RefusedJson{"[{\"a\": {\"b\": 1,}}]", "line 1, column 16: expected a text"},
+        RefusedJson{"[{\"a\": {\"b\" 1}}]", "line 1, column 13: expected ':'"},
+        RefusedJson{"[{\"a\": {\"b\": 1e400}}]", "line 1, column 14: a number out of range"},
         RefusedJson{"[1]", "line 1, column 2: expected '{'"},
         RefusedJson{"[{}] x", "line 1, column 6: text after the list of records"},
         RefusedJson{"[{}][]", "line 1, column 5: text after the list of records"},
