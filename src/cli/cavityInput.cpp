@@ -4,23 +4,8 @@
 
 namespace orlenz::cli {
 
-namespace {
-double numberOf(const SavedValue& value) {
-    if (const auto* whole = std::get_if<std::int32_t>(&value))
-        return *whole;
-    return std::get<double>(value);
-}
-} // namespace
-
 std::unique_ptr<HeadlessCavity> cavityFromSnapshot(const CavitySnapshot& snapshot) {
-    auto result = std::make_unique<HeadlessCavity>();
-    for (const SavedElement& record : snapshot)
-        result->addStored(record);
-    if (!snapshot.empty()) {
-        const double wavelength = numberOf(*snapshot.front().find(SavedKey::wavelength));
-        result->rows.setWavelength(QString::fromStdString(wavelengthFieldText(wavelength)), wavelength);
-    }
-    return result;
+    return std::make_unique<HeadlessCavity>(snapshot);
 }
 
 CavityInput readCavityInput(const std::string& path) {

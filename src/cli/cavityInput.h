@@ -18,7 +18,8 @@ struct CavityInput {
 
 CavityInput readCavityInput(const std::string& path);
 
-// Builds the cavity of a checked snapshot: elements in order, the first record's wavelength.
+// Builds the cavity of a checked snapshot as Open does: elements in order, the first record's
+// wavelength and parameter table.
 std::unique_ptr<HeadlessCavity> cavityFromSnapshot(const CavitySnapshot& snapshot);
 
 } // namespace orlenz::cli

@@ -89,7 +89,12 @@ bool sameResult(const FormulaResult& a, const FormulaResult& b) {
 } // namespace
 
 SavedElement savedRecordOf(const CavityRow& row, double wl_mm) {
-    return makeSavedElement(row.Type, row.value(EntryField::entry1), row.value(EntryField::entry2), wl_mm);
+    EntryFormulas formulas;
+    for (const EntryField field : bothFields)
+        if (row.holdsFormula(field))
+            formulas[CavityRow::index(field)] = formulaOf(row.text(field).toStdString());
+    return makeSavedElement(row.Type, row.value(EntryField::entry1), row.value(EntryField::entry2), wl_mm,
+                            formulas);
 }
 
 CavityRows::CavityRows(cavity& model, QObject* parent) : QObject(parent), model_(model) {
@@ -372,6 +377,7 @@ CavitySnapshot CavityRows::snapshot() const {
     snapshot.reserve(rows_.size());
     for (const CavityRow& row : rows_)
         snapshot.push_back(savedRecordOf(row, model_.wl_mm));
+    orlenz::setParameters(snapshot, parameters());
     return snapshot;
 }
 
@@ -382,6 +388,12 @@ Digest CavityRows::rowsDigest() const {
         return digest_->digest;
     const std::string text = digestTextOf(rows_.size(), [this](std::string& out, std::size_t k) {
         const CavityRow& row = rows_[k];
+        if (k == 0 && !parameters().empty()) {
+            CavitySnapshot first{savedRecordOf(row, model_.wl_mm)};
+            orlenz::setParameters(first, parameters());
+            appendRecordText(out, first.front());
+            return;
+        }
         if (!row.recordText || row.recordText->first != model_.wl_mm) {
             std::string record;
             appendRecordText(record, savedRecordOf(row, model_.wl_mm));

@@ -89,7 +89,8 @@ CavityRow newCavityRow(const std::string& type, const EntryValue& value1 = std::
 CavityRow storedCavityRow(const SavedElement& record);
 
 // The record of a row as the snapshot holds it at wavelength `wl_mm`: its type, its entries'
-// values (a formula's value, false for none) and the wavelength.
+// values (a formula's value, false for none) with the formula of each entry holding one, and
+// the wavelength.
 SavedElement savedRecordOf(const CavityRow& row, double wl_mm);
 
 class CavityRows : public QObject, public ElementEntries {
@@ -156,7 +157,8 @@ public:
     const std::string& matchingSetupOriginal() const { return matchingSetupOriginal_; }
     void setMatchingSetupOriginal(std::string text) { matchingSetupOriginal_ = std::move(text); }
 
-    // The snapshot of the rows as they read now (savedRecordOf each); nothing is checked.
+    // The snapshot of the rows as they read now (savedRecordOf each), with the parameter table on
+    // the first record; nothing is checked.
     CavitySnapshot snapshot() const;
     // Its change digest, worked out once for each state of the rows.
     Digest rowsDigest() const;

@@ -1,6 +1,7 @@
 #include "document/headlessCavity.h"
 
 #include "common/numberText.h"
+#include "document/cavityDocument.h"
 
 #include <algorithm>
 
@@ -45,6 +46,20 @@ int HeadlessRow::readCount(const std::string& key) const {
 
 HeadlessCavity::HeadlessCavity()
     : parts_(std::make_unique<HeadlessParts>()), model(parts_->model), rows(parts_->rows) {}
+
+HeadlessCavity::HeadlessCavity(const CavitySnapshot& records) : HeadlessCavity() {
+    if (records.empty())
+        return;
+    // The table first: the rows' formulas are evaluated as they are put in.
+    rows.setParameters(parametersOf(records));
+    std::vector<CavityRow> opened;
+    opened.reserve(records.size());
+    for (const SavedElement& record : records)
+        opened.push_back(storedCavityRow(record));
+    rows.insertRows(0, std::move(opened));
+    const double wavelength = *entryValueOf(*records.front().find(SavedKey::wavelength)).value();
+    rows.setWavelength(QString::fromStdString(wavelengthFieldText(wavelength)), wavelength);
+}
 
 HeadlessCavity::HeadlessCavity(HeadlessCavity&& other) noexcept
     : parts_(std::move(other.parts_)), model(parts_->model), rows(parts_->rows) {}

@@ -45,6 +45,9 @@ private:
 class HeadlessCavity {
 public:
     HeadlessCavity();
+    // The cavity of a checked snapshot, as Open makes it: its elements (storedCavityRow), the
+    // first record's wavelength and parameter table.
+    explicit HeadlessCavity(const CavitySnapshot& records);
     HeadlessCavity(HeadlessCavity&& other) noexcept;
     HeadlessCavity& operator=(HeadlessCavity&&) = delete;
 

@@ -97,6 +97,8 @@ bool MyApp::fileOpen(const QString& path) {
         stored.setup ? withMatchingSetup(*loaded.snapshot, std::nullopt) : *loaded.snapshot;
     fileNew();
     saveFileDigest = loaded.fileDigest;
+    // The parameters first: the rows' formulas read them.
+    document.setParameters(parametersOf(records));
     // All rows at once: the element lists and the title that depend on them are brought up to
     // date once.
     std::vector<CavityRow> rows;

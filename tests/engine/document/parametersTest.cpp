@@ -292,6 +292,99 @@ TEST(FormulaEntries, NoValueStopsTheCalculation) {
               std::string::npos);
 }
 
+// A formula entry's record holds its value (false for none) and its formula; the table goes on
+// the first record. The digest is the snapshot's, and follows every edit of formulas and table.
+TEST(FormulaSnapshot, RecordsHoldValuesFormulasAndTheTable) {
+    HeadlessCavity cavity;
+    const ParameterTable parameters = table({{"d", "150"}, {"n", "=1 + 0.5"}});
+    cavity.setParameters(parameters);
+    cavity.addTyped("Flat Mirror", "0", "0");
+    cavity.addTyped("Distance", "= 2*d ", "=n");
+    cavity.addTyped("Thin Lens", "=unknown", "0");
+    cavity.model.wl_mm = 0.001064;
+
+    const SavingList saved = constructSavingList(cavity.rows);
+    CavitySnapshot expected = {
+        makeSavedElement("Flat Mirror", 0.0, 0.0, 0.001064),
+        makeSavedElement("Distance", 300.0, 1.5, 0.001064, {"2*d", "n"}),
+        makeSavedElement("Thin Lens", std::nullopt, 0.0, 0.001064, {"unknown", std::nullopt})};
+    setParameters(expected, parameters);
+    EXPECT_EQ(saved.snapshot, expected);
+    // A number is stored as one, and read back as a stored entry's number is.
+    EXPECT_EQ(parametersOf(saved.snapshot), table({{"d", "150.0"}, {"n", "=1 + 0.5"}}));
+    EXPECT_EQ(saved.digest, snapshotDigest(expected));
+}
+
+TEST(FormulaSnapshot, KeptDigestFollowsFormulaAndParameterEdits) {
+    HeadlessCavity cavity;
+    cavity.add("Flat Mirror");
+    cavity.addTyped("Distance", "150", "1");
+    cavity.addTyped("Curved Mirror", "300", "0");
+    CavityRows& rows = cavity.rows;
+    const auto idAt = [&rows](int position) { return rows.at(position).ID; };
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"a table no entry reads",
+         [&] {
+             rows.setParameters(table({{"d", "120"}}));
+         }},
+        {"a formula", [&] { rows.setEntryText(idAt(1), EntryField::entry1, QStringLiteral("=d")); }},
+        {"a parameter a formula reads",
+         [&] {
+             rows.setParameters(table({{"d", "130"}}));
+         }},
+        {"the same value by another formula",
+         [&] { rows.setEntryText(idAt(1), EntryField::entry1, QStringLiteral("=d + 0")); }},
+        {"the formula's row first",
+         [&] {
+             rows.arrange({idAt(1), idAt(0), idAt(2)});
+         }},
+        {"a parameter the first row reads",
+         [&] {
+             rows.setParameters(table({{"d", "140"}}));
+         }},
+        {"a comment",
+         [&] {
+             rows.setParameters({{"d", "140", "arm"}});
+         }},
+        {"no table", [&] { rows.setParameters({}); }},
+    };
+    Digest before = constructSavingList(rows).digest;
+    for (const auto& [name, edit] : edits) {
+        edit();
+        const SavingList saved = constructSavingList(rows);
+        EXPECT_EQ(saved.digest, snapshotDigest(saved.snapshot)) << name;
+        EXPECT_NE(saved.digest, before) << name;
+        before = saved.digest;
+    }
+}
+
+// Opening a snapshot gives the rows their formulas and the document its table; the opened cavity
+// makes the snapshot it was opened from.
+TEST(FormulaSnapshot, OpenedCavityHasItsFormulasAndTable) {
+    HeadlessCavity written;
+    const ParameterTable parameters = {{"d", "150", "first arm"}, {"f", "=d / 3", ""}};
+    written.setParameters(parameters);
+    written.addTyped("Flat Mirror", "0", "0");
+    written.addTyped("Distance", "=d", "1");
+    written.addTyped("Thin Lens", "=f", "0");
+    written.addTyped("Distance", "=2*d", "1");
+    written.addTyped("Flat Mirror", "0", "0");
+    written.model.wl_mm = 0.001064;
+    const CavitySnapshot snapshot = constructSavingList(written.rows).snapshot;
+
+    HeadlessCavity opened(snapshot);
+    const ParameterTable asStored = {{"d", "150.0", "first arm"}, {"f", "=d / 3", ""}};
+    EXPECT_EQ(opened.rows.parameters(), asStored);
+    EXPECT_EQ(opened.rows.at(2).text(EntryField::entry1), QStringLiteral("=f"));
+    EXPECT_EQ(opened.rows.entryValue(opened.rows.at(2).ID, EntryField::entry1), 50.0);
+    EXPECT_EQ(opened.model.wl_mm, 0.001064);
+    EXPECT_EQ(constructSavingList(opened.rows).snapshot, snapshot);
+
+    // Clearing the rows keeps the table: New sets it apart.
+    opened.rows.clear();
+    EXPECT_EQ(opened.rows.parameters(), asStored);
+}
+
 // The command line's override: a number held by the parameter, which every formula reading it
 // follows exactly; an unknown name changes nothing.
 TEST(HeadlessParameters, SetParameterValue) {
