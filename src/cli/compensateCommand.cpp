@@ -34,12 +34,16 @@ void printRanges(const std::array<StableIntervals, 2>& ranges) {
               << "  sagittal stable:   " << stableIntervalsText(ranges[Sagittal]) << "\n";
 }
 
-void printCriterion(const CriterionName& name, const CompensationAngle& angle, bool withRanges) {
+void printCriterion(const CriterionName& name, const CompensationAngle& angle, const std::string& parameter,
+                    bool withRanges) {
     if (!angle.value) {
         std::cout << name.text << ": no angle (" << angle.problem << ")\n";
         return;
     }
-    std::cout << name.text << ": " << formatFixed(angle.angles.front(), 4) << "°\n";
+    std::cout << name.text << ": " << formatFixed(angle.angles.front(), 4) << "°";
+    if (!parameter.empty())
+        std::cout << " (" << parameter << " = " << formatFixed(*angle.value, 4) << ")";
+    std::cout << "\n";
     if (withRanges)
         printRanges(angle.ranges);
 }
@@ -49,6 +53,8 @@ void printText(const AstigmatismCompensation& result, const cavity& model) {
     std::cout << "Folding mirrors: " << elementList(arm.mirrors, model) << "\n"
               << "Brewster elements: " << elementList(arm.brewster, model) << "\n"
               << "Astigmatism N·t: " << formatFixed(result.astigmatism, 4) << " mm\n";
+    if (!result.parameter.empty())
+        std::cout << "The mirrors' angles read the parameter " << result.parameter << ", the unknown\n";
     const bool withRanges = arm.distance.has_value();
     if (withRanges) {
         std::cout << "Stable ranges over the length of element " << elementList({*arm.distance}, model)
@@ -56,8 +62,8 @@ void printText(const AstigmatismCompensation& result, const cavity& model) {
                   << "As entered:\n";
         printRanges(result.currentRanges);
     }
-    printCriterion(innerLimitsName, result.innerLimits, withRanges);
-    printCriterion(equalCentresName, result.equalCentres, withRanges);
+    printCriterion(innerLimitsName, result.innerLimits, result.parameter, withRanges);
+    printCriterion(equalCentresName, result.equalCentres, result.parameter, withRanges);
 }
 
 void writeIntervals(JsonWriter& writer, const StableIntervals& intervals) {
@@ -92,6 +98,19 @@ void writeJson(const AstigmatismCompensation& result) {
         if (!angle->value)
             writer.key(name.key).value(angle->problem);
     writer.endObject();
+    // The parameter that ties the mirrors' angles, and its value by each criterion.
+    writer.key("parameter");
+    if (result.parameter.empty())
+        writer.value(std::optional<double>());
+    else
+        writer.beginObject()
+            .key("name")
+            .value(result.parameter)
+            .key(innerLimitsName.key)
+            .value(result.innerLimits.value)
+            .key(equalCentresName.key)
+            .value(result.equalCentres.value)
+            .endObject();
     writer.key("brewster").array(arm.brewster);
     writer.key("astigmatism_mm").value(result.astigmatism);
     writer.key("distance");

@@ -1,10 +1,13 @@
 #include "optics/astigmatismCompensation.h"
 
+#include "common/formulas.h"
 #include "common/numberText.h"
+#include "common/numericEntry.h"
 #include "optics/entryLimits.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace orlenz {
@@ -87,24 +90,92 @@ std::optional<double> firstRoot(const Criterion& criterion) {
     return std::nullopt;
 }
 
+// How a trial value of the unknown enters the records; false where a formula gives no value.
+using TrialSetter = std::function<bool(double value, std::vector<ElementRecord>& working)>;
+
 // Sets every folding mirror's angle of incidence.
-TrialSetter mirrorAngles(const cavity& model, const std::vector<ElementRecord>& elements,
-                         const std::vector<int>& mirrors) {
+TrialSetter mirrorAngles(const cavity& model, const std::vector<int>& mirrors) {
     std::vector<int> ids;
     for (const int order : mirrors)
-        ids.push_back(elements[static_cast<std::size_t>(order)].ID);
+        ids.push_back(model.elementList[static_cast<std::size_t>(order)].ID);
     return [&model, ids](double angle, std::vector<ElementRecord>& working) {
         for (const int id : ids)
             model.updateOtherList(id, working, EntryField::entry2, angle);
+        return true;
     };
+}
+
+const ParameterValues& parametersOf(const cavity& model) {
+    static const ParameterValues none;
+    return model.entries ? model.entries->parameterValues() : none;
+}
+
+std::array<std::string, 2> formulasOf(const cavity& model, const ElementRecord& record) {
+    return model.entries ? model.entries->entryFormulas(record.ID) : std::array<std::string, 2>{};
+}
+
+// Whether the parameter `name` holds a number rather than a formula of others.
+bool holdsNumber(const ParameterValues& parameters, const std::string& name) {
+    for (const ParameterDefinition& definition : parameters.table())
+        if (definition.name == name)
+            return !isFormulaText(definition.text) && readNumericText(definition.text).value.has_value();
+    return false;
+}
+
+// The parameter that ties the folding mirrors' angles (see AstigmatismCompensation), or empty.
+std::string tyingParameter(const cavity& model, const std::vector<int>& mirrors) {
+    const ParameterValues& parameters = parametersOf(model);
+    std::string tie;
+    for (const int order : mirrors) {
+        const std::string angle = formulasOf(model, model.elementList[static_cast<std::size_t>(order)])[1];
+        std::vector<std::string> numbers;
+        for (const std::string& name : parameters.namesRead(angle))
+            if (holdsNumber(parameters, name))
+                numbers.push_back(name);
+        if (angle.empty() || numbers.size() != 1 || (!tie.empty() && numbers.front() != tie))
+            return {};
+        tie = numbers.front();
+    }
+    return tie;
+}
+
+// Holds `parameter` at the trial value and sets every entry whose formula reads it.
+TrialSetter parameterValue(const cavity& model, const std::string& parameter) {
+    struct Reader {
+        int id;
+        EntryField field;
+        std::string formula;
+    };
+    ParameterValues parameters = parametersOf(model);
+    std::vector<Reader> readers;
+    for (const ElementRecord& record : model.elementList) {
+        const std::array<std::string, 2> formulas = formulasOf(model, record);
+        for (const EntryField field : {EntryField::entry1, EntryField::entry2}) {
+            const std::string& formula = formulas[field == EntryField::entry1 ? 0 : 1];
+            const std::vector<std::string> names = parameters.namesRead(formula);
+            if (std::find(names.begin(), names.end(), parameter) != names.end())
+                readers.push_back({record.ID, field, formula});
+        }
+    }
+    return
+        [&model, parameters, readers, parameter](double value, std::vector<ElementRecord>& working) mutable {
+            parameters.set(parameter, value);
+            for (const Reader& reader : readers) {
+                const FormulaResult result = parameters.evaluate(reader.formula);
+                if (!result.value)
+                    return false;
+                model.updateOtherList(reader.id, working, reader.field, *result.value);
+            }
+            return true;
+        };
 }
 
 // The criteria over trial values of the unknown, on working copies of the cavity's records.
 class Compensation {
 public:
-    Compensation(const cavity& model, CompensationArm arm, TrialSetter setter)
+    Compensation(const cavity& model, CompensationArm arm, const std::string& parameter)
         : model_(model), arm_(std::move(arm)),
-          setter_(setter ? std::move(setter) : mirrorAngles(model, model.elementList, arm_.mirrors)) {}
+          setter_(parameter.empty() ? mirrorAngles(model, arm_.mirrors) : parameterValue(model, parameter)) {}
 
     // The arm's sagittal minus tangential reduced length.
     double astigmatism() const {
@@ -168,7 +239,8 @@ private:
     // take (at or beyond 90°).
     std::optional<std::vector<ElementRecord>> trial(double value) const {
         std::vector<ElementRecord> working = model_.elementList;
-        setter_(value, working);
+        if (!setter_(value, working))
+            return std::nullopt;
         for (const int order : arm_.mirrors) {
             const ElementRecord& mirror = working[static_cast<std::size_t>(order)];
             if (!calculableEntries(mirror.Type, mirror.entry1.value_or(0.0), mirror.entry2.value_or(0.0)))
@@ -275,14 +347,14 @@ std::string stableIntervalsText(const StableIntervals& intervals) {
     return text;
 }
 
-std::variant<AstigmatismCompensation, std::string> compensateAstigmatism(const cavity& model,
-                                                                         TrialSetter setter) {
+std::variant<AstigmatismCompensation, std::string> compensateAstigmatism(const cavity& model) {
     std::variant<CompensationArm, std::string> arm = compensationArm(model.elementList);
     if (const std::string* problem = std::get_if<std::string>(&arm))
         return *problem;
     AstigmatismCompensation result;
     result.arm = std::get<CompensationArm>(arm);
-    const Compensation compensation(model, result.arm, std::move(setter));
+    result.parameter = tyingParameter(model, result.arm.mirrors);
+    const Compensation compensation(model, result.arm, result.parameter);
     result.astigmatism = compensation.astigmatism();
     result.currentRanges = compensation.ranges(model.elementList);
 

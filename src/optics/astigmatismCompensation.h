@@ -20,7 +20,6 @@
 #include "optics/physics.h"
 
 #include <array>
-#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -58,11 +57,6 @@ StableIntervals stableIntervals(const cavity& model, const std::vector<ElementRe
 // "above 12.500 mm" for one without end, "nowhere" for none.
 std::string stableIntervalsText(const StableIntervals& intervals);
 
-// How a trial value of the one unknown the folding mirrors share enters the records: by default
-// every folding mirror's angle of incidence takes it; a parameter that their angles read sets
-// every entry that reads it.
-using TrialSetter = std::function<void(double value, std::vector<ElementRecord>& working)>;
-
 // The outcome of one criterion.
 struct CompensationAngle {
     std::optional<double> value;           // the unknown's value (the angle in degrees, or the parameter's)
@@ -73,6 +67,10 @@ struct CompensationAngle {
 
 struct AstigmatismCompensation {
     CompensationArm arm;
+    // The unknown the folding mirrors share: their angle of incidence (empty), or the parameter
+    // that ties them, when every mirror's angle is a formula and all of them read that one
+    // parameter holding a number and no other such parameter (their angles may differ by formula).
+    std::string parameter;
     double astigmatism = 0; // N t: the arm's sagittal minus tangential reduced length (mm)
     std::array<StableIntervals, 2> currentRanges; // with the angles as they are
     CompensationAngle innerLimits;
@@ -80,9 +78,9 @@ struct AstigmatismCompensation {
 };
 
 // Both criteria for `model`, whose set-up check has passed (its records are built). The unknown
-// runs from 0 to 90 (an angle in degrees); `setter` empty sets the folding mirrors' angles.
-// No value, with the reason, when there is nothing to compensate.
-std::variant<AstigmatismCompensation, std::string> compensateAstigmatism(const cavity& model,
-                                                                         TrialSetter setter = {});
+// runs from 0 to 90 (the angle in degrees, or the parameter as the angles' formulas read it);
+// setting the parameter re-evaluates every entry whose formula reads it. No value, with the
+// reason, when there is nothing to compensate.
+std::variant<AstigmatismCompensation, std::string> compensateAstigmatism(const cavity& model);
 
 } // namespace orlenz

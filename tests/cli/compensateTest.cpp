@@ -43,6 +43,7 @@ TEST_F(OrlenzCliCompensate, JsonGivesBothCriteriaAndTheRanges) {
     EXPECT_TRUE(json["notes"].toObject().isEmpty());
     EXPECT_NEAR(json["astigmatism_mm"].toDouble(), 1.7701, 5e-5);
     EXPECT_EQ(json["distance"].toInt(), 3);
+    EXPECT_TRUE(json["parameter"].isNull()); // the mirrors' angles are numbers
     // At the inner-limits angle both planes' stable values of element 3 start at the same length.
     const QJsonObject inner = json["ranges"].toObject()["inner_limits"].toObject();
     const double tangential = inner["tangential"].toArray()[0].toArray()[0].toDouble();
