@@ -51,11 +51,15 @@ ElementRecord* cavity::findElement(int elementID) {
     return const_cast<ElementRecord*>(std::as_const(*this).findElement(elementID));
 }
 
-ElementRecord* cavity::findElement_byNumber(int elementOrder) {
-    for (ElementRecord& record : elementList)
+const ElementRecord* cavity::findElement_byNumber(int elementOrder) const {
+    for (const ElementRecord& record : elementList)
         if (record.Order == elementOrder)
             return &record;
     return nullptr;
+}
+
+ElementRecord* cavity::findElement_byNumber(int elementOrder) {
+    return const_cast<ElementRecord*>(std::as_const(*this).findElement_byNumber(elementOrder));
 }
 
 cavity::EntryTexts cavity::optionMenuLists() const {

@@ -98,6 +98,7 @@ public:
     ElementRecord* findElement(int elementID);
     const ElementRecord* findElement(int elementID) const;
     ElementRecord* findElement_byNumber(int elementOrder);
+    const ElementRecord* findElement_byNumber(int elementOrder) const;
     struct EntryTexts {
         std::vector<std::string> all;
         std::vector<std::string> lengthBearing;
@@ -127,9 +128,16 @@ public:
     // True once a calculation has traced a beam.
     bool hasSolution() const { return q0.has_value(); }
 
-    // Sweeps over one entry of one element (the first unless told).
+    // Sets one entry of the element `elementID` in `myList` to Value and rebuilds what it changes:
+    // the element, and the elements behind it built behind a medium it changes.
     std::vector<ElementRecord>& updateOtherList(int elementID, std::vector<ElementRecord>& myList,
                                                 EntryField fieldToUpdate, double Value) const;
+    // Sweeps over a varied quantity (sweeps.h, variation.h); no value for a range that is not all
+    // finite, a set-up that fails, an unknown element or parameter.
+    std::optional<StabilitySweep> calcStability(const VariedQuantity& quantity, double xstart, double xend);
+    std::optional<BeamsizeSweep> calcBeamsize(int watchElementOrder, const VariedQuantity& quantity,
+                                              double xstart, double xend);
+    // The same over one entry of one element (the first unless told).
     std::optional<StabilitySweep> calcStability(int elementOrder, double xstart, double xend,
                                                 EntryField field = EntryField::entry1);
     std::optional<BeamsizeSweep> calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
@@ -140,6 +148,8 @@ private:
     // The first length-bearing element whose length is 0 or negative.
     const ElementRecord* firstLengthFault() const;
     bool calculableElements();
+    // What a sweep of the quantity sets; no value for an unknown element or parameter.
+    std::optional<Variation> sweptVariation(const VariedQuantity& quantity) const;
 
     // Traces both planes from q0 into the result fields; false with the fault when a traced
     // radius is no beam radius.

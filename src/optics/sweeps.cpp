@@ -9,15 +9,22 @@
 
 namespace orlenz {
 
-std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<ElementRecord>& myList,
-                                                    EntryField fieldToUpdate, double Value) const {
-    // In element order, so that an interface or a faced element behind the varied element is
+namespace {
+// Sets the varied entries of `working` (sorted by element, as Variation gives them) to `values`
+// and rebuilds what they change; false, with nothing changed, when some entry has no value (a
+// formula that gives none there).
+bool setVariedEntries(std::vector<ElementRecord>& working, const std::vector<Variation::SetEntry>& set,
+                      const std::vector<EntryValue>& values) {
+    if (!std::all_of(values.begin(), values.end(), [](const EntryValue& value) { return value.has_value(); }))
+        return false;
+    // In element order, so that an interface or a faced element behind a varied element is
     // rebuilt behind its new index; the medium in front is carried along as the trace finds it.
     double front = 1.0;
-    for (ElementRecord& record : myList) {
-        const bool varied = record.ID == elementID;
-        if (varied)
-            (fieldToUpdate == EntryField::entry1 ? record.entry1 : record.entry2) = Value;
+    std::size_t next = 0;
+    for (ElementRecord& record : working) {
+        bool varied = false;
+        for (; next < set.size() && set[next].element == record.Order; ++next, varied = true)
+            (set[next].field == EntryField::entry1 ? record.entry1 : record.entry2) = values[next];
         // A custom element keeps the matrix of its last calculation: its first entry has no
         // effect and its matrix comes from the user, not from its entries.
         const bool rebuilt = varied || (usesIndexInFront(record.Type) && record.incomingIndex != front);
@@ -28,22 +35,18 @@ std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<E
         }
         front = outsideIndexBehind(record, front);
     }
+    return true;
+}
+} // namespace
+
+std::vector<ElementRecord>& cavity::updateOtherList(int elementID, std::vector<ElementRecord>& myList,
+                                                    EntryField fieldToUpdate, double Value) const {
+    const auto varied = std::find_if(myList.begin(), myList.end(), [elementID](const ElementRecord& record) {
+        return record.ID == elementID;
+    });
+    if (varied != myList.end())
+        setVariedEntries(myList, {{varied->Order, fieldToUpdate, {}}}, {Value});
     return myList;
-}
-
-std::optional<std::string> variationProblem(const ElementRecord& record, EntryField field) {
-    if (parameterMeaning(record.Type, field))
-        return std::nullopt;
-    return std::string("the ") + (field == EntryField::entry1 ? "first" : "second") + " entry of element " +
-           entryText(record) + " changes nothing";
-}
-
-std::string variationLabel(const ElementRecord& record, EntryField field) {
-    const std::string element = "Variation of element " + std::to_string(record.Order);
-    if (field == EntryField::entry1)
-        return element + " (mm)";
-    const auto meaning = parameterMeaning(record.Type, field);
-    return element + ": " + (meaning ? parameterText(*meaning) : std::string("second entry"));
 }
 
 namespace {
@@ -56,12 +59,19 @@ struct SweepSample {
     bool holdsBeam(Plane p) const { return modes[p].kind == Eigenmode::Confined; }
 };
 
-SweepSample sweepSample(const std::vector<ElementRecord>& working, const ElementRecord& varied, double wl) {
+// The sample at one value: a point at which some varied entry has no value holds no beam either.
+SweepSample sweepSample(std::vector<ElementRecord>& working, const Variation& variation, double value,
+                        double wl) {
+    const std::vector<EntryValue> values = variation.valuesAt({value});
+    if (!setVariedEntries(working, variation.entriesSet(), values))
+        return {{Matrix2{}, Matrix2{}}, {}};
     SweepSample sample{
         {cavity::calcCavityMatrix(working, Tangential), cavity::calcCavityMatrix(working, Sagittal)}, {}};
-    const ElementRecord& swept = working[static_cast<std::size_t>(varied.Order)];
-    if (!calculableEntries(swept.Type, swept.entry1.value_or(0.0), swept.entry2.value_or(0.0)))
-        return sample;
+    for (const Variation::SetEntry& set : variation.entriesSet()) {
+        const ElementRecord& swept = working[static_cast<std::size_t>(set.element)];
+        if (!calculableEntries(swept.Type, swept.entry1.value_or(0.0), swept.entry2.value_or(0.0)))
+            return sample;
+    }
     const double n = referenceIndex(working);
     for (int p = 0; p < 2; ++p) {
         sample.modes[p] = eigenmode(sample.roundTrip[p], wl, n);
@@ -81,39 +91,54 @@ bool isSweepRange(double xstart, double xend) {
 
 std::optional<StabilitySweep> cavity::calcStability(int elementOrder, double xstart, double xend,
                                                     EntryField field) {
+    return calcStability(VariedQuantity::entry(elementOrder, field), xstart, xend);
+}
+
+std::optional<Variation> cavity::sweptVariation(const VariedQuantity& quantity) const {
+    if (quantity.isParameter() ? !parameterValues(*this).find(quantity.parameter)
+                               : !findElement_byNumber(quantity.element))
+        return std::nullopt;
+    return Variation(*this, {quantity});
+}
+
+std::optional<StabilitySweep> cavity::calcStability(const VariedQuantity& quantity, double xstart,
+                                                    double xend) {
     if (!isSweepRange(xstart, xend) || !basicSetup())
         return std::nullopt;
-    const ElementRecord* varied = findElement_byNumber(elementOrder);
-    if (!varied)
+    const std::optional<Variation> variation = sweptVariation(quantity);
+    if (!variation)
         return std::nullopt;
     StabilitySweep sweep;
     sweep.x = linspace(xstart, xend, samplesPerSegment);
     std::vector<ElementRecord> working = elementList;
     for (const double value : sweep.x) {
-        updateOtherList(varied->ID, working, field, value);
-        const SweepSample sample = sweepSample(working, *varied, wl_mm);
+        const SweepSample sample = sweepSample(working, *variation, value, wl_mm);
         const auto stability = stabilityValue(sample.roundTrip);
         sweep.tangential.push_back(sample.holdsBeam(Tangential) ? stability[Tangential] : 0.0);
         sweep.sagittal.push_back(sample.holdsBeam(Sagittal) ? stability[Sagittal] : 0.0);
     }
-    sweep.xLabel = variationLabel(*varied, field);
+    sweep.xLabel = variationLabel(*this, quantity);
     return sweep;
 }
 
 std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int varElementOrder, double xstart,
                                                   double xend, EntryField field) {
+    return calcBeamsize(watchElementOrder, VariedQuantity::entry(varElementOrder, field), xstart, xend);
+}
+
+std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, const VariedQuantity& quantity,
+                                                  double xstart, double xend) {
     if (!isSweepRange(xstart, xend) || !basicSetup())
         return std::nullopt;
     const ElementRecord* watched = findElement_byNumber(watchElementOrder);
-    const ElementRecord* varied = findElement_byNumber(varElementOrder);
-    if (!watched || !varied)
+    const std::optional<Variation> variation = sweptVariation(quantity);
+    if (!watched || !variation)
         return std::nullopt;
     BeamsizeSweep sweep;
     sweep.x = linspace(xstart, xend, samplesPerSegment);
     std::vector<ElementRecord> working = elementList;
     for (const double value : sweep.x) {
-        updateOtherList(varied->ID, working, field, value);
-        const SweepSample sample = sweepSample(working, *varied, wl_mm);
+        const SweepSample sample = sweepSample(working, *variation, value, wl_mm);
         const std::array<Complex, 2> q =
             q_element({sample.modes[Tangential].q0, sample.modes[Sagittal].q0}, *watched, working);
         // The medium the beam is in just in front of the watched element.
@@ -127,7 +152,7 @@ std::optional<BeamsizeSweep> cavity::calcBeamsize(int watchElementOrder, int var
         sweep.tangential.push_back(radius(Tangential));
         sweep.sagittal.push_back(radius(Sagittal));
     }
-    sweep.xLabel = variationLabel(*varied, field);
+    sweep.xLabel = variationLabel(*this, quantity);
     sweep.yLabel = "Beam size at element " + std::to_string(watchElementOrder) + " (µm)";
     return sweep;
 }

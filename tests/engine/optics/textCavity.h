@@ -1,8 +1,10 @@
 #pragma once
 // A cavity model with the entry texts it reads, for the tests of the optics and of the designer,
 // which sit below the cavity document: each element's two texts are read by the numeric-entry
-// rule, and the reads are counted.
+// rule, or as a formula of the cavity's parameters where they start with '=', and the reads are
+// counted.
 
+#include "common/formulas.h"
 #include "common/numericEntry.h"
 #include "optics/physics.h"
 
@@ -33,7 +35,9 @@ private:
 class TextCavity : public ElementEntries {
 public:
     TextCavity() { model.entries = this; }
-    TextCavity(TextCavity&& other) noexcept : model(std::move(other.model)), rows_(std::move(other.rows_)) {
+    TextCavity(TextCavity&& other) noexcept
+        : model(std::move(other.model)), rows_(std::move(other.rows_)),
+          parameters_(std::move(other.parameters_)) {
         model.entries = this;
     }
     TextCavity& operator=(TextCavity&&) = delete;
@@ -59,12 +63,25 @@ public:
                        static_cast<std::size_t>(model.elementList[static_cast<std::size_t>(order)].ID - 1));
     }
 
+    // The parameter table the entries' formulas read.
+    void setParameters(const ParameterTable& table) { parameters_ = ParameterValues(table); }
+    // Holds a parameter at a value, as a command-line override does.
+    bool setParameterValue(const std::string& name, double value) { return parameters_.set(name, value); }
+
     std::array<EntryValue, 2> entryValues(int elementID) const override {
         const Row& row = rows_[static_cast<std::size_t>(elementID - 1)];
         ++row.reads[0];
         ++row.reads[1];
-        return {readNumericText(row.texts[0]).value, readNumericText(row.texts[1]).value};
+        return {valueOf(row.texts[0]), valueOf(row.texts[1])};
     }
+    std::array<std::string, 2> entryFormulas(int elementID) const override {
+        const Row& row = rows_[static_cast<std::size_t>(elementID - 1)];
+        const auto formula = [](const std::string& text) {
+            return isFormulaText(text) ? formulaOf(text) : std::string();
+        };
+        return {formula(row.texts[0]), formula(row.texts[1])};
+    }
+    const ParameterValues& parameterValues() const override { return parameters_; }
 
     cavity model;
 
@@ -76,7 +93,12 @@ private:
         mutable std::array<int, 2> reads;
     };
     static std::size_t indexOf(const std::string& key) { return key == "entry1" ? 0 : 1; }
+    EntryValue valueOf(const std::string& text) const {
+        return isFormulaText(text) ? parameters_.evaluate(formulaOf(text)).value
+                                   : readNumericText(text).value;
+    }
     std::vector<Row> rows_;
+    ParameterValues parameters_;
 };
 
 inline int TextRow::elementID() const {
