@@ -175,7 +175,7 @@ inline PairedMatrix larger(const PairedMatrix& x, const PairedMatrix& y) {
 CombinationWalker::CombinationWalker(const SearchPlan& plan)
     : plan_(plan), lastFactor_(2 * static_cast<int>(plan.size()) - 2),
       fast_(plan.varying.empty() ? static_cast<int>(plan.size()) - 1 : plan.varying.back()),
-      valueIndex_(plan.size(), 0), state_(plan.size(), nullptr),
+      valueIndex_(static_cast<std::size_t>(plan.axes()), 0), state_(plan.size(), nullptr),
       factor_(static_cast<std::size_t>(lastFactor_) + 1), product_(static_cast<std::size_t>(lastFactor_) + 1),
       magnitude_(static_cast<std::size_t>(lastFactor_) + 1), segmentStart_(plan.size()),
       rowValues_(2 + 2 * static_cast<std::size_t>(plan.answerSlots)),
@@ -185,17 +185,28 @@ CombinationWalker::CombinationWalker(const SearchPlan& plan)
                                                        plan.beamPlanes[1] ? 0 : -1},
       ignoredPlanes_{plan.beamPlanes[0] ? 0.0 : INFINITY, plan.beamPlanes[1] ? 0.0 : INFINITY} {
     const int n = static_cast<int>(plan.size());
-    runFirst_ = firstFactorOf(fast_);
-    runLast_ = lastFactorOf(fast_);
     for (int k = 0; k < n; ++k) {
         const PlannedElement& element = plan.elements[static_cast<std::size_t>(k)];
-        if (element.count() > 1 || element.context >= 0)
-            live_.push_back(k);
-        if (k == fast_ || element.context == fast_) {
-            runSet_.push_back(k);
-            runFirst_ = std::min(runFirst_, firstFactorOf(k));
-            runLast_ = std::max(runLast_, lastFactorOf(k));
+        int lastPosition = 0;
+        bool live = false;
+        for (const AxisStride& dependency : element.dependencies) {
+            lastPosition = std::max(lastPosition, plan.position(dependency.axis));
+            live = live || plan.count(dependency.axis) > 1;
         }
+        lastPosition_.push_back(lastPosition);
+        if (live)
+            live_.push_back(k);
+        if (element.dependsOn(fast_))
+            runSet_.push_back(k);
+    }
+    // A parameter that no element's entries read moves nothing: the last element stands for it.
+    if (runSet_.empty())
+        runSet_.push_back(n - 1);
+    runFirst_ = lastFactor_;
+    runLast_ = 0;
+    for (const int k : runSet_) {
+        runFirst_ = std::min(runFirst_, firstFactorOf(k));
+        runLast_ = std::max(runLast_, lastFactorOf(k));
     }
     for (int k = 0; k < n; ++k)
         if (firstFactorOf(k) >= runFirst_ && lastFactorOf(k) <= runLast_)
@@ -235,7 +246,7 @@ void CombinationWalker::run(std::uint64_t first, std::uint64_t last, RowBlock& r
     if (first >= last)
         return;
     moveTo(first);
-    const int count = plan_.elements[static_cast<std::size_t>(fast_)].count();
+    const int count = plan_.count(fast_);
     std::uint64_t combination = first;
     for (;;) {
         prepareRun();
@@ -269,11 +280,7 @@ void CombinationWalker::run(std::uint64_t first, std::uint64_t last, RowBlock& r
 }
 
 void CombinationWalker::moveTo(std::uint64_t combination) {
-    for (auto it = plan_.varying.rbegin(); it != plan_.varying.rend(); ++it) {
-        const auto count = static_cast<std::uint64_t>(plan_.elements[static_cast<std::size_t>(*it)].count());
-        valueIndex_[static_cast<std::size_t>(*it)] = static_cast<int>(combination % count);
-        combination /= count;
-    }
+    valueIndex_ = plan_.valueIndices(combination);
     const int fastValue = valueIndex_[static_cast<std::size_t>(fast_)];
     for (int k = 0; k < static_cast<int>(plan_.size()); ++k)
         setState(k, stateAt(k, fastValue));
@@ -284,21 +291,20 @@ void CombinationWalker::moveTo(std::uint64_t combination) {
 int CombinationWalker::advance() {
     for (auto it = plan_.varying.rbegin(); it != plan_.varying.rend(); ++it) {
         int& index = valueIndex_[static_cast<std::size_t>(*it)];
-        if (++index < plan_.elements[static_cast<std::size_t>(*it)].count())
-            return *it;
+        if (++index < plan_.count(*it))
+            return plan_.position(*it);
         index = 0;
     }
     return 0;
 }
 
 void CombinationWalker::nextRun() {
-    valueIndex_[static_cast<std::size_t>(fast_)] =
-        plan_.elements[static_cast<std::size_t>(fast_)].count() - 1;
+    valueIndex_[static_cast<std::size_t>(fast_)] = plan_.count(fast_) - 1;
     const int changed = advance();
     int firstChanged = lastFactor_ + 1;
     int lastChanged = 0;
     for (const int k : live_) {
-        if (k < changed)
+        if (lastPosition_[static_cast<std::size_t>(k)] < changed)
             continue;
         const ElementState* state = stateAt(k, 0);
         if (state == state_[static_cast<std::size_t>(k)])
@@ -316,8 +322,11 @@ const ElementState* CombinationWalker::stateAt(int element, int fastValue) const
         return k == fast_ ? fastValue : valueIndex_[static_cast<std::size_t>(k)];
     };
     const PlannedElement& planned = plan_.elements[static_cast<std::size_t>(element)];
-    const int context = planned.context >= 0 ? valueOf(planned.context) : 0;
-    return &planned.states[static_cast<std::size_t>(context * planned.count() + valueOf(element))];
+    std::size_t index = 0;
+    for (const AxisStride& dependency : planned.dependencies)
+        index +=
+            static_cast<std::size_t>(dependency.stride) * static_cast<std::size_t>(valueOf(dependency.axis));
+    return &planned.states[index];
 }
 
 void CombinationWalker::setState(int element, const ElementState* state) {
@@ -378,8 +387,7 @@ std::size_t CombinationWalker::collectCandidates(int firstValue, int endValue) {
 }
 
 void CombinationWalker::fillRunFactors(int firstValue) {
-    const int end =
-        std::min(plan_.elements[static_cast<std::size_t>(fast_)].count(), firstValue + runFactorStretch);
+    const int end = std::min(plan_.count(fast_), firstValue + runFactorStretch);
     stretchParts_.resize(static_cast<std::size_t>(end - firstValue + 1) / 2);
     runFactorList_.clear();
     runStates_.clear();

@@ -2,15 +2,17 @@
 // Walks a run of consecutive combinations of a search plan and keeps those that are stable in
 // both planes and answer the conditions.
 //
-// The combinations come in runs in which only the fastest-changing element (the last with more
-// than one value) takes its values one after the other. The round trip is the product of its
-// factors (elements 1 .. n-1 on the way out, n-2 .. 1 on the way back, element 0), multiplied in
-// the same order as the cavity's round trip, so that every number is the cavity's own to the
-// last bit. Within a run only the factors of the fast element (and of elements whose refractive
-// index in front depends on it) change: the product of the factors before them is kept, and
-// most combinations are dropped without forming the round trip at all. The trace of a product
-// does not change under cyclic rotation, so the half trace of every combination of the run
-// is the trace of the fast element's part times one product of the fixed factors, found with a
+// The combinations come in runs in which only the fastest-changing axis (the last with more than
+// one value: an element's row, or a parameter that moves every element its formulas feed) takes
+// its values one after the other. The round trip is the product of its factors (elements 1 ..
+// n-1 on the way out, n-2 .. 1 on the way back, element 0), multiplied in the same order as the
+// cavity's round trip, so that every number is the cavity's own to the last bit. Within a run
+// only the factors of the elements whose state depends on the fast axis change (the fast
+// element, and elements whose refractive index in front depends on it), and those of the
+// elements between them are fixed: the product of the factors before them is kept, and most
+// combinations are dropped without forming the round trip at all. The trace of a product does
+// not change under cyclic rotation, so the half trace of every combination of the run is the
+// trace of the run's part (its factors' product) times one product of the fixed factors, found with a
 // handful of multiply-adds. That value is rounded differently from the round trip's own, so a
 // combination is dropped only when the half trace lies outside (-1, 1) by more than a bound on
 // the rounding errors of both computations; every other combination gets its exact round trip
@@ -61,11 +63,12 @@ public:
 
 private:
     void moveTo(std::uint64_t combination);
-    // Steps to the next combination; returns the slowest element whose value changed.
+    // Steps to the next combination; returns the position (SearchPlan::position) of the slowest
+    // axis whose value changed.
     int advance();
     // Steps to the first combination of the next run.
     void nextRun();
-    // The state of an element when the fast element has the value at `fastValue`.
+    // The state of an element when the fast axis has the value at `fastValue`.
     const ElementState* stateAt(int element, int fastValue) const;
     void setState(int element, const ElementState* state);
     // Recomputes the products of the factors before the run's factors, from factor `first` on.
@@ -126,12 +129,15 @@ private:
 
     const SearchPlan& plan_;
     int lastFactor_;
-    int fast_;                 // the element whose values change from one combination to the next
-    std::vector<int> runSet_;  // the fast element and the elements whose state depends on it
+    int fast_;                 // the axis whose values change from one combination to the next
+    std::vector<int> runSet_;  // the elements whose state depends on it
     int runFirst_, runLast_;   // the factors they occupy: runFirst_ .. runLast_
     std::vector<int> runSpan_; // every element whose factors lie in that stretch
     double errorScale_;        // bounds both computations' rounding, relative to the magnitudes
     std::vector<int> live_;    // elements whose state can change from one combination to the next
+    // For each element, the latest position among the axes its state depends on: a step of the
+    // combinations whose slowest changed axis comes later leaves its state as it was.
+    std::vector<int> lastPosition_;
     std::vector<int> valueIndex_;
     std::vector<const ElementState*> state_;
     // The round trip's factors in order of multiplication and the running products before the

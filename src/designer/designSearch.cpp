@@ -205,6 +205,8 @@ std::vector<DesignerElement> designerElements(const cavity& model) {
         element.oldEntry2 = record.entry2.value_or(0.0);
         if (record.Type == ElementType::CustomElement)
             element.customMatrix = record.matrix;
+        if (model.entries)
+            element.formulas = model.entries->entryFormulas(record.ID);
         const double swept =
             sweptParameter(record.Type) == SweptParameter::entry1 ? element.oldEntry1 : element.oldEntry2;
         if (record.Type == ElementType::FlatMirror)
@@ -216,6 +218,14 @@ std::vector<DesignerElement> designerElements(const cavity& model) {
         elements.push_back(std::move(element));
     }
     return elements;
+}
+
+DesignerParameter designerParameter(const cavity& model, const std::string& name) {
+    DesignerParameter parameter{name, std::nullopt, std::nullopt, 1.0};
+    if (const FormulaResult* result = parameterValues(model).find(name))
+        parameter.start = result->value;
+    parameter.end = parameter.start;
+    return parameter;
 }
 
 void RowBlock::keepFirst(std::size_t rows) {
@@ -269,6 +279,17 @@ std::uint64_t DesignSolutions::combinationIndex(std::size_t row) const {
 std::array<double, 2> DesignSolutions::stability(std::size_t row) const {
     const double* values = rows.values(row);
     return {values[0], values[1]};
+}
+
+double DesignSolutions::parameterValue(std::size_t row, std::size_t parameter) const {
+    // The parameters are the slowest axes: below them every element's values.
+    std::uint64_t combination = combinationIndex(row);
+    for (const std::vector<double>& values : elementValues)
+        combination /= values.size();
+    for (std::size_t j = parameterValues.size() - 1; j > parameter; --j)
+        combination /= parameterValues[j].size();
+    const std::vector<double>& values = parameterValues[parameter];
+    return values[combination % values.size()];
 }
 
 double DesignSolutions::value(std::size_t row, std::size_t element) const {
@@ -331,7 +352,10 @@ DesignSolutions calcSolutions(const DesignRequest& request, RowSink& sink, Searc
     const SearchPlan& plan = *outcome.plan;
     for (const PlannedElement& element : plan.elements)
         solutions.elementValues.push_back(element.values);
-    solutions.headerNames = headerNames(request.elements, solutions.elementValues);
+    for (const DesignerParameter& parameter : request.parameters)
+        solutions.parameterNames.push_back(parameter.name);
+    solutions.parameterValues = plan.parameterValues;
+    solutions.headerNames = headerNames(request, solutions.elementValues, solutions.parameterValues);
     solutions.combinationsTotal = plan.total;
     if (progress)
         progress->total = plan.total;

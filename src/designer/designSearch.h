@@ -1,7 +1,10 @@
 #pragma once
-// The designer's search: every element gets a list of values for its swept parameter, and every
-// combination of them (the last element's values changing fastest) whose cavity is stable with a
-// confined eigenmode in both planes (optics' eigenmode) is tested against the user's conditions.
+// The designer's search: every element gets a list of values for one of its entries, every
+// parameter the request varies a list of its values, and every combination of them (the
+// parameters' first, in the request's order, then the elements'; the last element's values
+// changing fastest) whose cavity is stable with a confined eigenmode in both planes (optics'
+// eigenmode) is tested against the user's conditions. A parameter's value holds the parameter
+// there and moves every entry whose formula reads it (optics/variation.h).
 // The search reads plain data, runs on several threads and returns exactly what a sequential walk
 // through the combinations would.
 // Units: lengths and radii in mm, the wavelength in mm; answers as in designer/conditions.h.
@@ -29,7 +32,12 @@ struct DesignerElement {
     double oldEntry1 = 0.0; // the element's parameters in the last calculation of the cavity
     double oldEntry2 = 0.0;
     // The entry the row's values replace; no value: the type's swept parameter (sweptParameter).
+    // Any entry that changes the calculation: a length, radius, angle of incidence or index.
     std::optional<EntryField> swept;
+    // The formula each entry holds (formulaOf its text), empty for a number: an entry whose
+    // formula reads a parameter the request varies takes the formula's value at each of the
+    // parameter's values, not the row's.
+    std::array<std::string, 2> formulas;
     // A "Custom Element"'s matrix from the last calculation, used for every combination.
     std::optional<MatrixPair> customMatrix;
     // The row's range of the swept parameter: start, end and number of values. No value counts
@@ -39,10 +47,20 @@ struct DesignerElement {
     EntryValue count;
 };
 
+// A parameter the search varies: its name and its range, as a row gives an element's.
+struct DesignerParameter {
+    std::string name;
+    EntryValue start;
+    EntryValue end;
+    EntryValue count;
+};
+
 // The parameter an element's values replace: the refractive index behind a "Flat Interface"
 // (its first parameter has no effect), the first parameter of every other type.
 enum class SweptParameter { entry1, entry2 };
 SweptParameter sweptParameter(const std::string& type);
+// The entry a row's values replace: its `swept`, or its type's swept parameter.
+EntryField sweptEntry(const DesignerElement& element);
 
 // One condition row.
 struct DesignCondition {
@@ -65,6 +83,10 @@ enum class KeepRule { AnyAnswer, EveryAnswer, EveryBeam };
 
 struct DesignRequest {
     std::vector<DesignerElement> elements; // in element order, Order equal to the position
+    // The parameters varied, each a slower axis of the combinations than every element, and the
+    // cavity's parameters their formulas are evaluated against (optics' parameterValues).
+    std::vector<DesignerParameter> parameters;
+    ParameterValues parameterValues;
     std::vector<DesignCondition> conditions;
     double wl_mm = 0.001;
     KeepRule keep = KeepRule::AnyAnswer;
@@ -78,10 +100,13 @@ struct DesignRequest {
     int radiusAt = -1;
 };
 
-// The designer rows as they open for the cavity's last calculation: every element's parameters,
-// its range pre-filled with its swept parameter (0 for a "Flat Mirror"; no value where that
-// parameter is 0) and a count of 1.
+// The designer rows as they open for the cavity's last calculation: every element's parameters
+// and formulas, its range pre-filled with its swept parameter (0 for a "Flat Mirror"; no value
+// where that parameter is 0) and a count of 1.
 std::vector<DesignerElement> designerElements(const cavity& model);
+// A row of the parameter `name` as it opens: its range pre-filled with its value in the cavity
+// (no value where it has none) and a count of 1.
+DesignerParameter designerParameter(const cavity& model, const std::string& name);
 
 // Shared with the thread that watches a running search.
 struct SearchProgress {
@@ -183,14 +208,16 @@ struct CombinationCounts {
 class DesignSolutions {
 public:
     SearchStatus status = SearchStatus::Finished;
-    // The names of the elements with more than one value ("3 Distance"), or every element's bare
-    // type name when none has more than one.
+    // The names of the parameters and of the elements with more than one value ("theta",
+    // "3 Distance"), or every element's bare type name when nothing has more than one.
     std::vector<std::string> headerNames;
     std::vector<std::string> conditionNames;
     // Each condition's name with the element it refers to ("Waist 4 Brewster Crystal"), for the
     // table's headers; the bare name for a condition that refers to no element.
     std::vector<std::string> conditionTitles;
-    std::vector<std::vector<double>> elementValues; // every element's values, in element order
+    std::vector<std::vector<double>> elementValues;   // every element's values, in element order
+    std::vector<std::string> parameterNames;          // the parameters varied, in the request's order
+    std::vector<std::vector<double>> parameterValues; // their values
     std::uint64_t combinationsTotal = 0;
     // Every combination before this one was examined and its rows kept (all of them unless the
     // search stopped early); when the row limit stopped it, this is the first row that did not fit.
@@ -205,12 +232,15 @@ public:
 
     std::size_t size() const { return rows.size(); }
     bool varies(std::size_t element) const { return elementValues[element].size() > 1; }
+    bool variesParameter(std::size_t parameter) const { return parameterValues[parameter].size() > 1; }
     // The index of a kept row's combination in the grid (the last element's values change fastest).
     std::uint64_t combinationIndex(std::size_t row) const;
     // The value of one element in the combination of a kept row.
     double value(std::size_t row, std::size_t element) const;
     // One value per element.
     std::vector<double> combination(std::size_t row) const;
+    // The value of one parameter in the combination of a kept row.
+    double parameterValue(std::size_t row, std::size_t parameter) const;
     // Normalised stability, tangential first; both are non-zero.
     std::array<double, 2> stability(std::size_t row) const;
     std::optional<ConditionAnswer> answer(std::size_t row, std::size_t condition) const;

@@ -1,6 +1,7 @@
 #include "designer/parameterMap.h"
 
 #include "common/numberText.h"
+#include "designer/searchPlan.h"
 #include "optics/elementFeatures.h"
 
 #include <algorithm>
@@ -18,10 +19,7 @@ bool namesElement(const cavity& model, int order) {
 
 std::optional<std::string> axisProblem(const cavity& model, const MapAxis& axis, const char* name) {
     const std::string which = std::string(name) + ": ";
-    if (!namesElement(model, axis.element))
-        return which + "there is no element " + std::to_string(axis.element) + ".";
-    const ElementRecord& record = model.elementList[static_cast<std::size_t>(axis.element)];
-    if (const std::optional<std::string> problem = variationProblem(record, axis.field))
+    if (const std::optional<std::string> problem = variationProblem(model, axis.quantity()))
         return which + *problem + ".";
     if (axis.count < 1 || axis.count > maxMapResolution)
         return which + "the number of values must be from 1 to " + std::to_string(maxMapResolution) + ".";
@@ -84,17 +82,6 @@ private:
     ParameterMap& map_;
     const bool xFastest_;
 };
-
-// Whether the element of an axis can be calculated at each of the axis's values.
-std::vector<bool> calculableValues(const DesignerElement& element, EntryField field,
-                                   const std::vector<double>& values) {
-    std::vector<bool> calculable;
-    for (const double value : values)
-        calculable.push_back(calculableEntries(element.Type,
-                                               field == EntryField::entry1 ? value : element.oldEntry1,
-                                               field == EntryField::entry2 ? value : element.oldEntry2));
-    return calculable;
-}
 } // namespace
 
 std::optional<std::string> mapSettingsProblem(const cavity& model, const MapSettings& settings) {
@@ -102,16 +89,26 @@ std::optional<std::string> mapSettingsProblem(const cavity& model, const MapSett
         return problem;
     if (auto problem = axisProblem(model, settings.y, "Y"))
         return problem;
-    if (settings.x.element == settings.y.element)
+    const VariedQuantity x = settings.x.quantity();
+    const VariedQuantity y = settings.y.quantity();
+    if (!x.isParameter() && !y.isParameter() && x.element == y.element)
         return std::string("X and Y must be entries of two different elements.");
+    if (x == y)
+        return std::string("X and Y must be two different quantities.");
+    if (const std::optional<std::string> clash = Variation(model, {x, y}).clash())
+        return "X and Y: " + *clash + ".";
     if (settings.quantity != MapQuantity::Stability && !namesElement(model, settings.element))
         return "there is no element " + std::to_string(settings.element) + " to measure the beam at.";
     return std::nullopt;
 }
 
 MapRequest mapRequest(const cavity& model, const MapSettings& settings) {
-    MapRequest request{settings, designerElements(model), model.wl_mm, 0};
+    MapRequest request{settings, designerElements(model), {}, parameterValues(model), model.wl_mm, 0};
     for (const MapAxis* axis : {&settings.x, &settings.y}) {
+        if (!axis->parameter.empty()) {
+            request.parameters.push_back({axis->parameter, axis->from, axis->to, axis->count});
+            continue;
+        }
         DesignerElement& element = request.elements[static_cast<std::size_t>(axis->element)];
         element.swept = axis->field;
         element.start = axis->from;
@@ -131,6 +128,8 @@ ParameterMap calcMap(const MapRequest& request, SearchProgress* progress) {
 
     DesignRequest search;
     search.elements = request.elements;
+    search.parameters = request.parameters;
+    search.parameterValues = request.parameterValues;
     search.wl_mm = request.wl_mm;
     search.threads = request.threads;
     search.keep = KeepRule::EveryBeam;
@@ -140,8 +139,10 @@ ParameterMap calcMap(const MapRequest& request, SearchProgress* progress) {
                          settings.plane != MapPlane::Tangential || settings.quantity == MapQuantity::Ratio};
     if (settings.quantity != MapQuantity::Stability)
         search.radiusAt = settings.element;
-    // The search's last varying element changes fastest.
-    GridSink sink(map, settings.x.element > settings.y.element);
+    // The search's last axis changes fastest: the elements' come after the parameters', in
+    // element order, and the parameters' in the request's (X first).
+    const auto position = [](const MapAxis& axis) { return axis.parameter.empty() ? axis.element + 2 : 0; };
+    GridSink sink(map, position(settings.x) > position(settings.y));
     const DesignSolutions result = calcSolutions(search, sink, progress);
     map.status = result.status;
     const bool finished = result.combinationsExamined == map.values.size();
@@ -153,14 +154,12 @@ ParameterMap calcMap(const MapRequest& request, SearchProgress* progress) {
         return map;
 
     // Every examined point that can be calculated and was not kept holds no beam: stability 0.
-    const std::vector<bool> xCalculable = calculableValues(
-        request.elements[static_cast<std::size_t>(settings.x.element)], settings.x.field, map.x);
-    const std::vector<bool> yCalculable = calculableValues(
-        request.elements[static_cast<std::size_t>(settings.y.element)], settings.y.field, map.y);
+    const PlanOutcome outcome = planSearch(search);
+    if (!outcome.plan)
+        return map;
     for (std::uint64_t c = 0; c < result.combinationsExamined; ++c) {
         const std::size_t cell = sink.cell(c);
-        if (std::isnan(map.values[cell]) && xCalculable[cell % map.x.size()] &&
-            yCalculable[cell / map.x.size()])
+        if (std::isnan(map.values[cell]) && outcome.plan->calculable(c))
             map.values[cell] = 0.0;
     }
     return map;

@@ -1,8 +1,8 @@
 #pragma once
-// Maps of one quantity over a grid of two parameters of the cavity (an entry of one element
-// against an entry of another): the designer's search with two varying entries and no
-// conditions, keeping every point that holds a beam. Every point equals the cavity calculated at
-// that point on its own.
+// Maps of one quantity over a grid of two varied quantities of the cavity (an entry of one
+// element against an entry of another, or a parameter against an entry or another parameter;
+// see optics/variation.h): the designer's search with two axes and no conditions, keeping every
+// point that holds a beam. Every point equals the cavity calculated at that point on its own.
 // Units: parameter values in their entries' units (mm, degrees, none); beam radii in µm.
 
 #include "designer/designSearch.h"
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orlenz {
@@ -27,12 +28,22 @@ enum class MapPlane { Tangential, Sagittal, Both };
 inline constexpr int maxMapResolution = 2000;
 inline constexpr int defaultMapResolution = 200;
 
+// An axis: an entry of an element, or a parameter where `parameter` names one.
 struct MapAxis {
+    MapAxis() = default;
+    MapAxis(int element, EntryField field, double from, double to, int count = defaultMapResolution)
+        : element(element), field(field), from(from), to(to), count(count) {}
+    MapAxis(std::string parameter, double from, double to, int count = defaultMapResolution)
+        : from(from), to(to), count(count), parameter(std::move(parameter)) {}
+
     int element = 0; // Order
     EntryField field = EntryField::entry1;
     double from = 0.0;
     double to = 0.0;
     int count = defaultMapResolution;
+    std::string parameter;
+
+    VariedQuantity quantity() const { return {element, field, parameter}; }
 };
 
 struct MapSettings {
@@ -42,9 +53,10 @@ struct MapSettings {
     int element = 0; // the element of a beam radius or ratio
 };
 
-// The problem with a map of this cavity, for the user; no value when it can be computed. The
-// axes must be entries with an effect of two different elements, with finite limits and 1 to
-// maxMapResolution values; a radius or ratio needs an element of the cavity.
+// The problem with a map of this cavity, for the user; no value when it can be computed. Each
+// axis must be a quantity that can be varied (variationProblem), with finite limits and 1 to
+// maxMapResolution values; two entries must be of two different elements, and a parameter may
+// not move the entry the other axis varies; a radius or ratio needs an element of the cavity.
 std::optional<std::string> mapSettingsProblem(const cavity& model, const MapSettings& settings);
 
 // What a map computes from: plain data, read from the cavity's last set-up on the thread that
@@ -52,6 +64,8 @@ std::optional<std::string> mapSettingsProblem(const cavity& model, const MapSett
 struct MapRequest {
     MapSettings settings;
     std::vector<DesignerElement> elements;
+    std::vector<DesignerParameter> parameters; // the axes that are parameters, X first
+    ParameterValues parameterValues;
     double wl_mm = 0.001;
     int threads = 0; // 0: one per processor core
 };

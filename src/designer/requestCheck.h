@@ -15,9 +15,11 @@ namespace orlenz {
 std::string conditionTitle(const DesignCondition& condition, const std::vector<DesignerElement>& elements);
 
 // Why a search of `request` would find nothing before it starts, as the user's message: an
-// element with no values (a count below 1) leaves no combination, and a condition whose range
-// runs backwards (its start above its end; no value counts as 0) can never be met. No value
-// when neither is so.
+// element or a parameter with no values (a count below 1) leaves no combination; a row with more
+// than one value whose entry holds a formula of a parameter also varied would be set twice (an
+// entry that a varied parameter sets takes the formula's values, whatever its row holds); and a
+// condition whose range runs backwards (its start above its end; no value counts as 0) can never
+// be met. No value when none is so.
 std::optional<std::string> nothingToSearch(const DesignRequest& request);
 
 } // namespace orlenz

@@ -32,14 +32,10 @@ bool searchable(const std::vector<DesignerElement>& elements) {
     return true;
 }
 
-// The element at `value`, built behind a medium of index `front`: the incoming index of an
-// interface, the outside index at the faces of a block or Brewster element.
-ElementState makeState(const DesignerElement& element, double value, double front) {
+// The element with entries `entry1` and `entry2`, built behind a medium of index `front`: the
+// incoming index of an interface, the outside index at the faces of a block or Brewster element.
+ElementState makeState(const DesignerElement& element, double entry1, double entry2, double front) {
     using namespace ElementType;
-    const EntryField swept = element.swept.value_or(
-        sweptParameter(element.Type) == SweptParameter::entry1 ? EntryField::entry1 : EntryField::entry2);
-    const double entry1 = swept == EntryField::entry1 ? value : element.oldEntry1;
-    const double entry2 = swept == EntryField::entry2 ? value : element.oldEntry2;
     const ElementFragment fragment = assign(element.Type, entry1, entry2, front);
 
     ElementState state;
@@ -61,21 +57,6 @@ bool keepsEveryBeam(const ElementState& state) {
         for (const Matrix2& m : *matrices)
             if (!(m.determinant() > 0.0))
                 return false;
-    return true;
-}
-
-// The refractive index behind the element at each of its values.
-std::vector<double> indicesBehind(const DesignerElement& element, const std::vector<double>& values) {
-    std::vector<double> indices;
-    for (const double value : values)
-        indices.push_back(makeState(element, value, 1.0).optics.refr_index);
-    return indices;
-}
-
-bool allEqual(const std::vector<double>& values) {
-    for (const double value : values)
-        if (value != values.front())
-            return false;
     return true;
 }
 
@@ -136,33 +117,151 @@ PlannedCondition planCondition(const DesignCondition& condition,
     return planned;
 }
 
+// The entries of one element that formulas of the varied parameters set: which, and the rule
+// that gives their values at the parameters' values (optics' Variation).
+struct FedEntries {
+    Variation variation;
+    std::vector<int> axes; // the parameters' axes they read, in axis order
+};
+
+FedEntries fedEntries(const DesignRequest& request, int k, int firstParameterAxis) {
+    const DesignerElement& element = request.elements[static_cast<std::size_t>(k)];
+    std::vector<FormulaEntry> formulas;
+    for (const EntryField field : {EntryField::entry1, EntryField::entry2})
+        if (const std::string& formula = element.formulas[field == EntryField::entry1 ? 0 : 1];
+            !formula.empty())
+            formulas.push_back({k, field, formula});
+    std::vector<VariedQuantity> parameters;
+    for (const DesignerParameter& parameter : request.parameters)
+        parameters.push_back(VariedQuantity::named(parameter.name));
+    FedEntries fed{Variation(std::move(parameters), formulas, request.parameterValues), {}};
+    for (const Variation::SetEntry& set : fed.variation.entriesSet())
+        for (const std::size_t q : set.quantities)
+            fed.axes.push_back(firstParameterAxis + static_cast<int>(q));
+    std::sort(fed.axes.begin(), fed.axes.end());
+    fed.axes.erase(std::unique(fed.axes.begin(), fed.axes.end()), fed.axes.end());
+    return fed;
+}
+
+// Whether every state of the element lets the beam out into a medium of the same index.
+bool sameIndexBehindEvery(const PlannedElement& element) {
+    for (const ElementState& state : element.states)
+        if (state.optics.refr_index != element.states.front().optics.refr_index)
+            return false;
+    return true;
+}
+
+std::size_t stateIndex(const PlannedElement& element, const std::vector<int>& valueIndex) {
+    std::size_t index = 0;
+    for (const AxisStride& dependency : element.dependencies)
+        index += static_cast<std::size_t>(dependency.stride) *
+                 static_cast<std::size_t>(valueIndex[static_cast<std::size_t>(dependency.axis)]);
+    return index;
+}
+
+// The states of element k at every combination of the axes it depends on, in the order of its
+// strides.
+void makeStates(const DesignRequest& request, SearchPlan& plan, int k, const FedEntries& fed, int front,
+                bool frontVaries) {
+    const DesignerElement& element = request.elements[static_cast<std::size_t>(k)];
+    PlannedElement& planned = plan.elements[static_cast<std::size_t>(k)];
+    const int n = static_cast<int>(plan.size());
+    const EntryField swept = sweptEntry(element);
+    std::size_t total = 1;
+    for (const AxisStride& dependency : planned.dependencies)
+        total *= static_cast<std::size_t>(plan.count(dependency.axis));
+    std::vector<int> point(static_cast<std::size_t>(plan.axes()), 0);
+    std::vector<double> parameters(plan.parameterValues.size(), 0.0);
+    std::vector<EntryValue> fedValues;
+    for (std::size_t index = 0; index < total; ++index) {
+        std::size_t rest = index;
+        for (const AxisStride& dependency : planned.dependencies) {
+            const auto count = static_cast<std::size_t>(plan.count(dependency.axis));
+            point[static_cast<std::size_t>(dependency.axis)] = static_cast<int>(rest % count);
+            rest /= count;
+        }
+        const double value = planned.values[static_cast<std::size_t>(point[static_cast<std::size_t>(k)])];
+        std::array<double, 2> entries{swept == EntryField::entry1 ? value : element.oldEntry1,
+                                      swept == EntryField::entry2 ? value : element.oldEntry2};
+        bool given = true;
+        if (!fed.axes.empty()) {
+            // The formulas are evaluated once for each point of the parameters: the element's own
+            // values change fastest.
+            bool moved = fedValues.empty();
+            for (std::size_t j = 0; j < parameters.size(); ++j) {
+                const double parameter = plan.parameterValues[j][static_cast<std::size_t>(point[n + j])];
+                moved = moved || parameter != parameters[j];
+                parameters[j] = parameter;
+            }
+            if (moved)
+                fed.variation.valuesAt(parameters, fedValues);
+            const std::vector<Variation::SetEntry>& set = fed.variation.entriesSet();
+            for (std::size_t i = 0; i < set.size(); ++i) {
+                // A formula that gives no value leaves a state that cannot be calculated, built
+                // from the entry's last value so that its matrices are numbers.
+                double& entry = entries[set[i].field == EntryField::entry1 ? 0 : 1];
+                entry = fedValues[i].value_or(set[i].field == EntryField::entry1 ? element.oldEntry1
+                                                                                 : element.oldEntry2);
+                given = given && fedValues[i].has_value();
+            }
+        }
+        // The index behind the element in front, which depends on that element's entries only.
+        const std::vector<ElementState>* frontStates =
+            front >= 0 ? &plan.elements[static_cast<std::size_t>(front)].states : nullptr;
+        const double frontIndex =
+            !frontStates || frontStates->empty()
+                ? 1.0
+                : (*frontStates)[frontVaries
+                                     ? stateIndex(plan.elements[static_cast<std::size_t>(front)], point)
+                                     : 0]
+                      .optics.refr_index;
+        planned.states.push_back(makeState(element, entries[0], entries[1], frontIndex));
+        planned.states.back().calculable = planned.states.back().calculable && given;
+    }
+}
+
 // Builds every element's states; false when there would be too many.
-bool planStates(const std::vector<DesignerElement>& elements, SearchPlan& plan) {
-    std::vector<std::vector<double>> indices;
-    for (std::size_t k = 0; k < elements.size(); ++k)
-        indices.push_back(indicesBehind(elements[k], plan.elements[k].values));
-
+bool planStates(const DesignRequest& request, SearchPlan& plan) {
+    const std::vector<DesignerElement>& elements = request.elements;
+    const int n = static_cast<int>(elements.size());
+    // The axes each element's entries depend on: its row and the parameters its formulas read.
+    std::vector<std::vector<int>> entryAxes;
     std::size_t stateCount = 0;
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-        PlannedElement& planned = plan.elements[k];
-        const int front = frontElement(elements, static_cast<int>(k));
-        const std::vector<double> fixedFront{front >= 0 && !indices[front].empty() ? indices[front][0] : 1.0};
-        const bool usesFront = usesIndexInFront(elements[k].Type);
-        const bool frontVaries = usesFront && front >= 0 && !allEqual(indices[front]);
-        planned.context = frontVaries ? front : -1;
-        const std::vector<double>& fronts = frontVaries ? indices[front] : fixedFront;
+    for (int k = 0; k < n; ++k) {
+        PlannedElement& planned = plan.elements[static_cast<std::size_t>(k)];
+        const FedEntries fed = fedEntries(request, k, n);
+        entryAxes.push_back(fed.axes);
+        const int front = frontElement(elements, k);
+        const bool frontVaries = usesIndexInFront(elements[static_cast<std::size_t>(k)].Type) && front >= 0 &&
+                                 !sameIndexBehindEvery(plan.elements[static_cast<std::size_t>(front)]);
+        // The element in front first (its axis comes before the parameters'), then the parameters.
+        std::vector<int> axes = fed.axes;
+        if (frontVaries) {
+            if (plan.count(front) > 1)
+                axes.push_back(front);
+            axes.insert(axes.end(), entryAxes[static_cast<std::size_t>(front)].begin(),
+                        entryAxes[static_cast<std::size_t>(front)].end());
+        }
+        std::sort(axes.begin(), axes.end());
+        axes.erase(std::unique(axes.begin(), axes.end()), axes.end());
 
-        stateCount += fronts.size() * planned.values.size();
+        planned.dependencies = {{k, 1}};
+        std::size_t states = planned.values.size();
+        for (const int axis : axes) {
+            planned.dependencies.push_back({axis, static_cast<int>(states)});
+            states *= static_cast<std::size_t>(plan.count(axis));
+            if (states > maxElementStates)
+                return false;
+        }
+        stateCount += states;
         if (stateCount > maxElementStates)
             return false;
-        for (const double frontIndex : fronts)
-            for (const double value : planned.values) {
-                planned.states.push_back(makeState(elements[k], value, frontIndex));
-                const ElementState& state = planned.states.back();
-                plan.everyStateCalculable = plan.everyStateCalculable && state.calculable;
-                // (a state that cannot be calculated holds no beam anyway)
-                plan.traceAlongCavity = plan.traceAlongCavity || (state.calculable && !keepsEveryBeam(state));
-            }
+        makeStates(request, plan, k, fed, front, frontVaries);
+        for (const ElementState& state : planned.states) {
+            plan.everyStateCalculable = plan.everyStateCalculable && state.calculable;
+            // (a state that cannot be calculated holds no beam anyway)
+            plan.traceAlongCavity = plan.traceAlongCavity || (state.calculable && !keepsEveryBeam(state));
+        }
     }
     return true;
 }
@@ -177,15 +276,38 @@ SweptParameter sweptParameter(const std::string& type) {
     return type == ElementType::FlatInterface ? SweptParameter::entry2 : SweptParameter::entry1;
 }
 
+namespace {
+double valueCount(const EntryValue& count) {
+    const double whole = std::trunc(count.value_or(0.0));
+    return whole >= 1.0 ? whole : 0.0;
+}
+
+std::vector<double> rangeValues(const EntryValue& start, const EntryValue& end, const EntryValue& count) {
+    return linspace(start.value_or(0.0), end.value_or(0.0), static_cast<int>(valueCount(count)));
+}
+} // namespace
+
+EntryField sweptEntry(const DesignerElement& element) {
+    return element.swept.value_or(
+        sweptParameter(element.Type) == SweptParameter::entry1 ? EntryField::entry1 : EntryField::entry2);
+}
+
 double valueCount(const DesignerElement& element) {
-    const double count = std::trunc(element.count.value_or(0.0));
-    return count >= 1.0 ? count : 0.0;
+    return valueCount(element.count);
+}
+
+double valueCount(const DesignerParameter& parameter) {
+    return valueCount(parameter.count);
 }
 
 std::optional<std::uint64_t> combinationCount(const DesignRequest& request) {
+    std::vector<double> counts;
+    for (const DesignerParameter& parameter : request.parameters)
+        counts.push_back(valueCount(parameter));
+    for (const DesignerElement& element : request.elements)
+        counts.push_back(valueCount(element));
     std::uint64_t total = 1;
-    for (const DesignerElement& element : request.elements) {
-        const double count = valueCount(element);
+    for (const double count : counts) {
         if (count > maxValuesPerElement)
             return std::nullopt;
         if (count == 0.0)
@@ -199,20 +321,61 @@ std::optional<std::uint64_t> combinationCount(const DesignRequest& request) {
 }
 
 std::vector<double> designerValues(const DesignerElement& element) {
-    return linspace(element.start.value_or(0.0), element.end.value_or(0.0),
-                    static_cast<int>(valueCount(element)));
+    return rangeValues(element.start, element.end, element.count);
 }
 
-std::vector<std::string> headerNames(const std::vector<DesignerElement>& elements,
-                                     const std::vector<std::vector<double>>& values) {
+std::vector<double> designerValues(const DesignerParameter& parameter) {
+    return rangeValues(parameter.start, parameter.end, parameter.count);
+}
+
+std::vector<std::string> headerNames(const DesignRequest& request,
+                                     const std::vector<std::vector<double>>& values,
+                                     const std::vector<std::vector<double>>& parameterValues) {
     std::vector<std::string> names;
+    for (std::size_t j = 0; j < request.parameters.size(); ++j)
+        if (parameterValues[j].size() > 1)
+            names.push_back(request.parameters[j].name);
+    const std::vector<DesignerElement>& elements = request.elements;
     for (std::size_t k = 0; k < elements.size(); ++k)
-        if (values[k].size() > 1)
-            names.push_back(std::to_string(elements[k].Order) + " " + elements[k].Type);
+        if (values[k].size() > 1) {
+            std::string name = std::to_string(elements[k].Order) + " " + elements[k].Type;
+            const EntryField swept = sweptEntry(elements[k]);
+            const EntryField usual = sweptParameter(elements[k].Type) == SweptParameter::entry1
+                                         ? EntryField::entry1
+                                         : EntryField::entry2;
+            if (swept != usual)
+                if (const auto meaning = parameterMeaning(elements[k].Type, swept))
+                    name += ": " + parameterText(*meaning);
+            names.push_back(name);
+        }
     if (names.empty())
         for (const DesignerElement& element : elements)
             names.push_back(element.Type);
     return names;
+}
+
+bool PlannedElement::dependsOn(int axis) const {
+    return std::any_of(dependencies.begin(), dependencies.end(),
+                       [axis](const AxisStride& dependency) { return dependency.axis == axis; });
+}
+
+std::vector<int> SearchPlan::valueIndices(std::uint64_t combination) const {
+    std::vector<int> indices(static_cast<std::size_t>(axes()), 0);
+    for (auto it = varying.rbegin(); it != varying.rend(); ++it) {
+        const auto values = static_cast<std::uint64_t>(count(*it));
+        indices[static_cast<std::size_t>(*it)] = static_cast<int>(combination % values);
+        combination /= values;
+    }
+    return indices;
+}
+
+bool SearchPlan::calculable(std::uint64_t combination) const {
+    if (everyStateCalculable)
+        return true;
+    const std::vector<int> indices = valueIndices(combination);
+    return std::all_of(elements.begin(), elements.end(), [&](const PlannedElement& element) {
+        return element.states[stateIndex(element, indices)].calculable;
+    });
 }
 
 PlanOutcome planSearch(const DesignRequest& request) {
@@ -233,6 +396,11 @@ PlanOutcome planSearch(const DesignRequest& request) {
         plan.radiusAt = request.radiusAt;
         plan.answerSlots = 1;
     }
+    for (const DesignerParameter& parameter : request.parameters) {
+        plan.parameterValues.push_back(designerValues(parameter));
+        if (plan.parameterValues.back().size() > 1)
+            plan.varying.push_back(static_cast<int>(elements.size() + plan.parameterValues.size()) - 1);
+    }
     for (std::size_t k = 0; k < elements.size(); ++k) {
         PlannedElement planned;
         planned.values = designerValues(elements[k]);
@@ -242,7 +410,7 @@ PlanOutcome planSearch(const DesignRequest& request) {
             plan.lengthBearing.push_back(static_cast<int>(k));
         plan.elements.push_back(std::move(planned));
     }
-    if (!planStates(elements, plan))
+    if (!planStates(request, plan))
         return {std::nullopt, SearchStatus::TooLarge};
     if (plan.total > 0)
         planFixedIndices(plan);

@@ -67,22 +67,32 @@ struct PlannedCondition {
     int slot = -1;                           // where a row stores the answer's values (none for "Stability")
 };
 
+// An axis of the combinations: element k's row is axis k, the request's parameter j axis
+// size() + j (SearchPlan).
+struct AxisStride {
+    int axis = 0;
+    int stride = 1;
+};
+
 struct PlannedElement {
     std::vector<double> values;
-    // The element whose value decides the refractive index this element is built with (the
-    // index in front of an interface, the index outside a faced element) when that index
-    // changes with the value; -1 when it is fixed.
-    int context = -1;
-    // The states of every value, for every value of the context element:
-    // states[contextValue * values.size() + value].
+    // The axes the element's state depends on, each with its stride in `states`: its own row
+    // (stride 1) first; the element whose value decides the refractive index this element is
+    // built with (the index in front of an interface, the index outside a faced element) when
+    // that index changes with the value; and the parameters its entries' formulas read, or the
+    // index in front changes with. A state is states[sum of stride * value index of axis].
+    std::vector<AxisStride> dependencies;
     std::vector<ElementState> states;
 
     int count() const { return static_cast<int>(values.size()); }
+    bool dependsOn(int axis) const;
 };
 
 struct SearchPlan {
     std::vector<PlannedElement> elements;
-    std::vector<int> varying;       // elements with more than one value, in element order
+    std::vector<std::vector<double>> parameterValues; // of the request's parameters, axes size() + j
+    std::vector<int> varying; // axes with more than one value, in the order of the combinations
+    // (the parameters' first, then the elements')
     std::vector<int> lengthBearing; // in element order
     std::vector<PlannedCondition> conditions;
     int answerSlots = 0; // stored answers per row
@@ -102,6 +112,21 @@ struct SearchPlan {
     std::vector<std::optional<double>> fixedIndexInFront;
 
     std::size_t size() const { return elements.size(); }
+    int axes() const { return static_cast<int>(elements.size() + parameterValues.size()); }
+    const std::vector<double>& axisValues(int axis) const {
+        return axis < static_cast<int>(size()) ? elements[static_cast<std::size_t>(axis)].values
+                                               : parameterValues[static_cast<std::size_t>(axis) - size()];
+    }
+    int count(int axis) const { return static_cast<int>(axisValues(axis).size()); }
+    // Where the axis comes in the order of the combinations, slowest first.
+    int position(int axis) const {
+        const int n = static_cast<int>(size());
+        return axis < n ? axis + static_cast<int>(parameterValues.size()) : axis - n;
+    }
+    // The value index of every axis in a combination.
+    std::vector<int> valueIndices(std::uint64_t combination) const;
+    // Whether every element's state in the combination can be calculated.
+    bool calculable(std::uint64_t combination) const;
 };
 
 // The plan of a request, or why it cannot be searched.
@@ -113,10 +138,16 @@ PlanOutcome planSearch(const DesignRequest& request);
 
 // The number of values of a row: its count cut toward zero; a count below 1 gives none.
 double valueCount(const DesignerElement& element);
+double valueCount(const DesignerParameter& parameter);
 // The values of a row: count values evenly spaced from start to end.
 std::vector<double> designerValues(const DesignerElement& element);
-// The header names of a search over these value lists.
-std::vector<std::string> headerNames(const std::vector<DesignerElement>& elements,
-                                     const std::vector<std::vector<double>>& values);
+std::vector<double> designerValues(const DesignerParameter& parameter);
+// The header names of a search over these value lists: each parameter's name and each element
+// with more than one value ("3 Distance"; "2 Curved Mirror: angle of incidence (°)" where the
+// row varies another entry than its type's swept parameter), or every element's bare type name
+// when nothing has more than one.
+std::vector<std::string> headerNames(const DesignRequest& request,
+                                     const std::vector<std::vector<double>>& values,
+                                     const std::vector<std::vector<double>>& parameterValues);
 
 } // namespace orlenz

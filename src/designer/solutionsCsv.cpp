@@ -24,12 +24,19 @@ SolutionsCsv::SolutionsCsv(const SolutionsTable& table) : header_(table.csvHeade
     for (int c = 0; c < table.columnCount(); ++c) {
         const TableColumn& column = table.column(c);
         switch (column.kind) {
+        case TableColumn::Kind::Parameter:
         case TableColumn::Kind::Element: {
-            // The element's value changes every `stride` combinations: the last element's fastest.
+            // The value changes every `stride` combinations: the last element's fastest, the
+            // parameters' slower than every element's.
+            const bool parameter = column.kind == TableColumn::Kind::Parameter;
             ElementColumn& shown = elementColumns_.emplace_back();
-            for (std::size_t k = column.index + 1; k < solutions.elementValues.size(); ++k)
+            for (std::size_t j = parameter ? column.index + 1 : solutions.parameterValues.size();
+                 j < solutions.parameterValues.size(); ++j)
+                shown.stride *= solutions.parameterValues[j].size();
+            for (std::size_t k = parameter ? 0 : column.index + 1; k < solutions.elementValues.size(); ++k)
                 shown.stride *= solutions.elementValues[k].size();
-            for (const double value : solutions.elementValues[column.index]) {
+            for (const double value :
+                 (parameter ? solutions.parameterValues : solutions.elementValues)[column.index]) {
                 char number[numberRoom];
                 ValueText& text = shown.texts.emplace_back();
                 text.length = static_cast<std::uint8_t>(writeNumber(number, value) - number);

@@ -46,6 +46,11 @@ SolutionsTable::SolutionsTable(DesignSolutions solutions) : solutions_(std::move
 void SolutionsTable::addColumns() {
     const std::size_t elementCount = solutions_.elementValues.size();
     bool anyVaries = false;
+    for (std::size_t j = 0; j < solutions_.parameterValues.size(); ++j)
+        if (solutions_.variesParameter(j)) {
+            columns_.push_back({TableColumn::Kind::Parameter, j, Tangential, 1});
+            anyVaries = true;
+        }
     for (std::size_t k = 0; k < elementCount; ++k)
         anyVaries = anyVaries || solutions_.varies(k);
     for (std::size_t k = 0; k < elementCount; ++k)
@@ -67,7 +72,15 @@ void SolutionsTable::addColumns() {
 
 void SolutionsTable::addHeaders() {
     const int elementColumns = static_cast<int>(solutions_.headerNames.size());
-    titles_ = {{"Varying elements", 0, elementColumns}, {"Stability", elementColumns, 2}};
+    const auto parameterColumns =
+        static_cast<int>(std::count_if(columns_.begin(), columns_.end(), [](const TableColumn& c) {
+            return c.kind == TableColumn::Kind::Parameter;
+        }));
+    if (parameterColumns > 0)
+        titles_.push_back({"Varying parameters", 0, parameterColumns});
+    if (parameterColumns < elementColumns)
+        titles_.push_back({"Varying elements", parameterColumns, elementColumns - parameterColumns});
+    titles_.push_back({"Stability", elementColumns, 2});
     for (int i = 0; i < elementColumns; ++i)
         subtitles_.push_back({solutions_.headerNames[static_cast<std::size_t>(i)], i, 1});
     for (int c = elementColumns; c < columnCount(); c += 2) {
@@ -92,6 +105,8 @@ std::optional<double> SolutionsTable::cellValue(std::size_t row, int columnIndex
     const TableColumn& col = column(columnIndex);
     const std::size_t found = order_[row];
     switch (col.kind) {
+    case TableColumn::Kind::Parameter:
+        return solutions_.parameterValue(found, col.index);
     case TableColumn::Kind::Element:
         return solutions_.value(found, col.index);
     case TableColumn::Kind::Stability:
@@ -150,6 +165,7 @@ void SolutionsTable::restoreSearchOrder() {
 std::string SolutionsTable::columnName(int columnIndex) const {
     const TableColumn& col = column(columnIndex);
     switch (col.kind) {
+    case TableColumn::Kind::Parameter:
     case TableColumn::Kind::Element:
         return solutions_.headerNames[static_cast<std::size_t>(columnIndex)];
     case TableColumn::Kind::Stability:

@@ -4,7 +4,8 @@
 // and rows are kept as the search stored them, so the table holds millions of rows in little
 // memory. It can be sorted by any column and written as CSV.
 //
-// Columns: one per varying element (every element when none varies), then the stability of the
+// Columns: one per varying parameter and one per varying element (every element when nothing
+// varies), then the stability of the
 // tangential and of the sagittal plane, then two per condition other than "Stability" (its
 // tangential and sagittal answers; a "Cav. length" total fills both as one cell).
 
@@ -26,9 +27,9 @@ struct HeaderCell {
 };
 
 struct TableColumn {
-    enum class Kind { Element, Stability, Answer };
+    enum class Kind { Parameter, Element, Stability, Answer };
     Kind kind = Kind::Element;
-    std::size_t index = 0; // the element (Element) or the condition (Answer)
+    std::size_t index = 0; // the parameter (Parameter), the element (Element) or the condition (Answer)
     Plane plane = Tangential;
     // 2 for a "Cav. length" total, which also covers the next column; 0 for that covered column.
     int span = 1;
@@ -51,10 +52,10 @@ public:
     int columnCount() const { return static_cast<int>(columns_.size()); }
     const TableColumn& column(int column) const { return columns_[static_cast<std::size_t>(column)]; }
 
-    // Header row 0: "Varying elements", "Stability" and each condition's title ("Waist 4 Brewster
-    // Crystal") over their columns.
+    // Header row 0: "Varying parameters" where some vary, "Varying elements", "Stability" and each
+    // condition's title ("Waist 4 Brewster Crystal") over their columns.
     const std::vector<HeaderCell>& titles() const { return titles_; }
-    // Header row 1: the element names, then "Tangential" and "Sagittal" under the stability and
+    // Header row 1: the parameter and element names, then "Tangential" and "Sagittal" under the stability and
     // under each condition ("Total" under a "Cav. length").
     const std::vector<HeaderCell>& subtitles() const { return subtitles_; }
 

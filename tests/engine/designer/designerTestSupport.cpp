@@ -87,9 +87,11 @@ struct Reference {
             ElementRecord& record = records[k];
             if (record.Type != ElementType::CustomElement) { // keeps the matrix of the cavity's calculation
                 const ElementRecord& original = model.elementList[k];
-                const bool interface = record.Type == ElementType::FlatInterface;
-                const double entry1 = interface ? *original.entry1 : chosen[k];
-                const double entry2 = interface ? chosen[k] : *original.entry2;
+                const std::optional<EntryField>& swept = request.elements[k].swept;
+                const bool second =
+                    swept ? *swept == EntryField::entry2 : record.Type == ElementType::FlatInterface;
+                const double entry1 = second ? *original.entry1 : chosen[k];
+                const double entry2 = second ? chosen[k] : *original.entry2;
                 record.merge(assign(record.Type, entry1, entry2, front));
             }
             front = outsideIndexBehind(record, front);

@@ -48,7 +48,8 @@ struct ReferenceRow {
 };
 
 // The search done the plain way, one combination after the other in nested loops: each
-// combination's records rebuilt by `assign` behind the record in front, the round trip by the
+// combination's records rebuilt by `assign` behind the record in front (a row's value in the entry
+// it names, or its type's swept parameter), the round trip by the
 // cavity's calcCavityMatrix, the answers by evalConditions. Keeps the combinations whose
 // eigenmode is confined in both planes, traced as a beam along the whole cavity, and that have an
 // answer.
