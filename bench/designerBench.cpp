@@ -6,6 +6,10 @@
 // - the solutions table of the stability-only search (1.3 million rows) built and sorted;
 // - orlenz-cli design run as a user runs it, writing its CSV to /dev/null, for the same searches
 //   and for 100 values per distance (10^8 combinations).
+// - what varying a parameter costs: the fold angles tied to one parameter "theta" (both mirrors
+//   "=theta"), searched with three distances (50 values each, theta the slowest axis) and alone
+//   (theta the fastest axis, 100,000 values), against the same searches varying one mirror's
+//   angle as its row's entry.
 // The argument of the search benchmarks is the number of threads; their "faults" counter is the
 // page faults per search (first touches of fresh memory).
 
@@ -56,6 +60,32 @@ DesignRequest zFoldRequest(std::vector<DesignCondition> conditions, KeepRule kee
 }
 
 const DesignCondition firstRow{"Stability", 0.0, 1.0, std::nullopt};
+
+// The Z-fold's search over the fold angle from 5 to 15 degrees with `angles` values, and over the
+// distances 1, 3 and 7 with `count` values each (with one value, each at the Z-fold's own): the
+// angle of both mirrors as the parameter "theta" (tied), or the first mirror's angle as its row's
+// entry.
+DesignRequest foldAngleRequest(bool tied, int angles, int count) {
+    DesignRequest request = zFoldRequest({firstRow}, KeepRule::EveryAnswer, count);
+    for (DesignerElement& element : request.elements)
+        if (count == 1 || element.Order == 5) {
+            element.start = element.end = element.oldEntry1;
+            element.count = 1.0;
+        }
+    if (!tied) {
+        DesignerElement& mirror = request.elements[2];
+        mirror.swept = EntryField::entry2;
+        mirror.start = 5.0;
+        mirror.end = 15.0;
+        mirror.count = angles;
+        return request;
+    }
+    for (const std::size_t mirror : {2, 6})
+        request.elements[mirror].formulas[1] = "theta";
+    request.parameterValues = ParameterValues({{"theta", "10", ""}});
+    request.parameters = {{"theta", 5.0, 15.0, static_cast<double>(angles)}};
+    return request;
+}
 const std::vector<DesignCondition> beamConditions = {
     firstRow, {"Waist", 10.0, 60.0, 4}, {"w(element)", 100.0, 1000.0, 8}};
 
@@ -148,6 +178,28 @@ void BM_designWaistAndBeamSizeStreamed(benchmark::State& state) {
     runStreamedSearch(state, zFoldRequest(beamConditions, KeepRule::EveryAnswer));
 }
 BENCHMARK(BM_designWaistAndBeamSizeStreamed)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_designFoldAngleEntry(benchmark::State& state) {
+    runStreamedSearch(state, foldAngleRequest(false, 50, 50));
+}
+BENCHMARK(BM_designFoldAngleEntry)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_designFoldAngleTied(benchmark::State& state) {
+    runStreamedSearch(state, foldAngleRequest(true, 50, 50));
+}
+BENCHMARK(BM_designFoldAngleTied)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The angle alone, the fastest axis: the tied angle moves the factors of both mirrors and of
+// everything between them from one combination to the next.
+void BM_designFoldAngleAloneEntry(benchmark::State& state) {
+    runStreamedSearch(state, foldAngleRequest(false, 100000, 1));
+}
+BENCHMARK(BM_designFoldAngleAloneEntry)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_designFoldAngleAloneTied(benchmark::State& state) {
+    runStreamedSearch(state, foldAngleRequest(true, 100000, 1));
+}
+BENCHMARK(BM_designFoldAngleAloneTied)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The stability-only search keeps about 1.3 million rows, the beam conditions about 0.8 million.
 const DesignSolutions& manyRows() {
