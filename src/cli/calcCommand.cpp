@@ -339,6 +339,37 @@ void writeMediumWarnings(JsonWriter& writer, const std::vector<MediumWithoutInte
     writer.endArray();
 }
 
+// The table's names in its order, each once.
+std::vector<std::string> parameterNames(const ParameterValues& parameters) {
+    std::vector<std::string> names;
+    for (const ParameterDefinition& definition : parameters.table())
+        if (std::find(names.begin(), names.end(), definition.name) == names.end())
+            names.push_back(definition.name);
+    return names;
+}
+
+// The parameters as evaluated, --param overrides held: each name's value, null where it has none.
+void writeParameters(JsonWriter& writer, const ParameterValues& parameters) {
+    writer.key("parameters").beginObject();
+    for (const std::string& name : parameterNames(parameters))
+        writer.key(name).value(parameters.find(name)->value);
+    writer.endObject();
+}
+
+// "Parameters: L_total = 1000, theta = 7.6116" (nothing without parameters).
+void printParameters(const ParameterValues& parameters) {
+    const std::vector<std::string> names = parameterNames(parameters);
+    if (names.empty())
+        return;
+    std::cout << "Parameters:";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const FormulaResult& result = *parameters.find(names[i]);
+        std::cout << (i == 0 ? " " : ", ") << names[i] << " = "
+                  << (result.value ? formatNumber(*result.value) : "no value (" + result.problem + ")");
+    }
+    std::cout << "\n\n";
+}
+
 } // namespace
 
 int runCalc(const Arguments& arguments) {
@@ -374,6 +405,7 @@ int runCalc(const Arguments& arguments) {
     if (json) {
         JsonWriter writer(std::cout);
         writer.beginObject().key("stable").value(calculated).key("wavelength").value(model.wl_mm);
+        writeParameters(writer, input->cavity->rows.parameterValues());
         writeMediumWarnings(writer, warnings);
         writeRoundTrip(writer, model);
         if (calculated) {
@@ -384,6 +416,7 @@ int runCalc(const Arguments& arguments) {
         writer.endObject();
         std::cout << "\n";
     } else {
+        printParameters(input->cavity->rows.parameterValues());
         printReport(model, calculated);
         if (calculated)
             printStoredCoupling(input->snapshot, model);

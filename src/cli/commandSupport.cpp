@@ -25,12 +25,49 @@ std::optional<std::array<double, 4>> parseMatrix(const std::string& text) {
         return std::nullopt;
     return values;
 }
+
+// Holds each parameter that a --param NAME=VALUE names at its value; on a malformed option or a
+// name the cavity has no parameter of, `status` holds the usage error.
+bool applyParameterOptions(const Arguments& arguments, HeadlessCavity& cavity, int& status) {
+    for (const std::string& text : arguments.values("--param")) {
+        const std::size_t equals = text.find('=');
+        const std::string name = text.substr(0, equals);
+        const auto value = equals == std::string::npos ? std::nullopt : toDouble(text.substr(equals + 1));
+        if (name.empty() || !value) {
+            status = usageError("--param takes NAME=VALUE, VALUE a number, not \"" + text + "\"");
+            return false;
+        }
+        if (!cavity.setParameterValue(name, *value)) {
+            status = usageError("--param: the cavity has no parameter \"" + name + "\"");
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
+
+std::optional<std::string> formulaEntryProblem(const HeadlessCavity& cavity) {
+    const CavityRows& rows = cavity.rows;
+    for (int position = 0; position < rows.count(); ++position) {
+        const CavityRow& row = rows.at(position);
+        for (const EntryField field : {EntryField::entry1, EntryField::entry2}) {
+            const QString problem = rows.entryProblem(row.ID, field);
+            if (!row.holdsFormula(field) || problem.isEmpty())
+                continue;
+            const ElementRecord& record = cavity.model.elementList[static_cast<std::size_t>(position)];
+            return std::string("Error: the ") + (field == EntryField::entry2 ? "second" : "first") +
+                   " entry of element " + entryText(record) + ", " + row.text(field).trimmed().toStdString() +
+                   ", gives no value: " + problem.toStdString() + ".";
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<CavityInput> prepareCavity(const Arguments& arguments, std::size_t fileIndex,
                                          std::vector<std::string> knownOptions, int& status) {
     knownOptions.push_back("--json");
     knownOptions.push_back("--custom");
+    knownOptions.push_back("--param");
     const auto unknown = arguments.unknownOptions(knownOptions);
     if (!unknown.empty()) {
         status = usageError("unknown option " + unknown.front());
@@ -65,6 +102,13 @@ std::optional<CavityInput> prepareCavity(const Arguments& arguments, std::size_t
         ++*next;
         return (*matrices)[index][static_cast<std::size_t>(entry - 'A')];
     };
+    if (!applyParameterOptions(arguments, *input.cavity, status))
+        return std::nullopt;
+    if (const auto problem = formulaEntryProblem(*input.cavity)) {
+        std::cerr << *problem << "\n";
+        status = NotCalculated;
+        return std::nullopt;
+    }
     return input;
 }
 

@@ -13,9 +13,17 @@
 namespace orlenz::cli {
 
 // The cavity named by the positional word at `fileIndex`, with the matrices of --custom ready for
-// its custom elements. On failure `status` holds the exit status (the message is printed).
+// its custom elements and the parameters --param NAME=VALUE names held at their values. On
+// failure `status` holds the exit status (the message is printed): a usage error for a --param
+// that is not NAME=VALUE or names no parameter of the cavity, NotCalculated for an entry whose
+// formula gives no value.
 std::optional<CavityInput> prepareCavity(const Arguments& arguments, std::size_t fileIndex,
                                          std::vector<std::string> knownOptions, int& status);
+
+// Why the first entry holding a formula that gives no value cannot be calculated ("Error: the
+// second entry of element 2 Curved Mirror, =R/0, gives no value: a division by zero or an
+// infinite value."); no value when every formula gives one.
+std::optional<std::string> formulaEntryProblem(const HeadlessCavity& cavity);
 
 // Sends what is written to standard output to standard error while it lives.
 class DiagnosticsToStderr {
