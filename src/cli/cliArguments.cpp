@@ -87,4 +87,15 @@ std::optional<int> toInt(const std::string& text) {
     return value;
 }
 
+std::vector<std::string> splitFields(const std::string& text) {
+    std::vector<std::string> fields(1);
+    for (const char c : text) {
+        if (c == ':')
+            fields.emplace_back();
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
 } // namespace orlenz::cli

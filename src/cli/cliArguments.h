@@ -36,4 +36,7 @@ private:
 std::optional<double> toDouble(const std::string& text);
 std::optional<int> toInt(const std::string& text);
 
+// The fields of a text separated by ':' ("2:entry2:0:20:400"); one empty field for "".
+std::vector<std::string> splitFields(const std::string& text);
+
 } // namespace orlenz::cli

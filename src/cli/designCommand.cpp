@@ -3,6 +3,7 @@
 
 #include "cli/commandSupport.h"
 #include "cli/commands.h"
+#include "cli/quantityOption.h"
 #include "cli/standardOutput.h"
 
 #include "designer/designSearch.h"
@@ -23,9 +24,10 @@ namespace orlenz::cli {
 
 namespace {
 
-// A --vary option: element ORDER takes COUNT values from START to END.
-struct Variation {
-    int order = 0;
+// A --vary option: the quantity takes COUNT values from START to END; an element named by its
+// ORDER alone varies the entry its row varies.
+struct VaryOption {
+    QuantityOption quantity;
     double start = 0.0;
     double end = 0.0;
     int count = 0;
@@ -41,28 +43,17 @@ struct ConditionOption {
     RadiusKind radius = RadiusKind::Reduced;
 };
 
-std::vector<std::string> splitFields(const std::string& text) {
-    std::vector<std::string> fields(1);
-    for (const char c : text) {
-        if (c == ':')
-            fields.emplace_back();
-        else
-            fields.back() += c;
-    }
-    return fields;
-}
-
-std::optional<Variation> parseVariation(const std::string& text) {
-    const std::vector<std::string> fields = splitFields(text);
-    if (fields.size() != 4)
+// QUANTITY:START:END:COUNT
+std::optional<VaryOption> parseVariation(const std::string& text) {
+    const auto parsed = parseQuantityWithFields(text, 3);
+    if (!parsed)
         return std::nullopt;
-    const auto order = toInt(fields[0]);
-    const auto start = toDouble(fields[1]);
-    const auto end = toDouble(fields[2]);
-    const auto count = toInt(fields[3]);
-    if (!order || !start || !end || !count || *count < 0)
+    const auto start = toDouble(parsed->fields[0]);
+    const auto end = toDouble(parsed->fields[1]);
+    const auto count = toInt(parsed->fields[2]);
+    if (!start || !end || !count || *count < 0)
         return std::nullopt;
-    return Variation{*order, *start, *end, *count};
+    return VaryOption{parsed->quantity, *start, *end, *count};
 }
 
 bool isConditionName(const std::string& name) {
@@ -108,7 +99,7 @@ std::optional<ConditionOption> parseCondition(const std::string& text) {
 }
 
 struct DesignOptions {
-    std::vector<Variation> variations;
+    std::vector<VaryOption> variations;
     std::vector<ConditionOption> conditions;
     int threads = 0;
 };
@@ -120,7 +111,9 @@ std::optional<DesignOptions> parseOptions(const Arguments& arguments, int& statu
         const auto variation = parseVariation(text);
         if (!variation) {
             status =
-                usageError("--vary takes ORDER:START:END:COUNT (a count of 0 or more), not \"" + text + "\"");
+                usageError("--vary takes ORDER[:entry1|entry2]:START:END:COUNT or NAME:START:END:COUNT (a "
+                           "count of 0 or more), not \"" +
+                           text + "\"");
             return std::nullopt;
         }
         options.variations.push_back(*variation);
@@ -157,24 +150,46 @@ std::optional<DesignOptions> parseOptions(const Arguments& arguments, int& statu
 std::optional<DesignRequest> designRequest(const cavity& model, const DesignOptions& options, int& status) {
     DesignRequest request;
     request.elements = designerElements(model);
+    request.parameterValues = parameterValues(model);
     const int elements = static_cast<int>(request.elements.size());
     std::vector<bool> varied(request.elements.size(), false);
-    for (const Variation& variation : options.variations) {
-        if (variation.order < 0 || variation.order >= elements) {
+    for (const VaryOption& variation : options.variations) {
+        const VariedQuantity& quantity = variation.quantity.quantity;
+        if (quantity.isParameter()) {
+            if (const auto problem = variationProblem(model, quantity)) {
+                status = usageError(*problem);
+                return std::nullopt;
+            }
+            for (const DesignerParameter& parameter : request.parameters)
+                if (parameter.name == quantity.parameter) {
+                    status = usageError("parameter " + quantity.parameter + " is varied twice");
+                    return std::nullopt;
+                }
+            request.parameters.push_back(
+                {quantity.parameter, variation.start, variation.end, variation.count});
+            continue;
+        }
+        const int order = quantity.element;
+        if (order < 0 || order >= elements) {
             status = usageError("--vary needs an element number from 0 to " + std::to_string(elements - 1));
             return std::nullopt;
         }
-        DesignerElement& element = request.elements[static_cast<std::size_t>(variation.order)];
-        if (element.Type == ElementType::FlatMirror) {
-            status = usageError("element " + std::to_string(variation.order) +
-                                " is a Flat Mirror: nothing to vary");
+        DesignerElement& element = request.elements[static_cast<std::size_t>(order)];
+        if (variation.quantity.entryNamed) {
+            if (const auto problem = variationProblem(model, quantity)) {
+                status = usageError(*problem);
+                return std::nullopt;
+            }
+            element.swept = quantity.field;
+        } else if (element.Type == ElementType::FlatMirror) {
+            status = usageError("element " + std::to_string(order) + " is a Flat Mirror: nothing to vary");
             return std::nullopt;
         }
-        if (varied[static_cast<std::size_t>(variation.order)]) {
-            status = usageError("element " + std::to_string(variation.order) + " is varied twice");
+        if (varied[static_cast<std::size_t>(order)]) {
+            status = usageError("element " + std::to_string(order) + " is varied twice");
             return std::nullopt;
         }
-        varied[static_cast<std::size_t>(variation.order)] = true;
+        varied[static_cast<std::size_t>(order)] = true;
         element.start = variation.start;
         element.end = variation.end;
         element.count = variation.count;

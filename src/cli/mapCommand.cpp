@@ -1,39 +1,35 @@
-// orlenz-cli map: one quantity over a grid of two parameters, as CSV or JSON.
+// orlenz-cli map: one quantity over a grid of two varied quantities (entries or parameters), as
+// CSV or JSON.
 
 #include "cli/commandSupport.h"
 #include "cli/commands.h"
 #include "cli/jsonWriter.h"
+#include "cli/quantityOption.h"
 
 #include "common/numberText.h"
 #include "designer/parameterMap.h"
 
 #include <iostream>
-#include <sstream>
 
 namespace orlenz::cli {
 
 namespace {
 
-// ORDER[:entry1|entry2]:FROM:TO:N
+// QUANTITY:FROM:TO:N, QUANTITY an ORDER (its first entry), ORDER:entry1|entry2 or a parameter's
+// NAME.
 std::optional<MapAxis> parseAxis(const std::string& text) {
-    std::vector<std::string> parts;
-    std::istringstream stream(text);
-    for (std::string part; std::getline(stream, part, ':');)
-        parts.push_back(part);
-    if (parts.size() == 5 && parts[1] != "entry1" && parts[1] != "entry2")
+    const auto parsed = parseQuantityWithFields(text, 3);
+    if (!parsed)
         return std::nullopt;
-    if (parts.size() != 4 && parts.size() != 5)
+    const auto from = toDouble(parsed->fields[0]);
+    const auto to = toDouble(parsed->fields[1]);
+    const auto count = toInt(parsed->fields[2]);
+    if (!from || !to || !count)
         return std::nullopt;
-    const std::size_t range = parts.size() - 3;
-    const auto element = toInt(parts[0]);
-    const auto from = toDouble(parts[range]);
-    const auto to = toDouble(parts[range + 1]);
-    const auto count = toInt(parts[range + 2]);
-    if (!element || !from || !to || !count)
-        return std::nullopt;
-    const EntryField field =
-        parts.size() == 5 && parts[1] == "entry2" ? EntryField::entry2 : EntryField::entry1;
-    return MapAxis{*element, field, *from, *to, *count};
+    const VariedQuantity& quantity = parsed->quantity.quantity;
+    if (quantity.isParameter())
+        return MapAxis(quantity.parameter, *from, *to, *count);
+    return MapAxis(quantity.element, quantity.field, *from, *to, *count);
 }
 
 std::optional<MapSettings> parseSettings(const Arguments& arguments, int& status) {
@@ -42,7 +38,8 @@ std::optional<MapSettings> parseSettings(const Arguments& arguments, int& status
         const auto text = arguments.value(option);
         const auto parsed = text ? parseAxis(*text) : std::nullopt;
         if (!parsed) {
-            status = usageError(std::string(option) + " needs ORDER[:entry1|entry2]:FROM:TO:N");
+            status =
+                usageError(std::string(option) + " needs ORDER[:entry1|entry2]:FROM:TO:N or NAME:FROM:TO:N");
             return std::nullopt;
         }
         *axis = *parsed;
@@ -93,9 +90,7 @@ void printCsv(const ParameterMap& map) {
 }
 
 void printJson(const ParameterMap& map, const cavity& model) {
-    const auto label = [&](const MapAxis& axis) {
-        return variationLabel(model.elementList[static_cast<std::size_t>(axis.element)], axis.field);
-    };
+    const auto label = [&](const MapAxis& axis) { return variationLabel(model, axis.quantity()); };
     JsonWriter writer(std::cout);
     writer.beginObject();
     writer.key("xlabel").value(label(map.settings.x)).key("ylabel").value(label(map.settings.y));

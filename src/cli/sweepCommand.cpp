@@ -1,8 +1,9 @@
-// orlenz-cli sweep stability|beamsize: 100 samples of one entry of one element.
+// orlenz-cli sweep stability|beamsize: 100 samples of one entry of one element, or of a parameter.
 
 #include "cli/commandSupport.h"
 #include "cli/commands.h"
 #include "cli/jsonWriter.h"
+#include "cli/quantityOption.h"
 
 #include "common/numberText.h"
 
@@ -62,20 +63,37 @@ std::optional<double> numberOption(const Arguments& arguments, const std::string
     return number;
 }
 
-// The swept entry: entry1 unless --entry names one; either must change the calculation, as a
-// map's must.
-std::optional<EntryField> entryOption(const Arguments& arguments, const ElementRecord& element, int& status) {
-    const auto text = arguments.value("--entry");
-    if (text && *text != "entry1" && *text != "entry2") {
-        status = usageError("--entry needs \"entry1\" or \"entry2\"");
+// The swept quantity: --element ORDER with the entry --entry names (entry1 unless told),
+// ORDER:entry1, ORDER:entry2, or a parameter's NAME. It must change the calculation, as a map's
+// must.
+std::optional<VariedQuantity> sweptQuantity(const Arguments& arguments, const cavity& model, int& status) {
+    const auto parsed = parseQuantity(arguments.value("--element").value_or(""));
+    if (!parsed) {
+        status = usageError("--element needs ORDER, ORDER:entry1, ORDER:entry2 or the name of a parameter");
         return std::nullopt;
     }
-    const EntryField field = text && *text == "entry2" ? EntryField::entry2 : EntryField::entry1;
-    if (const std::optional<std::string> problem = variationProblem(element, field)) {
+    VariedQuantity quantity = parsed->quantity;
+    if (!quantity.isParameter() && (quantity.element < 0 || quantity.element >= model.numberOfElements)) {
+        status = usageError("--element needs an element number from 0 to " +
+                            std::to_string(model.numberOfElements - 1));
+        return std::nullopt;
+    }
+    if (const auto text = arguments.value("--entry")) {
+        if (*text != "entry1" && *text != "entry2") {
+            status = usageError("--entry needs \"entry1\" or \"entry2\"");
+            return std::nullopt;
+        }
+        if (parsed->entryNamed || quantity.isParameter()) {
+            status = usageError("--entry goes with --element ORDER alone");
+            return std::nullopt;
+        }
+        quantity.field = *text == "entry2" ? EntryField::entry2 : EntryField::entry1;
+    }
+    if (const std::optional<std::string> problem = variationProblem(model, quantity)) {
         status = usageError(*problem);
         return std::nullopt;
     }
-    return field;
+    return quantity;
 }
 
 } // namespace
@@ -95,11 +113,8 @@ int runSweep(const Arguments& arguments) {
         return status;
     cavity& model = input->cavity->model;
 
-    const auto element = elementOption(arguments, "--element", model, status);
-    if (!element)
-        return status;
-    const auto field = entryOption(arguments, *model.findElement_byNumber(*element), status);
-    if (!field)
+    const auto quantity = sweptQuantity(arguments, model, status);
+    if (!quantity)
         return status;
     const auto from = numberOption(arguments, "--from", status);
     if (!from)
@@ -123,11 +138,11 @@ int runSweep(const Arguments& arguments) {
     {
         DiagnosticsToStderr diagnostics;
         if (beamsize) {
-            if (auto sweep = model.calcBeamsize(*watch, *element, *from, *to, *field)) {
+            if (auto sweep = model.calcBeamsize(*watch, *quantity, *from, *to)) {
                 rows = {sweep->x, sweep->tangential, sweep->sagittal, sweep->xLabel, sweep->yLabel};
                 swept = true;
             }
-        } else if (auto sweep = model.calcStability(*element, *from, *to, *field)) {
+        } else if (auto sweep = model.calcStability(*quantity, *from, *to)) {
             rows = {sweep->x,
                     {sweep->tangential.begin(), sweep->tangential.end()},
                     {sweep->sagittal.begin(), sweep->sagittal.end()},

@@ -1,11 +1,14 @@
-// Parameters and formulas on the command line: --param, and entries whose formulas give no value.
+// Parameters and formulas on the command line: --param, parameters and K:entry1 / K:entry2 as
+// varied quantities, and entries whose formulas give no value.
 
 #include "cliRun.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -105,6 +108,88 @@ TEST_F(CliParameters, ParamThatIsMalformedOrUnknownIsAUsageError) {
         const CliRun r = run(c.arguments);
         EXPECT_EQ(r.status, 2) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.error);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+// A sweep of `half` moves both distances: L = 2 half.
+TEST_F(CliParameters, SweepOfAParameterMovesEveryEntryThatReadsIt) {
+    const CliRun r =
+        run({"sweep", "stability", tied(), "--element", "half", "--from", "0", "--to", "200", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject o = r.json();
+    EXPECT_EQ(o["xlabel"].toString(), "Variation of half");
+    ASSERT_EQ(o["x"].toArray().size(), 100);
+    for (int i = 0; i < 100; ++i) {
+        const double half = o["x"][i].toDouble();
+        EXPECT_NEAR(o["tangential"][i].toDouble(), flatCurvedStability(2 * half, 200), 1e-12) << half;
+    }
+}
+
+// The angle as a parameter, as the second entry by K:entry2, and by --entry: the same sweep.
+TEST_F(CliParameters, AnEntryIsNamedByKEntryOrByItsParameter) {
+    const QStringList range{"--from", "0", "--to", "60", "--json"};
+    const CliRun byName = run(QStringList{"sweep", "stability", tied(), "--element", "theta"} + range);
+    const CliRun byEntry = run(QStringList{"sweep", "stability", typed(), "--element", "3:entry2"} + range);
+    const CliRun byOption =
+        run(QStringList{"sweep", "stability", typed(), "--element", "3", "--entry", "entry2"} + range);
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    ASSERT_EQ(byEntry.status, 0) << byEntry.err;
+    EXPECT_EQ(byEntry.out, byOption.out);
+    for (const char* plane : {"x", "tangential", "sagittal"})
+        EXPECT_EQ(byName.json()[plane], byEntry.json()[plane]) << plane;
+    // Tangential radius R cos(theta), sagittal R / cos(theta).
+    const QJsonObject o = byName.json();
+    for (int i = 0; i < 100; ++i) {
+        const double theta = o["x"][i].toDouble() * M_PI / 180;
+        EXPECT_NEAR(o["tangential"][i].toDouble(), flatCurvedStability(100, 200 * std::cos(theta)), 1e-12);
+        EXPECT_NEAR(o["sagittal"][i].toDouble(), flatCurvedStability(100, 200 / std::cos(theta)), 1e-12);
+    }
+}
+
+TEST_F(CliParameters, MapOverAParameterAndAnEntry) {
+    const CliRun r = run({"map", tied(), "--x", "half:25:75:3", "--y", "3:entry1:100:400:4", "--quantity",
+                          "stability", "--plane", "tangential", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject o = r.json();
+    EXPECT_EQ(o["xlabel"].toString(), "Variation of half");
+    ASSERT_EQ(o["values"].toArray().size(), 4);
+    for (int iy = 0; iy < 4; ++iy)
+        for (int ix = 0; ix < 3; ++ix) {
+            const double half = 25 + 25 * ix, R = 100 + 100 * iy;
+            EXPECT_NEAR(o["values"][iy][ix].toDouble(), flatCurvedStability(2 * half, R), 1e-12)
+                << half << " " << R;
+        }
+}
+
+TEST_F(CliParameters, DesignVariesAParameter) {
+    const CliRun r = run({"design", tied(), "--vary", "half:25:75:3", "--vary", "3:entry1:150:250:3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("half"), std::string::npos) << r.out;
+    // Every stable combination of L = 2 half < R is a row: (25: 150, 200, 250), (50: 150, 200, 250),
+    // (75: 200, 250).
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 8) << r.out;
+}
+
+TEST_F(CliParameters, QuantitiesThatCannotBeVariedAreUsageErrors) {
+    const QString file = tied();
+    const QStringList cases[] = {
+        {"sweep", "stability", file, "--element", "width", "--from", "0", "--to", "1"},
+        {"sweep", "stability", file, "--element", "3:entry3", "--from", "0", "--to", "1"},
+        {"sweep", "stability", file, "--element", "3:entry2", "--entry", "entry1", "--from", "0", "--to",
+         "1"},
+        {"sweep", "stability", file, "--element", "theta", "--entry", "entry2", "--from", "0", "--to", "1"},
+        {"sweep", "stability", file, "--element", "2x", "--from", "0", "--to", "1"},
+        {"map", file, "--x", "width:0:1:3", "--y", "3:100:400:4", "--quantity", "stability"},
+        {"map", file, "--x", "half:0:1", "--y", "3:100:400:4", "--quantity", "stability"},
+        {"design", file, "--vary", "width:0:1:3"},
+        {"design", file, "--vary", "half:0:1:3", "--vary", "half:2:3:3"},
+        {"design", file, "--vary", "3:entry9:0:1:3"},
+    };
+    for (const QStringList& arguments : cases) {
+        const CliRun r = run(arguments);
+        EXPECT_EQ(r.status, 2) << arguments.join(' ').toStdString();
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
         EXPECT_EQ(r.out, "");
     }
 }
