@@ -82,6 +82,33 @@ TEST_F(OrlenzCliCompensate, CriterionWithoutSolutionIsNullWithANote) {
     EXPECT_TRUE(json["distance"].isNull());
 }
 
+TEST_F(OrlenzCliCompensate, ParameterTyingTheAnglesIsWhatIsFound) {
+    // The Z-fold above, both folding mirrors' angles reading theta (one through half, a formula
+    // of it): theta is the unknown, and the mirrors' angle is theta itself.
+    const QString tied = write("tied.json", R"([
+        {"type": "Flat Mirror", "entry1_val": 0, "entry2_val": 0, "wavelength": 0.001,
+         "parameters": {"theta": 3, "half": "theta / 2"}},
+        {"type": "Distance", "entry1_val": 400, "entry2_val": 1, "wavelength": 0.001},
+        {"type": "Curved Mirror", "entry1_val": 100, "entry2_val": 3, "entry2_formula": "2 * half",
+         "wavelength": 0.001},
+        {"type": "Distance", "entry1_val": 48, "entry2_val": 1, "wavelength": 0.001},
+        {"type": "Brewster Plate", "entry1_val": 4, "entry2_val": 1.76, "wavelength": 0.001},
+        {"type": "Distance", "entry1_val": 48, "entry2_val": 1, "wavelength": 0.001},
+        {"type": "Curved Mirror", "entry1_val": 100, "entry2_val": 3, "entry2_formula": "theta",
+         "wavelength": 0.001},
+        {"type": "Distance", "entry1_val": 600, "entry2_val": 1, "wavelength": 0.001},
+        {"type": "Flat Mirror", "entry1_val": 0, "entry2_val": 0, "wavelength": 0.001}])");
+    const CliRun r = run({"compensate", "--json", tied});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const QJsonObject json = r.json();
+    EXPECT_NEAR(json["inner_limits_deg"].toDouble(), 7.6116, 1e-4);
+    const QJsonObject parameter = json["parameter"].toObject();
+    EXPECT_EQ(parameter["name"].toString(), QStringLiteral("theta"));
+    EXPECT_NEAR(parameter["inner_limits"].toDouble(), json["inner_limits_deg"].toDouble(), 1e-9);
+    EXPECT_NEAR(parameter["equal_centres"].toDouble(), 7.18050, 1e-5);
+    EXPECT_NE(run({"compensate", tied}).out.find("(theta = 7.6116)"), std::string::npos);
+}
+
 TEST_F(OrlenzCliCompensate, NothingToCompensateExitsOne) {
     struct Case {
         const char* name;

@@ -3,6 +3,7 @@
 
 #include "cavityBuilding.h"
 #include "ui/app/myApp.h"
+#include "ui/editor/cavityCommands.h"
 #include "ui/editor/elementWidget.h"
 
 #include <QDialog>
@@ -17,6 +18,14 @@
 
 namespace orlenz {
 namespace {
+
+// The Z-fold's folding mirrors R = 400 around a crystal of path 10 mm, n = 1.76:
+// N t = L (n^2 - 1) / n^3, and two equal mirrors compensate at R sin(theta) tan(theta) = N t.
+double zFoldAngle() {
+    const double n = 1.76, astigmatism = 10 * (n * n - 1) / (n * n * n);
+    const double k = astigmatism / 400;
+    return std::acos((-k + std::sqrt(k * k + 4)) / 2) * 180 / M_PI;
+}
 
 class CompensationTest : public ShownWindowTest {
 protected:
@@ -33,12 +42,8 @@ protected:
 };
 
 TEST_F(CompensationTest, AppliesTheInnerLimitsAngleToBothMirrorsAsOneEdit) {
-    // Folding mirrors R = 400 around a crystal of path 10 mm, n = 1.76: N t = L (n^2 - 1) / n^3,
-    // and two equal mirrors compensate at R sin(theta) tan(theta) = N t.
     addZFold(*window);
-    const double n = 1.76, astigmatism = 10 * (n * n - 1) / (n * n * n);
-    const double k = astigmatism / 400;
-    const double expected = std::acos((-k + std::sqrt(k * k + 4)) / 2) * 180 / M_PI;
+    const double expected = zFoldAngle();
 
     QDialog* dialog = openDialog();
     ASSERT_TRUE(dialog);
@@ -60,6 +65,31 @@ TEST_F(CompensationTest, AppliesTheInnerLimitsAngleToBothMirrorsAsOneEdit) {
     window->actionUndo->trigger();
     EXPECT_EQ(angleText(2), QStringLiteral("10"));
     EXPECT_EQ(angleText(6), QStringLiteral("10"));
+}
+
+TEST_F(CompensationTest, AppliesTheParameterThatTiesTheAngles) {
+    // Both mirrors' angles read theta: applying sets theta and leaves their formulas.
+    addZFold(*window);
+    window->document.setParameters({{"theta", "10", ""}});
+    const std::vector<EntryChange> formulas{
+        {window->elementRow(2)->elementID(), EntryField::entry2, "10", "=theta"},
+        {window->elementRow(6)->elementID(), EntryField::entry2, "10", "=theta"}};
+    window->undoStack->push(
+        new SetEntriesCommand(window->document, formulas, QStringLiteral("Tie the angles")));
+    QDialog* dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    const int steps = window->undoStack->count();
+    QTest::mouseClick(button(dialog, "button_applyInnerLimits"), Qt::LeftButton);
+    QApplication::processEvents();
+
+    EXPECT_EQ(window->undoStack->count(), steps + 1);
+    EXPECT_EQ(angleText(2), QStringLiteral("=theta"));
+    EXPECT_EQ(angleText(6), QStringLiteral("=theta"));
+    const double theta = QString::fromStdString(window->document.parameters().at(0).text).toDouble();
+    EXPECT_NEAR(theta, zFoldAngle(), 1e-9);
+    EXPECT_NEAR(*window->cavity.elementList[6].entry2, theta, 1e-12);
+    window->actionUndo->trigger();
+    EXPECT_EQ(window->document.parameters().at(0).text, "10");
 }
 
 TEST_F(CompensationTest, CriterionWithoutSolutionCannotBeApplied) {

@@ -129,6 +129,20 @@ private:
     const WavelengthSetting after;
 };
 
+// A new text for the parameter `name` (a value found for it, as the astigmatism compensation
+// finds one); undo gives the parameter table back as it was.
+class SetParameterTextCommand : public CavityCommand {
+public:
+    SetParameterTextCommand(CavityRows& document, const std::string& name, const std::string& text,
+                            const QString& commandText);
+    void apply() override;
+    void revert() override;
+
+private:
+    const ParameterTable before;
+    ParameterTable after;
+};
+
 // The orders that the move buttons give: each selected element, taken in the order of
 // `selection`, moves one place up (or, taken in reverse order, one place down); one that cannot
 // move is skipped, and the next may pass it.

@@ -165,6 +165,10 @@ void CavityEditor::writeEntryValues(const EntryValues& values, const QString& te
         undoStack_.push(new SetEntriesCommand(document_, std::move(changes), text));
 }
 
+void CavityEditor::writeParameterValue(const std::string& name, double value, const QString& text) {
+    undoStack_.push(new SetParameterTextCommand(document_, name, formatNumber(value), text));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Selection and dragging
 

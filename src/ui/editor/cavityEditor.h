@@ -56,6 +56,8 @@ public:
     // `text`; entries that show their value's text already are left out, and no edit is made
     // when all do.
     void writeEntryValues(const EntryValues& values, const QString& text);
+    // Writes `value` into the parameter `name`, by the number-to-text rule, as one edit named `text`.
+    void writeParameterValue(const std::string& name, double value, const QString& text);
 
     // A left press on the row `elementID` with the keyboard `modifiers`.
     void selectElement(int elementID, Qt::KeyboardModifiers modifiers);

@@ -28,20 +28,27 @@ void CompensationController::open() {
     std::vector<int> mirrorIDs;
     for (const int order : compensation.arm.mirrors)
         mirrorIDs.push_back(model.elementList[static_cast<std::size_t>(order)].ID);
-    auto* dialog = new CompensationDialog(compensation, model, QString(), window);
+    const std::string parameter = compensation.parameter;
+    auto* dialog = new CompensationDialog(compensation, model, QString::fromStdString(parameter), window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(
-        dialog, &CompensationDialog::applyRequested, this,
-        [this, mirrorIDs](double angle, const QString& criterion) { apply(mirrorIDs, angle, criterion); });
+    connect(dialog, &CompensationDialog::applyRequested, this,
+            [this, parameter, mirrorIDs](double value, const QString& criterion) {
+                apply(parameter, mirrorIDs, value, criterion);
+            });
     dialog->open();
 }
 
-void CompensationController::apply(const std::vector<int>& mirrorIDs, double angle,
-                                   const QString& criterion) {
-    EntryValues values;
-    for (const int id : mirrorIDs)
-        values.push_back({id, EntryField::entry2, angle});
-    editor.writeEntryValues(values, QStringLiteral("Compensate astigmatism (%1)").arg(criterion.toLower()));
+void CompensationController::apply(const std::string& parameter, const std::vector<int>& mirrorIDs,
+                                   double value, const QString& criterion) {
+    const QString text = QStringLiteral("Compensate astigmatism (%1)").arg(criterion.toLower());
+    if (!parameter.empty()) {
+        editor.writeParameterValue(parameter, value, text);
+    } else {
+        EntryValues angles;
+        for (const int id : mirrorIDs)
+            angles.push_back({id, EntryField::entry2, value});
+        editor.writeEntryValues(angles, text);
+    }
     emit applied();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The cavity page's astigmatism compensation: runs both criteria on the cavity as its rows show
-// it, shows them in the compensation dialog and applies the angle the user chooses as one edit.
+// it, shows them in the compensation dialog and applies the angle the user chooses as one edit:
+// the folding mirrors' angles, or the parameter that ties them.
 
 #include "optics/physics.h"
 
@@ -28,7 +29,9 @@ signals:
     void applied();
 
 private:
-    void apply(const std::vector<int>& mirrorIDs, double angle, const QString& criterion);
+    // Sets the unknown: the parameter that ties the mirrors' angles, or else their angles.
+    void apply(const std::string& parameter, const std::vector<int>& mirrorIDs, double value,
+               const QString& criterion);
 
     cavity& model;
     CavityEditor& editor;
