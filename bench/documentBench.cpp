@@ -1,5 +1,6 @@
-// Speed of the cavity documents: reading and writing a file of 10,000 elements, and the change
-// digest of a cavity of 1,000 elements (taken from its rows, as the calculate command does).
+// Speed of the cavity documents: reading and writing a file of 10,000 elements, the change
+// digest of a cavity of 1,000 elements (taken from its rows, as the calculate command does), and
+// a parameter edit in a cavity of 10,000 elements.
 
 #include "document/cavityFile.h"
 #include "document/headlessCavity.h"
@@ -44,6 +45,21 @@ void BM_constructSavingList1000(benchmark::State& state) {
         benchmark::DoNotOptimize(constructSavingList(cavity.rows).digest);
 }
 BENCHMARK(BM_constructSavingList1000)->Unit(benchmark::kMicrosecond);
+
+// Every fifth entry a formula reading the parameter edited: the formulas are evaluated again
+// and the rows they change told; the digest is taken afresh.
+void BM_parameterEdit10000(benchmark::State& state) {
+    HeadlessCavity cavity;
+    cavity.setParameters({{"d", "100", ""}});
+    for (int i = 0; i < 10000; ++i)
+        cavity.addTyped("Distance", i % 5 == 0 ? "=d + 1" : "150", "1");
+    double d = 100.0;
+    for (auto _ : state) {
+        cavity.setParameterValue("d", d += 1.0);
+        benchmark::DoNotOptimize(cavity.rows.rowsDigest());
+    }
+}
+BENCHMARK(BM_parameterEdit10000)->Unit(benchmark::kMillisecond);
 
 void BM_snapshotDigest1000(benchmark::State& state) {
     const CavitySnapshot snapshot = snapshotOf(1000);

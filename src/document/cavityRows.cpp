@@ -31,7 +31,12 @@ EntryCheck checkOf(const QString& text) {
 }
 
 bool CavityRow::holdsFormula(EntryField field) const {
-    return isFormulaText(text(field).toStdString());
+    // Most entries hold numbers: a text that starts with neither '=' nor a blank holds no
+    // formula, which is told without converting it.
+    const QString& entry = text(field);
+    if (entry.isEmpty() || (entry.front() != QLatin1Char('=') && !entry.front().isSpace()))
+        return false;
+    return isFormulaText(entry.toStdString());
 }
 
 EntryValue CavityRow::value(EntryField field) const {
@@ -84,6 +89,19 @@ const std::array<EntryField, 2> bothFields{EntryField::entry1, EntryField::entry
 
 bool sameResult(const FormulaResult& a, const FormulaResult& b) {
     return a.value == b.value && a.problem == b.problem;
+}
+
+std::vector<std::string> namesDefinedTwice(const ParameterTable& table) {
+    std::vector<std::string> names;
+    for (auto definition = table.begin(); definition != table.end(); ++definition) {
+        const auto sameName = [&definition](const ParameterDefinition& other) {
+            return other.name == definition->name;
+        };
+        if (std::find_if(table.begin(), definition, sameName) != definition &&
+            std::find(names.begin(), names.end(), definition->name) == names.end())
+            names.push_back(definition->name);
+    }
+    return names;
 }
 
 } // namespace
@@ -155,7 +173,7 @@ void CavityRows::insertRows(int position, std::vector<CavityRow> rows) {
         record.ID = rows[k].ID;
         record.Type = rows[k].Type;
         record.isVector = isLengthBearing(rows[k].Type);
-        evaluateFormulas(rows[k]);
+        refreshFormulas(rows[k]);
     }
     const int added = static_cast<int>(rows.size());
     rows_.insert(rows_.begin() + position, std::make_move_iterator(rows.begin()),
@@ -244,6 +262,21 @@ bool CavityRows::evaluateFormulas(CavityRow& row) const {
         }
     }
     return changed;
+}
+
+bool CavityRows::refreshFormulas(CavityRow& row) const {
+    const bool valueChanged = evaluateFormulas(row);
+    if (valueChanged)
+        row.recordText.reset();
+    bool checkChanged = false;
+    for (const EntryField field : bothFields) {
+        EntryCheck& check = row.checks[CavityRow::index(field)];
+        if (row.holdsFormula(field) && check != row.currentCheck(field)) {
+            check = row.currentCheck(field);
+            checkChanged = true;
+        }
+    }
+    return valueChanged || checkChanged;
 }
 
 void CavityRows::checkEntries() {
@@ -335,35 +368,12 @@ void CavityRows::setWavelength(const QString& fieldText, double wl_mm) {
 void CavityRows::setParameters(ParameterTable table) {
     if (table == parameters())
         return;
-    namesDefinedTwice_.clear();
-    for (auto definition = table.begin(); definition != table.end(); ++definition) {
-        const auto sameName = [&definition](const ParameterDefinition& other) {
-            return other.name == definition->name;
-        };
-        if (std::find_if(table.begin(), definition, sameName) != definition &&
-            std::find(namesDefinedTwice_.begin(), namesDefinedTwice_.end(), definition->name) ==
-                namesDefinedTwice_.end())
-            namesDefinedTwice_.push_back(definition->name);
-    }
+    namesDefinedTwice_ = namesDefinedTwice(table);
     parameterValues_ = ParameterValues(table);
     ++revision_;
-    for (CavityRow& row : rows_) {
-        const bool valueChanged = evaluateFormulas(row);
-        if (valueChanged)
-            row.recordText.reset();
-        // A formula entry is checked again at once: it shows how it reads with the parameters
-        // as they are now.
-        bool checkChanged = false;
-        for (const EntryField field : bothFields) {
-            EntryCheck& check = row.checks[CavityRow::index(field)];
-            if (row.holdsFormula(field) && check != row.currentCheck(field)) {
-                check = row.currentCheck(field);
-                checkChanged = true;
-            }
-        }
-        if (valueChanged || checkChanged)
+    for (CavityRow& row : rows_)
+        if (refreshFormulas(row))
             emit rowStateChanged(row.ID);
-    }
     emit parametersChanged();
 }
 

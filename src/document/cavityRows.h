@@ -193,6 +193,11 @@ private:
     // Evaluates the row's formula entries against the parameters; true when a value or a
     // problem changed.
     bool evaluateFormulas(CavityRow& row) const;
+    // Brings the row's formula entries up to date with the parameters (a table changed, or the
+    // row comes in from outside, where it missed the changes): evaluates them, forgets the
+    // record text where a value changed, and checks them again at once. True when a value, a
+    // problem or a check changed.
+    bool refreshFormulas(CavityRow& row) const;
 
     cavity& model_;
     std::vector<CavityRow> rows_;

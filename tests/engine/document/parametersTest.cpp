@@ -62,6 +62,7 @@ TEST(FormulaEntries, ValueCheckAndReason) {
         {"=", std::nullopt, EntryCheck::invalid, ""},
         {"=f/zero", std::nullopt, EntryCheck::invalid, ""},
         {"=sqrt(-1)", std::nullopt, EntryCheck::invalid, ""},
+        {"=exp(1000)", std::nullopt, EntryCheck::invalid, ""},
         {"=a", std::nullopt, EntryCheck::invalid, "a cycle: a \u2192 b \u2192 a"},
         {"=twice", std::nullopt, EntryCheck::invalid, "twice"},
         {"=2*sin(f)", 2.0 * std::sin(50.0), EntryCheck::number, nullptr},
@@ -322,6 +323,7 @@ TEST(FormulaSnapshot, KeptDigestFollowsFormulaAndParameterEdits) {
     cavity.addTyped("Curved Mirror", "300", "0");
     CavityRows& rows = cavity.rows;
     const auto idAt = [&rows](int position) { return rows.at(position).ID; };
+    std::optional<CavityRow> removed;
     const std::vector<std::pair<const char*, std::function<void()>>> edits = {
         {"a table no entry reads",
          [&] {
@@ -346,6 +348,16 @@ TEST(FormulaSnapshot, KeptDigestFollowsFormulaAndParameterEdits) {
          [&] {
              rows.setParameters({{"d", "140", "arm"}});
          }},
+        {"the formula's row second",
+         [&] {
+             rows.arrange({idAt(1), idAt(0), idAt(2)});
+         }},
+        {"the formula's row taken out", [&] { removed = rows.removeRow(idAt(1)); }},
+        {"a parameter it read",
+         [&] {
+             rows.setParameters({{"d", "150", "arm"}});
+         }},
+        {"the row put back", [&] { rows.insertRow(1, *removed); }},
         {"no table", [&] { rows.setParameters({}); }},
     };
     Digest before = constructSavingList(rows).digest;
