@@ -190,8 +190,8 @@ TEST(LoadCavityDocument, ZFoldWithParametersInBothForms) {
                                      {"d1", "500.0", ""}};
     EXPECT_EQ(parametersOf(*file.snapshot), expected);
     const std::vector<std::array<std::string, 2>> texts = {
-        {"0", "0"},      {"=d1", "1.0"},    {"=Rc", "=theta"},        {"48.0", "1.0"}, {"4.0", "1.76"},
-        {"48.0", "1.0"}, {"=Rc", "=theta"}, {"=L_total - d1", "1.0"}, {"0", "0"}};
+        {"0", "0"},      {"=d1", "1.0"},    {"=Rc", "=theta"},        {"50.0", "1.0"}, {"4.0", "1.76"},
+        {"50.0", "1.0"}, {"=Rc", "=theta"}, {"=L_total - d1", "1.0"}, {"0", "0"}};
     ASSERT_EQ(file.snapshot->size(), texts.size());
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const CavityRow row = storedCavityRow((*file.snapshot)[i]);
