@@ -64,16 +64,19 @@ bool keepsMediumBehind(const std::string& type) {
 std::optional<ParameterMeaning> parameterMeaning(const std::string& type, EntryField field) {
     using namespace ElementType;
     const bool first = field == EntryField::entry1;
-    const ParameterMeaning index{"refractive index", ""};
+    const ParameterMeaning index{"refractive index", "", "index"};
+    const ParameterMeaning radius{"radius of curvature", "mm", "radius"};
     if (type == CurvedMirror)
-        return first ? ParameterMeaning{"radius of curvature", "mm"}
-                     : ParameterMeaning{"angle of incidence", "°"};
+        return first ? radius : ParameterMeaning{"angle of incidence", "°", "angle"};
     if (type == ThinLens)
-        return first ? ParameterMeaning{"focal length", "mm"} : ParameterMeaning{"tilt angle", "°"};
-    if (isLengthBearing(type))
-        return first ? ParameterMeaning{type == BrewsterPlate ? "thickness" : "length", "mm"} : index;
+        return first ? ParameterMeaning{"focal length", "mm", "focal length"}
+                     : ParameterMeaning{"tilt angle", "°", "tilt"};
+    if (isLengthBearing(type)) {
+        const std::string length = type == BrewsterPlate ? "thickness" : "length";
+        return first ? ParameterMeaning{length, "mm", length} : index;
+    }
     if (type == CurvedInterface)
-        return first ? ParameterMeaning{"radius of curvature", "mm"} : index;
+        return first ? radius : index;
     if ((type == FlatInterface || type == CustomElement) && !first)
         return index;
     return std::nullopt;

@@ -43,11 +43,13 @@ bool keepsMediumBehind(const std::string& type);
 // One of an element's two entries.
 enum class EntryField { entry1, entry2 };
 
-// What an entry stands for where it changes a calculation: its name and unit ("mm", "°", or
-// empty for a refractive index).
+// What an entry stands for where it changes a calculation: its name, its unit ("mm", "°", or
+// empty for a refractive index), and a brief name for a narrow column ("radius", "angle",
+// "index").
 struct ParameterMeaning {
     std::string name;
     std::string unit;
+    std::string brief;
 };
 
 // The meaning of an entry of a type; no value where the entry changes nothing (a flat mirror's

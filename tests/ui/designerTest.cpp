@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -311,6 +312,121 @@ TEST_F(DesignerTest, RangeRowsOfACavityMadeAgainAfterNew) {
         EXPECT_EQ(rangeRow(1)->entry1->text(), "250.0");
         EXPECT_EQ(rangeRow(2)->entry1->text(), "1000.0");
         leaveDesigner();
+    }
+}
+
+// Each row offers the entries of its element that change the cavity, by brief name, and starts on
+// its type's swept parameter; choosing another fills the range with that entry's value (none where
+// it is 0) and names its unit.
+TEST_F(DesignerTest, RangeRowsChooseTheEntryTheyVary) {
+    add(&MyApp::button_flatMirror);
+    add(&MyApp::button_distance, "50");
+    add(&MyApp::button_thinLens, "500");
+    add(&MyApp::button_distance, "50");
+    add(&MyApp::button_block, "10", "1.5");
+    add(&MyApp::button_distance, "50");
+    add(&MyApp::button_brewsterPlate, "5", "1.6");
+    add(&MyApp::button_distance, "50");
+    add(&MyApp::button_curvedMirror, "300", "5");
+    ASSERT_TRUE(enterDesigner());
+
+    struct Offer {
+        int order;
+        QStringList entries;
+        const char* second; // the range the second entry pre-fills, and its placeholder
+        const char* secondPlaceholder;
+    };
+    const Offer offers[] = {
+        {1, {"length", "index"}, "1.0", "n"}, {2, {"focal length", "tilt"}, "", "°"},
+        {4, {"length", "index"}, "1.5", "n"}, {6, {"thickness", "index"}, "1.6", "n"},
+        {8, {"radius", "angle"}, "5.0", "°"},
+    };
+    for (const Offer& offer : offers) {
+        SCOPED_TRACE(offer.order);
+        DesignerWidget* row = rangeRow(offer.order);
+        EXPECT_EQ(comboItems(row->entryChoice), offer.entries);
+        EXPECT_TRUE(row->entryChoice->isEnabled());
+        EXPECT_EQ(row->field(), EntryField::entry1);
+        const QString first = row->entry1->text();
+        row->entryChoice->setCurrentIndex(1);
+        EXPECT_EQ(row->field(), EntryField::entry2);
+        for (const QLineEdit* end : {row->entry1, row->entry2}) {
+            EXPECT_EQ(end->text(), QString::fromUtf8(offer.second));
+            EXPECT_EQ(end->placeholderText(), QString::fromUtf8(offer.secondPlaceholder));
+        }
+        row->entryChoice->setCurrentIndex(0);
+        EXPECT_EQ(row->entry1->text(), first);
+        EXPECT_EQ(row->entry1->placeholderText(), "mm");
+    }
+    // A flat mirror has nothing to choose; its column stays, so that the rows line up.
+    EXPECT_EQ(rangeRow(0)->entryChoice->count(), 0);
+    EXPECT_TRUE(rangeRow(0)->entryChoice->isHidden());
+    EXPECT_EQ(rangeRow(0)->entryChoice->x(), rangeRow(1)->entryChoice->x());
+}
+
+// A search varies the entry each row chose, headed by it where it is not the type's first choice;
+// its stabilities are those of the closed form with the effective lengths and radii: a mirror at
+// angle theta focuses as R cos(theta) tangentially and R / cos(theta) sagittally, a block of
+// index n is as long as L / n. Using a solution writes the entry the search varied.
+TEST_F(DesignerTest, SearchesTheChosenEntries) {
+    struct Case {
+        const char* name;
+        std::function<void()> build;
+        int order;
+        const char* brief;
+        const char* header;
+        double start, end;
+        // The closed form's length and the tangential and sagittal radii at a value.
+        std::function<std::array<FlatCurved, 2>(double)> planes;
+    };
+    const Case cases[] = {
+        {"angle", [this] { addFlatCurved(*window, "100", "200"); }, 2, "angle", "2 Curved Mirror: angle", 0,
+         40,
+         [](double theta) {
+             const double c = std::cos(theta * M_PI / 180);
+             return std::array<FlatCurved, 2>{FlatCurved{100, 200 * c}, FlatCurved{100, 200 / c}};
+         }},
+        {"index",
+         [this] {
+             add(&MyApp::button_flatMirror);
+             add(&MyApp::button_block, "150", "1.5");
+             add(&MyApp::button_curvedMirror, "200");
+         },
+         1, "index", "1 Block: index", 1.5, 3,
+         [](double n) {
+             return std::array<FlatCurved, 2>{FlatCurved{150 / n, 200}, FlatCurved{150 / n, 200}};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->fileNew();
+        c.build();
+        ASSERT_TRUE(enterDesigner());
+        rangeRow(c.order)->entryChoice->setCurrentText(QString::fromUtf8(c.brief));
+        setRange(c.order, QByteArray::number(c.start).constData(), QByteArray::number(c.end).constData(),
+                 "3");
+        search();
+        ASSERT_TRUE(model());
+        EXPECT_EQ(subtitleTexts().first(), QString::fromUtf8(c.header) + "@0+1");
+        ASSERT_EQ(model()->rowCount(), 3);
+        const DesignSolutions& solutions = model()->table().solutions();
+        for (std::size_t row = 0; row < 3; ++row) {
+            const double value = c.start + (c.end - c.start) * double(row) / 2;
+            EXPECT_NEAR(solutions.value(row, std::size_t(c.order)), value, 1e-12 * value);
+            const std::array<FlatCurved, 2> planes = c.planes(value);
+            const std::array<double, 2> stability = solutions.stability(row);
+            for (const Plane plane : {Tangential, Sagittal})
+                EXPECT_NEAR(stability[plane], planes[plane].stability(), 1e-12) << row << " " << plane;
+        }
+
+        const int steps = window->undoStack->count();
+        const QString firstEntry = window->elementRow(c.order)->entry1->text();
+        table()->view()->setCurrentIndex(model()->index(2, 0));
+        table()->useCurrentSolution();
+        EXPECT_EQ(window->elementRow(c.order)->peekEntry("entry2"), c.end);
+        EXPECT_EQ(window->elementRow(c.order)->entry1->text(), firstEntry);
+        EXPECT_EQ(window->undoStack->count(), steps + 1);
+        EXPECT_EQ(window->cavity.elementList[std::size_t(c.order)].entry2, c.end);
     }
 }
 
@@ -706,8 +822,11 @@ TEST_F(DesignerTest, SearchesACustomElementWithItsLastMatrixWithoutAsking) {
         ASSERT_TRUE(enterDesigner());
     }
     ASSERT_EQ(dialogs, 4);
-    // The custom element's first parameter has no effect and is 0: no range is pre-filled.
+    // The custom element's first parameter has no effect and is 0: no range is pre-filled. Its
+    // index can be chosen, but nothing is chosen at first.
     EXPECT_EQ(rangeRow(2)->entry1->text(), "");
+    EXPECT_EQ(comboItems(rangeRow(2)->entryChoice), QStringList{"index"});
+    EXPECT_EQ(rangeRow(2)->entryChoice->currentIndex(), -1);
     setRange(3, "20", "120", "6");
     int asked = 0;
     DialogAnswerer answerer([&](QInputDialog* dialog) {

@@ -54,6 +54,7 @@ bool DesignerController::enter() {
                                        record.Type, record.entry1, record.entry2);
         widgets.rangeRows->addWidget(row);
         designerElements.push_back({row->itemID, row, elements[k], record.ID});
+        designerElements.back().element.swept = row->field();
     }
     addCondition(true);
     return true;
@@ -119,6 +120,7 @@ DesignRequest DesignerController::readDesignRequest() {
             record.element.start = row->readEntry("entry1");
             record.element.end = row->readEntry("entry2");
             record.element.count = row->readEntry("entry3");
+            record.element.swept = row->field();
         }
         request.elements.push_back(record.element);
     }
@@ -159,6 +161,9 @@ void DesignerController::calcSolutions() {
     });
     connect(solutionsBox, &SolutionsTab::solutionChosen, this, &DesignerController::useSolution);
     solutionsCavity.clear();
+    solutionsFields.clear();
+    for (const DesignerElement& element : request.elements)
+        solutionsFields.push_back(*element.swept);
     for (const DesignerRecord& record : designerElements)
         solutionsCavity.emplace_back(record.elementID, record.element.Type);
     widgets.solutionsArea->addWidget(solutionsBox);
@@ -212,7 +217,7 @@ void DesignerController::useSolution(int row) {
                            StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    // The values of the row's element columns, in full, into the parameters they replaced.
+    // The values of the row's element columns, in full, into the entries they replaced.
     const SolutionsTable& table = solutionsBox->model()->table();
     const std::size_t searchRow = table.searchRow(static_cast<std::size_t>(row));
     EntryValues values;
@@ -220,11 +225,8 @@ void DesignerController::useSolution(int row) {
         if (table.column(column).kind != TableColumn::Kind::Element)
             continue;
         const std::size_t element = table.column(column).index;
-        const auto& [elementID, type] = solutionsCavity[element];
-        values.push_back(
-            {elementID,
-             sweptParameter(type) == SweptParameter::entry1 ? EntryField::entry1 : EntryField::entry2,
-             table.solutions().value(searchRow, element)});
+        values.push_back({solutionsCavity[element].first, solutionsFields[element],
+                          table.solutions().value(searchRow, element)});
     }
     emit solutionChosen(values, QStringLiteral("Use solution"));
 }

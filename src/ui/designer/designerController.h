@@ -98,8 +98,10 @@ private:
     const DesignerWidgets widgets;
     std::function<bool()> calculated;
     SearchInProgress& search;
-    // The elements of the cavity the solutions on show were searched for.
+    // The elements of the cavity the solutions on show were searched for, and the entry of each
+    // that the search varied.
     CavityElements solutionsCavity;
+    std::vector<EntryField> solutionsFields;
 };
 
 } // namespace orlenz

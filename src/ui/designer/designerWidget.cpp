@@ -4,9 +4,15 @@
 #include "optics/elementFeatures.h"
 #include "ui/common/numericEntry.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace orlenz {
 
@@ -24,50 +30,111 @@ QLineEdit* makeEntry(const QString& text, const QString& placeholder, const QStr
     return entry;
 }
 
+EntryField typeSweptEntry(const std::string& type) {
+    return sweptParameter(type) == SweptParameter::entry1 ? EntryField::entry1 : EntryField::entry2;
+}
+
+// The hint of an empty range field: the entry's unit, else how the element's row names it ("n2").
+QString placeholderOf(const std::string& type, EntryField field) {
+    const std::optional<ParameterMeaning> meaning = parameterMeaning(type, field);
+    if (meaning && !meaning->unit.empty())
+        return QString::fromStdString(meaning->unit);
+    const InitialEntries initial = initialEntries(type);
+    const std::string& named = (field == EntryField::entry1 ? initial.entry1 : initial.entry2).placeholder;
+    return named.empty() ? QStringLiteral("n") : QString::fromStdString(named);
+}
+
+// The choice of the entries of `type` with an effect, as wide as the widest brief name of any type.
+QComboBox* makeEntryChoice(const std::string& type) {
+    auto* choice = new QComboBox;
+    int widest = 0;
+    for (const std::string& anyType : elementTypes())
+        for (const EntryField field : effectiveEntries(anyType))
+            widest = std::max(widest, choice->fontMetrics().horizontalAdvance(
+                                          QString::fromStdString(parameterMeaning(anyType, field)->brief)));
+    for (const EntryField field : effectiveEntries(type)) {
+        const ParameterMeaning meaning = *parameterMeaning(type, field);
+        choice->addItem(QString::fromStdString(meaning.brief), static_cast<int>(field));
+        choice->setItemData(choice->count() - 1, QString::fromStdString(parameterText(meaning)),
+                            Qt::ToolTipRole);
+    }
+    QStyleOptionComboBox frame;
+    frame.initFrom(choice);
+    choice->setFixedWidth(choice->style()
+                              ->sizeFromContents(QStyle::CT_ComboBox, &frame,
+                                                 QSize(widest, choice->fontMetrics().height()), choice)
+                              .width());
+    choice->setEnabled(choice->count() > 1);
+    choice->setToolTip(QStringLiteral("The entry of the element whose values are tried"));
+    // A row without an entry to vary keeps the column, so that the rows line up.
+    QSizePolicy policy = choice->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    choice->setSizePolicy(policy);
+    if (choice->count() == 0)
+        choice->hide();
+    return choice;
+}
+
 } // namespace
 
 DesignerWidget::DesignerWidget(const QValidator* validatorFloat, const QValidator* validatorInt, int order,
                                const std::string& type, const EntryValue& entry1, const EntryValue& entry2,
                                int count)
-    : elementType(type), itemID(nextItemID++) {
+    : elementType(type), itemID(nextItemID++), values_{entry1, entry2} {
     label_number = new NumberLabel(QString::number(order));
     label_name = new QLabel(QString::fromStdString(type));
     label_name->setMinimumWidth(110);
-    const QString mm = QStringLiteral("mm");
+    entryChoice = makeEntryChoice(type);
     const QString widestValue = QStringLiteral("-999.99");
-    this->entry1 = makeEntry(QString(), mm, widestValue, validatorFloat);
-    this->entry2 = makeEntry(QString(), mm, widestValue, validatorFloat);
+    this->entry1 = makeEntry(QString(), QString(), widestValue, validatorFloat);
+    this->entry2 = makeEntry(QString(), QString(), widestValue, validatorFloat);
     entry3 = makeEntry(QString::number(count), QString(), QStringLiteral("10000"), validatorInt);
     this->entry1->setToolTip(QStringLiteral("First value"));
     this->entry2->setToolTip(QStringLiteral("Last value"));
     entry3->setToolTip(QStringLiteral("Number of values"));
-    assignDefaults(type, entry1, entry2);
+    chooseField(typeSweptEntry(type));
+    connect(entryChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this] { assignDefaults(); });
 
+    // The entry choice stands under the element's name, so that a row is as wide as before.
+    auto* what = new QVBoxLayout;
+    what->setSpacing(2);
+    what->addWidget(label_name);
+    what->addWidget(entryChoice);
     auto* layout = new QHBoxLayout(this);
-    for (QWidget* column :
-         std::initializer_list<QWidget*>{label_number, label_name, this->entry1, this->entry2, entry3})
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->addWidget(label_number);
+    layout->addLayout(what);
+    for (QWidget* column : {this->entry1, this->entry2, entry3})
         layout->addWidget(column);
 }
 
-void DesignerWidget::assignDefaults(const std::string& type, const EntryValue& value1,
-                                    const EntryValue& value2) {
-    const auto show = [this](double value) {
-        const QString text = QString::fromStdString(formatNumber(value));
-        entry1->setText(text);
-        entry2->setText(text);
-    };
-    if (value1 && *value1 != 0.0)
-        show(*value1);
-    if (type == ElementType::FlatMirror) {
+EntryField DesignerWidget::field() const {
+    const int chosen = entryChoice->currentIndex();
+    return chosen >= 0 ? static_cast<EntryField>(entryChoice->itemData(chosen).toInt())
+                       : typeSweptEntry(elementType);
+}
+
+void DesignerWidget::chooseField(EntryField field) {
+    // A type whose swept parameter changes nothing (a "Custom Element") starts with no choice.
+    const QSignalBlocker quiet(entryChoice);
+    entryChoice->setCurrentIndex(entryChoice->findData(static_cast<int>(field)));
+    assignDefaults();
+}
+
+void DesignerWidget::assignDefaults() {
+    const EntryField chosen = field();
+    const EntryValue& value = values_[chosen == EntryField::entry1 ? 0 : 1];
+    const QString text = value && *value != 0.0 ? QString::fromStdString(formatNumber(*value)) : QString();
+    for (QLineEdit* end : {entry1, entry2}) {
+        end->setText(text);
+        end->setPlaceholderText(placeholderOf(elementType, chosen));
+    }
+    if (elementType == ElementType::FlatMirror) {
         entry1->setText(QStringLiteral("0"));
         entry2->setText(QStringLiteral("0"));
         for (QLineEdit* field : {entry1, entry2, entry3})
             field->setEnabled(false);
-    } else if (type == ElementType::FlatInterface) {
-        entry1->setPlaceholderText(QStringLiteral("n2"));
-        entry2->setPlaceholderText(QStringLiteral("n2"));
-        if (value2 && *value2 != 0.0)
-            show(*value2);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The designer's row for one element: the range of values its swept parameter takes in a search
-// (start, end and number of values), and the record that ties the row to the search.
+// The designer's row for one element: which of its entries a search varies, the range of values
+// that entry takes (start, end and number of values), and the record that ties the row to the
+// search.
 
 #include "designer/designSearch.h"
 #include "optics/elementRow.h"
@@ -9,8 +10,10 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <string>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QValidator;
@@ -20,16 +23,19 @@ namespace orlenz {
 class DesignerWidget : public QWidget {
     Q_OBJECT
 public:
-    // A row for element `order` of type `type`; entry1 and entry2 are the element's parameters
-    // (they pre-fill the range), `count` the number of values. The range fields take
+    // A row for element `order` of type `type`; entry1 and entry2 are the element's values (the
+    // chosen entry's pre-fills the range), `count` the number of values. The range fields take
     // `validatorFloat`, the count field `validatorInt`.
     DesignerWidget(const QValidator* validatorFloat, const QValidator* validatorInt, int order,
                    const std::string& type, const EntryValue& entry1 = {}, const EntryValue& entry2 = {},
                    int count = 1);
 
-    // Fills the range from the element's parameters: both ends get the first parameter, the
-    // refractive index behind a "Flat Interface"; a "Flat Mirror" row is fixed at 0.
-    void assignDefaults(const std::string& type, const EntryValue& entry1, const EntryValue& entry2);
+    // The entry the row varies: the one chosen, at first the type's swept parameter
+    // (sweptParameter).
+    EntryField field() const;
+    // Chooses the entry the row varies, among those with an effect, and pre-fills the range with its
+    // value; the user's choice in entryChoice does the same.
+    void chooseField(EntryField field);
     // Reads "entry1", "entry2" or "entry3" by the numeric-entry rule.
     EntryValue readEntry(const std::string& key);
     QLineEdit* entry(const std::string& key) const;
@@ -40,9 +46,17 @@ public:
     // The row's columns, left to right.
     NumberLabel* label_number;
     QLabel* label_name;
-    QLineEdit* entry1; // range start
-    QLineEdit* entry2; // range end
-    QLineEdit* entry3; // number of values
+    QComboBox* entryChoice; // the entries with an effect, by their brief names
+    QLineEdit* entry1;      // range start
+    QLineEdit* entry2;      // range end
+    QLineEdit* entry3;      // number of values
+
+private:
+    // Fills both ends of the range with the chosen entry's value (no text where it is 0; a
+    // "Flat Mirror" row is fixed at 0) and names its unit in the placeholders.
+    void assignDefaults();
+
+    const std::array<EntryValue, 2> values_;
 };
 
 // The designer's record of one element: its row, and what the search takes from it. The
