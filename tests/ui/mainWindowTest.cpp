@@ -1005,6 +1005,54 @@ TEST_F(MainWindowTest, WritesTheConsoleLinesOfRefusedCommands) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Basics FAIL\nBasics FAIL\n");
 }
 
+// The sweeps offer the cavity's parameters after the elements. A sweep of a parameter that a
+// distance reads is the sweep of that distance, bit for bit; a parameter that no entry reads is
+// refused with the reason. The lists follow the table: a parameter chosen that is gone gives way
+// to the first element, and the status bar says so.
+TEST_F(MainWindowTest, SweepsOfferTheParameters) {
+    addFlatCurved(*window, "100", "200");
+    window->document.setParameters({{"L", "100", ""}, {"unused", "5", ""}});
+    window->document.setEntryText(window->cavity.elementList[1].ID, EntryField::entry1, QStringLiteral("=L"));
+    EXPECT_EQ(comboItems(window->stability_comboBox),
+              (QStringList{"0 Flat Mirror", "1 Distance", "2 Curved Mirror", "L", "unused"}));
+    EXPECT_EQ(comboItems(window->beamsize_comboBox_var), comboItems(window->stability_comboBox));
+    type(window->stability_xstart, "50");
+    type(window->stability_xend, "180");
+
+    window->stability_comboBox->setCurrentText(QStringLiteral("1 Distance"));
+    click(&MyApp::button_calcStability);
+    const PlotSummary byEntry = window->stabilityPlot->summary();
+    window->stability_comboBox->setCurrentText(QStringLiteral("L"));
+    EXPECT_EQ(window->stabilityEntry->count(), 0);
+    EXPECT_FALSE(window->stabilityEntry->isEnabled());
+    click(&MyApp::button_calcStability);
+    const PlotSummary byParameter = window->stabilityPlot->summary();
+    EXPECT_EQ(byParameter.xLabel, "Variation of L");
+    ASSERT_EQ(byParameter.curves.size(), byEntry.curves.size());
+    for (std::size_t c = 0; c < byEntry.curves.size(); ++c) {
+        EXPECT_EQ(byParameter.curves[c].x, byEntry.curves[c].x);
+        EXPECT_EQ(byParameter.curves[c].y, byEntry.curves[c].y);
+    }
+    // Against the closed form 1 - (2g - 1)^2, g = 1 - L/R, at a value of the sweep.
+    const auto& curve = byParameter.curves[0];
+    const std::size_t middle = curve.x.size() / 2;
+    const double g = 1 - curve.x[middle] / 200;
+    EXPECT_NEAR(curve.y[middle], 1 - (2 * g - 1) * (2 * g - 1), 1e-12);
+
+    window->stability_comboBox->setCurrentText(QStringLiteral("unused"));
+    click(&MyApp::button_calcStability);
+    EXPECT_TRUE(message().startsWith("Error: ")) << message().toStdString();
+    EXPECT_TRUE(message().contains("unused")) << message().toStdString();
+
+    window->stability_comboBox->setCurrentText(QStringLiteral("L"));
+    window->beamsize_comboBox_var->setCurrentText(QStringLiteral("2 Curved Mirror"));
+    window->document.setParameters({{"length", "100", ""}, {"unused", "5", ""}});
+    EXPECT_EQ(window->stability_comboBox->currentText(), "0 Flat Mirror");
+    EXPECT_EQ(window->beamsize_comboBox_var->currentText(), "2 Curved Mirror");
+    EXPECT_TRUE(message().contains("L")) << message().toStdString();
+    EXPECT_EQ(comboItems(window->stability_comboBox).last(), "unused");
+}
+
 TEST_F(MainWindowTest, SweepsTheStability) {
     click(&MyApp::button_calcStability);
     EXPECT_EQ(message(), "Error: Please add some optical elements.");

@@ -491,6 +491,46 @@ TEST_F(MapPageTest, MapsTheCavityAndUsesAPoint) {
     EXPECT_EQ(window->elementRow(1)->entry1->text(), "100.0");
 }
 
+// The axes offer the cavity's parameters after the elements: a map over a parameter that a
+// distance reads is the map of that distance in closed form, with the parameter's value as the
+// cavity's own point. Its points are not written into the cavity. An axis whose parameter is
+// gone goes back to an element and says so.
+TEST_F(MapPageTest, MapsAParameter) {
+    addFlatCurved(*window);
+    window->document.setParameters({{"L", "100", ""}});
+    window->document.setEntryText(window->cavity.elementList[1].ID, EntryField::entry1, QStringLiteral("=L"));
+    auto* xElement = child<QComboBox>("map_xElement");
+    EXPECT_EQ(xElement->itemText(xElement->count() - 1), "L");
+    EXPECT_EQ(child<QComboBox>("map_element")->count(), 3);
+
+    setAxis("x", 1, "50", "250", "5");
+    setAxis("y", 2, "100", "400", "4");
+    xElement->setCurrentText(QStringLiteral("L"));
+    EXPECT_EQ(child<QComboBox>("map_xEntry")->count(), 0);
+    child<QPushButton>("button_calcMap")->click();
+    const PlotSummary shown = page->canvas()->summary();
+    ASSERT_TRUE(shown.map.has_value()) << message().toStdString();
+    EXPECT_EQ(shown.xLabel, "Variation of L");
+    EXPECT_EQ(shown.map->current, QPointF(100.0, 200.0));
+    for (const auto& [L, R] :
+         {std::pair{50.0, 100.0}, std::pair{50.0, 300.0}, std::pair{150.0, 300.0}, std::pair{250.0, 300.0}}) {
+        const auto point = page->canvas()->mapPointAt(QPointF(L, R));
+        ASSERT_TRUE(point.has_value());
+        const double m = 2 * (1 - L / R) - 1;
+        EXPECT_NEAR(point->value, 1 - m * m, 1e-12) << L << " " << R;
+    }
+
+    const int steps = window->undoStack->count();
+    QWidget* plot = page->canvas()->findChild<QWidget*>();
+    QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, page->canvas()->pixelOf(QPointF(150.0, 300.0)));
+    EXPECT_EQ(window->undoStack->count(), steps);
+    EXPECT_FALSE(message().isEmpty());
+
+    window->document.setParameters({{"length", "100", ""}});
+    EXPECT_EQ(xElement->currentText(), "0 Flat Mirror");
+    EXPECT_TRUE(message().contains("L")) << message().toStdString();
+}
+
 // A map belongs to the cavity it was made for. Once an entry off its axes or the wavelength
 // changed, writing a point asks first, naming the changes; the answer decides. The entries on
 // its axes are the points' to write: one point after another asks nothing.

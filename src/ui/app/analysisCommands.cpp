@@ -62,6 +62,8 @@ void MyApp::analysis_setup() {
                 handle_button_calcCavity();
             });
 
+    connect(&document, &CavityRows::parametersChanged, this, &MyApp::offerParameters);
+
     results.follow(Result::solution, outOfDateMark(cavityPlot));
     results.follow(Result::solution, outOfDateMark(beamDataPage));
     results.follow(Result::solution, outOfDateMark(crossSectionPlot));

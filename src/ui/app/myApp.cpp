@@ -417,6 +417,14 @@ bool MyApp::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MyApp::offerParameters() {
+    QStringList names;
+    for (const ParameterDefinition& parameter : document.parameters())
+        names << QString::fromStdString(parameter.name);
+    sweeps->setParameters(names);
+    mapController->setParameters(names);
+}
+
 void MyApp::populateComboBoxes() {
     const orlenz::cavity::EntryTexts lists = cavity.optionMenuLists();
     sweeps->setElements(lists);

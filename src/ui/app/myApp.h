@@ -62,6 +62,8 @@ public:
 
     // Start-up and main window.
     void populateComboBoxes();
+    // Offers the cavity's parameters to the sweeps and the map, after the elements.
+    void offerParameters();
     void toggleDesigner();
     void handle_controlTab_changed(int index);
     // File menu Quit: closes the window through the unsaved-changes question.

@@ -23,6 +23,14 @@ void MapController::setElements(const cavity::EntryTexts& lists) {
     page->setElements(comboItemsOf(lists.all));
 }
 
+void MapController::setParameters(const QStringList& names) {
+    for (const QString& gone : page->setParameters(names))
+        status.showMessage(QStringLiteral("The parameter %1 that an axis of the map varied is gone: the axis "
+                                          "now varies an element.")
+                               .arg(gone),
+                           StatusBar::defaultTime, MessageKind::warning);
+}
+
 void MapController::calculate() {
     const std::optional<MapSettings> settings = page->settings();
     if (!settings) {
@@ -41,15 +49,21 @@ void MapController::calculate() {
                            StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    const auto record = [this](const MapAxis& axis) -> const ElementRecord& {
-        return model.elementList[static_cast<std::size_t>(axis.element)];
+    // The cavity's own point: its entries' values, or the parameters' where an axis varies one.
+    const auto value = [this](const MapAxis& axis) -> EntryValue {
+        if (axis.quantity().isParameter()) {
+            const FormulaResult* parameter = parameterValues(model).find(axis.parameter);
+            return parameter ? parameter->value : std::nullopt;
+        }
+        const ElementRecord& record = model.elementList[static_cast<std::size_t>(axis.element)];
+        return axis.field == EntryField::entry1 ? record.entry1 : record.entry2;
     };
-    const auto entry = [&](const MapAxis& axis) {
-        return *(axis.field == EntryField::entry1 ? record(axis).entry1 : record(axis).entry2);
-    };
-    const QPointF current(entry(settings->x), entry(settings->y));
-    const QString xLabel = QString::fromStdString(variationLabel(record(settings->x), settings->x.field));
-    const QString yLabel = QString::fromStdString(variationLabel(record(settings->y), settings->y.field));
+    const EntryValue x = value(settings->x);
+    const EntryValue y = value(settings->y);
+    const std::optional<QPointF> current =
+        x && y ? std::optional<QPointF>(QPointF(*x, *y)) : std::optional<QPointF>();
+    const QString xLabel = QString::fromStdString(variationLabel(model, settings->x.quantity()));
+    const QString yLabel = QString::fromStdString(variationLabel(model, settings->y.quantity()));
     const Digest madeFor = rowsDigest();
     const auto elements = elementsOf(model);
     const MapRequest request = mapRequest(model, *settings);
@@ -80,6 +94,12 @@ void MapController::usePoint(const PlotMapPoint& point) {
                                           "added, removed, moved or retyped since. Calculate the map again "
                                           "to use its values."),
                            StatusBar::defaultTime, MessageKind::error);
+        return;
+    }
+    if (shown->x.quantity().isParameter() || shown->y.quantity().isParameter()) {
+        status.showMessage(QStringLiteral("A point of a map over a parameter is not put into the cavity: "
+                                          "enter the parameter's value in the parameter table."),
+                           StatusBar::defaultTime, MessageKind::warning);
         return;
     }
     EntryValues values;

@@ -29,6 +29,8 @@ public:
 
     // Offers the elements (their entry texts) for X, Y and the measured element.
     void setElements(const cavity::EntryTexts& lists);
+    // Offers the parameters for X and Y; an axis whose parameter is gone says so.
+    void setParameters(const QStringList& names);
     // Computes the map the page asks for and shows it.
     void calculate();
     // Puts a point of the map shown into the cavity rows.

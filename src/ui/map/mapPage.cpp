@@ -230,11 +230,27 @@ void MapPage::setElements(const QStringList& entryTexts) {
     const int x = varied(keptX) ? keptX : firstVaried(-1, 0);
     const int y = varied(keptY) && keptY != x ? keptY : firstVaried(x, 1);
     const int element = keptElement >= 0 && keptElement < count ? keptElement : std::min(0, count - 1);
+    const QString keptXText = m_x.element->currentText();
+    const QString keptYText = m_y.element->currentText();
+    m_elementTexts = entryTexts;
     for (const auto& [box, index] :
          {std::pair{m_x.element, x}, std::pair{m_y.element, y}, std::pair{m_element, element}}) {
-        setComboItems(*box, entryTexts);
+        setComboItems(*box, box == m_element ? entryTexts : entryTexts + m_parameterNames);
         box->setCurrentIndex(index);
     }
+    // An axis on a parameter stays on it.
+    for (const auto& [box, kept] : {std::pair{m_x.element, keptXText}, std::pair{m_y.element, keptYText}})
+        if (namesParameter(kept) && m_parameterNames.contains(kept))
+            box->setCurrentText(kept);
+}
+
+QStringList MapPage::setParameters(const QStringList& names) {
+    m_parameterNames = names;
+    QStringList gone;
+    for (QComboBox* box : {m_x.element, m_y.element})
+        if (const QString lost = offerChoices(*box, m_elementTexts, names); !lost.isEmpty())
+            gone << lost;
+    return gone;
 }
 
 std::optional<MapAxis> MapPage::readAxis(const AxisControls& axis) {
@@ -246,7 +262,10 @@ std::optional<MapAxis> MapPage::readAxis(const AxisControls& axis) {
         markInvalid(*axis.count);
     if (!from || !to || !whole || axis.element->currentIndex() < 0)
         return std::nullopt;
-    return MapAxis{axis.element->currentIndex(), axis.entry->field(), *from, *to, static_cast<int>(*count)};
+    const VariedQuantity quantity = axis.entry->quantity();
+    if (quantity.isParameter())
+        return MapAxis{quantity.parameter, *from, *to, static_cast<int>(*count)};
+    return MapAxis{quantity.element, quantity.field, *from, *to, static_cast<int>(*count)};
 }
 
 std::optional<MapSettings> MapPage::settings() {

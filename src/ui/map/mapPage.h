@@ -9,6 +9,7 @@
 #include "designer/parameterMap.h"
 #include "ui/plots/plotCanvas.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -43,6 +44,10 @@ public:
 
     // Offers the elements (their entry texts, "2 Curved Mirror") for X, Y and the measured element.
     void setElements(const QStringList& entryTexts);
+    // Offers the parameters by name for X and Y, after the elements. An axis keeps its choice
+    // where it is still offered; returns the parameters chosen that are gone (those axes are on
+    // the first element now).
+    QStringList setParameters(const QStringList& names);
     // What the controls ask for; no value when a field holds no number (the field is coloured).
     std::optional<MapSettings> settings();
     // Draws `map`, the cavity's own point marked at `current`; the canvas keeps its grid.
@@ -89,6 +94,8 @@ private:
     QLabel* m_readout;
     QPushButton* m_use;
     std::optional<PlotMapPoint> m_pointed; // the point the readout shows
+    QStringList m_elementTexts;
+    QStringList m_parameterNames;
     std::optional<MapSettings> m_shown;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/sweeps/entryChoice.h"
 
+#include "ui/common/comboItems.h"
+
 #include <QLabel>
 
 namespace orlenz {
@@ -17,8 +19,22 @@ bool hasEffectiveEntry(const QString& elementText) {
     return !effectiveEntries(typeOf(elementText).toStdString()).empty();
 }
 
+bool namesParameter(const QString& itemText) {
+    return !itemText.isEmpty() && itemText.front().isLetter();
+}
+
+QString offerChoices(QComboBox& box, const QStringList& elementTexts, const QStringList& parameterNames) {
+    const QString chosen = box.currentText();
+    setComboItems(box, elementTexts + parameterNames);
+    if (const int kept = box.findText(chosen); kept >= 0) {
+        box.setCurrentIndex(kept);
+        return QString();
+    }
+    return namesParameter(chosen) ? chosen : QString();
+}
+
 EntryChoice::EntryChoice(QComboBox* elements, QLabel* unit, QWidget* parent)
-    : QComboBox(parent), unit_(unit) {
+    : QComboBox(parent), elements_(elements), unit_(unit) {
     setToolTip(QStringLiteral("The entry of the element that is varied"));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(elements, &QComboBox::currentTextChanged, this, &EntryChoice::offerEntriesOf);
@@ -30,8 +46,16 @@ EntryField EntryChoice::field() const {
     return currentIndex() >= 0 ? static_cast<EntryField>(currentData().toInt()) : EntryField::entry1;
 }
 
+VariedQuantity EntryChoice::quantity() const {
+    const QString chosen = elements_->currentText();
+    if (namesParameter(chosen))
+        return VariedQuantity::named(chosen.toStdString());
+    return VariedQuantity::entry(elements_->currentIndex(), field());
+}
+
 void EntryChoice::offerEntriesOf(const QString& elementText) {
-    const QString type = typeOf(elementText);
+    // A parameter has no entries: its "type" is empty.
+    const QString type = namesParameter(elementText) ? QString() : typeOf(elementText);
     if (type == type_ && count() > 0)
         return;
     type_ = type;
@@ -45,7 +69,10 @@ void EntryChoice::offerEntriesOf(const QString& elementText) {
 
 void EntryChoice::showUnit() {
     const auto meaning = parameterMeaning(type_.toStdString(), field());
-    unit_->setText(meaning ? QString::fromStdString(meaning->unit) : QStringLiteral("mm"));
+    if (namesParameter(elements_->currentText()))
+        unit_->clear();
+    else
+        unit_->setText(meaning ? QString::fromStdString(meaning->unit) : QStringLiteral("mm"));
 }
 
 } // namespace orlenz

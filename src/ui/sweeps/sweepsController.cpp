@@ -40,9 +40,23 @@ SweepsController::SweepsController(cavity& model, StatusBar& status, const Sweep
     : QObject(parent), model(model), status(status), widgets(widgets) {}
 
 void SweepsController::setElements(const cavity::EntryTexts& lists) {
-    fill(widgets.stabilityElement, lists.all);
+    elementTexts = comboItemsOf(lists.all);
+    setComboItems(*widgets.stabilityElement, elementTexts + parameterNames);
     fill(widgets.beamsizeWatched, lists.others);
-    fill(widgets.beamsizeElement, lists.all);
+    setComboItems(*widgets.beamsizeElement, elementTexts + parameterNames);
+}
+
+void SweepsController::setParameters(const QStringList& names) {
+    parameterNames = names;
+    for (const auto& [box, sweep] : {std::pair{widgets.stabilityElement, QStringLiteral("stability sweep")},
+                                     std::pair{widgets.beamsizeElement, QStringLiteral("beam size sweep")}}) {
+        const QString gone = offerChoices(*box, elementTexts, parameterNames);
+        if (!gone.isEmpty())
+            status.showMessage(
+                QStringLiteral("The parameter %1 that the %2 varied is gone: it now varies %3.")
+                    .arg(gone, sweep, box->currentText()),
+                StatusBar::defaultTime, MessageKind::warning);
+    }
 }
 
 std::optional<std::pair<double, double>> SweepsController::readVariationRange(QLineEdit* startField,
@@ -62,6 +76,16 @@ std::optional<std::pair<double, double>> SweepsController::readVariationRange(QL
     return std::make_pair(*start, *end);
 }
 
+bool SweepsController::variable(const VariedQuantity& quantity) {
+    if (!quantity.isParameter() || !model.basicSetup())
+        return true; // a set-up that fails is reported as a failed sweep
+    const std::optional<std::string> problem = variationProblem(model, quantity);
+    if (problem)
+        status.showMessage(QStringLiteral("Error: ") + QString::fromStdString(*problem),
+                           StatusBar::defaultTime, MessageKind::error);
+    return !problem;
+}
+
 void SweepsController::reportFailure() {
     if (model.lastSetupFault()) {
         printSetupFault(model);
@@ -72,16 +96,15 @@ void SweepsController::reportFailure() {
 }
 
 void SweepsController::calcStability() {
-    const int element = widgets.stabilityElement->currentIndex();
-    if (element < 0) {
+    if (widgets.stabilityElement->currentIndex() < 0) {
         status.showMessage(addElements, StatusBar::defaultTime, MessageKind::error);
         return;
     }
     const auto range = readVariationRange(widgets.stabilityStart, widgets.stabilityEnd);
-    if (!range)
+    if (!range || !variable(widgets.stabilityEntry->quantity()))
         return;
     const std::optional<StabilitySweep> sweep =
-        model.calcStability(element, range->first, range->second, widgets.stabilityEntry->field());
+        model.calcStability(widgets.stabilityEntry->quantity(), range->first, range->second);
     if (!sweep) {
         reportFailure();
         return;
@@ -97,16 +120,15 @@ void SweepsController::calcStability() {
 
 void SweepsController::calcBeamsize() {
     const std::optional<int> watched = elementNumberOf(widgets.beamsizeWatched->currentText().toStdString());
-    const int varied = widgets.beamsizeElement->currentIndex();
-    if (!watched || varied < 0) {
+    if (!watched || widgets.beamsizeElement->currentIndex() < 0) {
         status.showMessage(addElements, StatusBar::defaultTime, MessageKind::error);
         return;
     }
     const auto range = readVariationRange(widgets.beamsizeStart, widgets.beamsizeEnd);
-    if (!range)
+    if (!range || !variable(widgets.beamsizeEntry->quantity()))
         return;
     const std::optional<BeamsizeSweep> sweep =
-        model.calcBeamsize(*watched, varied, range->first, range->second, widgets.beamsizeEntry->field());
+        model.calcBeamsize(*watched, widgets.beamsizeEntry->quantity(), range->first, range->second);
     if (!sweep) {
         reportFailure();
         return;

@@ -4,8 +4,10 @@
 // and range fields, runs the sweep on the cavity model and draws it.
 
 #include "optics/physics.h"
+#include "optics/variation.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -40,9 +42,12 @@ public:
     SweepsController(cavity& model, StatusBar& status, const SweepWidgets& widgets,
                      QObject* parent = nullptr);
 
-    // Offers the elements of `lists`: every element to vary, the elements that are not
-    // length-bearing to watch. Earlier choices are lost.
+    // Offers the elements of `lists`: every element to vary (followed by the parameters), the
+    // elements that are not length-bearing to watch. Earlier choices are lost.
     void setElements(const cavity::EntryTexts& lists);
+    // Offers the parameters `names` to vary, after the elements. A choice still offered stays; a
+    // parameter chosen that is gone gives way to the first element, and the status bar says so.
+    void setParameters(const QStringList& names);
     void calcStability();
     void calcBeamsize();
 
@@ -55,12 +60,18 @@ private:
     // The start and end of a sweep from its two fields; no value (and a message) when either is
     // empty or the range's values are not all finite.
     std::optional<std::pair<double, double>> readVariationRange(QLineEdit* start, QLineEdit* end);
+    // Whether a parameter can be varied (the cavity has it, and an entry that changes the
+    // calculation reads it); false with the reason in the status bar. Entries are the sweeps' own
+    // to judge.
+    bool variable(const VariedQuantity& quantity);
     // A sweep that did not run: the console says why, the status bar asks for a stable cavity.
     void reportFailure();
 
     cavity& model;
     StatusBar& status;
     const SweepWidgets widgets;
+    QStringList elementTexts;
+    QStringList parameterNames;
 };
 
 } // namespace orlenz
