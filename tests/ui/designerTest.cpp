@@ -430,6 +430,38 @@ TEST_F(DesignerTest, SearchesTheChosenEntries) {
     }
 }
 
+// The cavity's parameters get rows after the elements, their ranges pre-filled with their values.
+// A search over a parameter that a distance reads finds the cavities of that distance, headed by
+// the parameter's name; a parameter left at one value is not varied.
+TEST_F(DesignerTest, SearchesTheCavitysParameters) {
+    addFlatCurved(*window, "100", "200");
+    window->document.setParameters({{"L", "100", ""}, {"spare", "2.5", ""}});
+    window->document.setEntryText(window->cavity.elementList[1].ID, EntryField::entry1, QStringLiteral("=L"));
+    ASSERT_TRUE(enterDesigner());
+    ASSERT_EQ(window->designer->designerParameters.size(), 2u);
+    DesignerWidget* row = window->designer->designerParameters[0].Widget;
+    EXPECT_EQ(row->label_name->text(), "L");
+    EXPECT_EQ(row->entry1->text(), "100.0");
+    EXPECT_EQ(window->designer->designerParameters[1].Widget->entry2->text(), "2.5");
+    EXPECT_TRUE(row->entryChoice->isHidden());
+    EXPECT_EQ(window->designerListLayout->count(), 5);
+
+    type(row->entry1, "40");
+    type(row->entry2, "200");
+    type(row->entry3, "5");
+    search();
+    ASSERT_TRUE(model());
+    EXPECT_EQ(subtitleTexts().first(), "L@0+1");
+    // 200 is on the edge of stability: dropped.
+    ASSERT_EQ(model()->rowCount(), 4);
+    const DesignSolutions& solutions = model()->table().solutions();
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double L = 40.0 * double(k + 1);
+        EXPECT_EQ(solutions.parameterValue(k, 0), L);
+        EXPECT_NEAR(solutions.stability(k)[Tangential], (FlatCurved{L, 200}.stability()), 1e-12);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Condition rows
 

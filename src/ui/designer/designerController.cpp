@@ -2,6 +2,8 @@
 
 #include "designer/conditions.h"
 #include "designer/requestCheck.h"
+#include "designer/searchPlan.h"
+#include "optics/variation.h"
 #include "ui/common/statusBar.h"
 #include "ui/designer/conditionWidget.h"
 #include "ui/designer/searchRunner.h"
@@ -55,6 +57,14 @@ bool DesignerController::enter() {
         widgets.rangeRows->addWidget(row);
         designerElements.push_back({row->itemID, row, elements[k], record.ID});
         designerElements.back().element.swept = row->field();
+    }
+    designerParameters.clear();
+    for (const ParameterDefinition& definition : parameterValues(model).table()) {
+        const DesignerParameter parameter = designerParameter(model, definition.name);
+        auto* row =
+            new DesignerWidget(widgets.validatorFloat, widgets.validatorInt, parameter.name, parameter.start);
+        widgets.rangeRows->addWidget(row);
+        designerParameters.push_back({row, parameter});
     }
     addCondition(true);
     return true;
@@ -124,6 +134,18 @@ DesignRequest DesignerController::readDesignRequest() {
         }
         request.elements.push_back(record.element);
     }
+    // A parameter's row varies it only with more than one value: left at one, the parameter keeps
+    // its own value (or formula), as an element's row keeps its entry.
+    for (DesignerParameterRecord& record : designerParameters) {
+        if (DesignerWidget* row = record.Widget) {
+            record.parameter.start = row->readEntry("entry1");
+            record.parameter.end = row->readEntry("entry2");
+            record.parameter.count = row->readEntry("entry3");
+        }
+        if (valueCount(record.parameter) != 1.0)
+            request.parameters.push_back(record.parameter);
+    }
+    request.parameterValues = parameterValues(model);
     for (const ConditionRecord& record : conditionList) {
         ConditionWidget* row = record.Widget;
         DesignCondition condition;
@@ -219,6 +241,13 @@ void DesignerController::useSolution(int row) {
     }
     // The values of the row's element columns, in full, into the entries they replaced.
     const SolutionsTable& table = solutionsBox->model()->table();
+    if (!table.solutions().parameterNames.empty()) {
+        status.showMessage(
+            QStringLiteral("A solution of a search over parameters is not put into the cavity: "
+                           "enter the parameters' values in the parameter table."),
+            StatusBar::defaultTime, MessageKind::warning);
+        return;
+    }
     const std::size_t searchRow = table.searchRow(static_cast<std::size_t>(row));
     EntryValues values;
     for (int column = 0; column < table.columnCount(); ++column) {

@@ -70,8 +70,10 @@ public:
     // Empties the layout; its widgets are hidden and deleted once the current command is done.
     static void clearLayout(QLayout* layout);
 
-    // The designer's records, one per element, made when the page is entered.
+    // The designer's records, one per element and one per parameter of the cavity, made when the
+    // page is entered.
     std::vector<DesignerRecord> designerElements;
+    std::vector<DesignerParameterRecord> designerParameters;
     // The condition rows, in the order they were added, and those selected.
     std::vector<ConditionRecord> conditionList;
     std::vector<int> conditionFocus;

@@ -83,18 +83,32 @@ DesignerWidget::DesignerWidget(const QValidator* validatorFloat, const QValidato
     : elementType(type), itemID(nextItemID++), values_{entry1, entry2} {
     label_number = new NumberLabel(QString::number(order));
     label_name = new QLabel(QString::fromStdString(type));
-    label_name->setMinimumWidth(110);
-    entryChoice = makeEntryChoice(type);
-    const QString widestValue = QStringLiteral("-999.99");
-    this->entry1 = makeEntry(QString(), QString(), widestValue, validatorFloat);
-    this->entry2 = makeEntry(QString(), QString(), widestValue, validatorFloat);
-    entry3 = makeEntry(QString::number(count), QString(), QStringLiteral("10000"), validatorInt);
-    this->entry1->setToolTip(QStringLiteral("First value"));
-    this->entry2->setToolTip(QStringLiteral("Last value"));
-    entry3->setToolTip(QStringLiteral("Number of values"));
+    layOut(validatorFloat, validatorInt, count);
     chooseField(typeSweptEntry(type));
     connect(entryChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this] { assignDefaults(); });
+}
+
+DesignerWidget::DesignerWidget(const QValidator* validatorFloat, const QValidator* validatorInt,
+                               const std::string& name, const EntryValue& value)
+    : itemID(nextItemID++), values_{value, value} {
+    label_number = new NumberLabel(QString());
+    label_name = new QLabel(QString::fromStdString(name));
+    label_name->setToolTip(QStringLiteral("A parameter of the cavity"));
+    layOut(validatorFloat, validatorInt, 1);
+    assignDefaults();
+}
+
+void DesignerWidget::layOut(const QValidator* validatorFloat, const QValidator* validatorInt, int count) {
+    label_name->setMinimumWidth(110);
+    entryChoice = makeEntryChoice(elementType);
+    const QString widestValue = QStringLiteral("-999.99");
+    entry1 = makeEntry(QString(), QString(), widestValue, validatorFloat);
+    entry2 = makeEntry(QString(), QString(), widestValue, validatorFloat);
+    entry3 = makeEntry(QString::number(count), QString(), QStringLiteral("10000"), validatorInt);
+    entry1->setToolTip(QStringLiteral("First value"));
+    entry2->setToolTip(QStringLiteral("Last value"));
+    entry3->setToolTip(QStringLiteral("Number of values"));
 
     // The entry choice stands under the element's name, so that a row is as wide as before.
     auto* what = new QVBoxLayout;
@@ -105,7 +119,7 @@ DesignerWidget::DesignerWidget(const QValidator* validatorFloat, const QValidato
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addWidget(label_number);
     layout->addLayout(what);
-    for (QWidget* column : {this->entry1, this->entry2, entry3})
+    for (QWidget* column : {entry1, entry2, entry3})
         layout->addWidget(column);
 }
 
@@ -128,7 +142,7 @@ void DesignerWidget::assignDefaults() {
     const QString text = value && *value != 0.0 ? QString::fromStdString(formatNumber(*value)) : QString();
     for (QLineEdit* end : {entry1, entry2}) {
         end->setText(text);
-        end->setPlaceholderText(placeholderOf(elementType, chosen));
+        end->setPlaceholderText(elementType.empty() ? QString() : placeholderOf(elementType, chosen));
     }
     if (elementType == ElementType::FlatMirror) {
         entry1->setText(QStringLiteral("0"));

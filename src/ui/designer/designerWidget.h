@@ -30,6 +30,11 @@ public:
                    const std::string& type, const EntryValue& entry1 = {}, const EntryValue& entry2 = {},
                    int count = 1);
 
+    // A row for the cavity's parameter `name`, its range pre-filled with `value`: no number and no
+    // entry to choose.
+    DesignerWidget(const QValidator* validatorFloat, const QValidator* validatorInt, const std::string& name,
+                   const EntryValue& value);
+
     // The entry the row varies: the one chosen, at first the type's swept parameter
     // (sweptParameter).
     EntryField field() const;
@@ -40,7 +45,7 @@ public:
     EntryValue readEntry(const std::string& key);
     QLineEdit* entry(const std::string& key) const;
 
-    const std::string elementType;
+    const std::string elementType; // empty in a parameter's row
     const int itemID;
 
     // The row's columns, left to right.
@@ -52,11 +57,19 @@ public:
     QLineEdit* entry3;      // number of values
 
 private:
+    // The columns, laid out.
+    void layOut(const QValidator* validatorFloat, const QValidator* validatorInt, int count);
     // Fills both ends of the range with the chosen entry's value (no text where it is 0; a
     // "Flat Mirror" row is fixed at 0) and names its unit in the placeholders.
     void assignDefaults();
 
     const std::array<EntryValue, 2> values_;
+};
+
+// The designer's record of one parameter: its row, and what the search takes from it.
+struct DesignerParameterRecord {
+    QPointer<DesignerWidget> Widget;
+    DesignerParameter parameter;
 };
 
 // The designer's record of one element: its row, and what the search takes from it. The
