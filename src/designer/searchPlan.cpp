@@ -345,7 +345,7 @@ std::vector<std::string> headerNames(const DesignRequest& request,
                                          : EntryField::entry2;
             if (swept != usual)
                 if (const auto meaning = parameterMeaning(elements[k].Type, swept))
-                    name += ": " + meaning->brief;
+                    name += ": " + parameterText(*meaning);
             names.push_back(name);
         }
     if (names.empty())

@@ -380,8 +380,8 @@ TEST_F(DesignerTest, SearchesTheChosenEntries) {
         std::function<std::array<FlatCurved, 2>(double)> planes;
     };
     const Case cases[] = {
-        {"angle", [this] { addFlatCurved(*window, "100", "200"); }, 2, "angle", "2 Curved Mirror: angle", 0,
-         40,
+        {"angle", [this] { addFlatCurved(*window, "100", "200"); }, 2, "angle",
+         "2 Curved Mirror: angle of incidence (°)", 0, 40,
          [](double theta) {
              const double c = std::cos(theta * M_PI / 180);
              return std::array<FlatCurved, 2>{FlatCurved{100, 200 * c}, FlatCurved{100, 200 / c}};
@@ -392,7 +392,7 @@ TEST_F(DesignerTest, SearchesTheChosenEntries) {
              add(&MyApp::button_block, "150", "1.5");
              add(&MyApp::button_curvedMirror, "200");
          },
-         1, "index", "1 Block: index", 1.5, 3,
+         1, "index", "1 Block: refractive index", 1.5, 3,
          [](double n) {
              return std::array<FlatCurved, 2>{FlatCurved{150 / n, 200}, FlatCurved{150 / n, 200}};
          }},
