@@ -3,11 +3,15 @@
 
 #include "ui/app/myApp.h"
 #include "ui/editor/elementWidget.h"
+#include "ui/editor/parameterModel.h"
+#include "ui/editor/parameterPanel.h"
 #include "widgetTestHelpers.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +76,37 @@ inline ElementWidget* addElement(MyApp& window, ElementButton button, const char
     if (entry2)
         typeInto(row->entry2, QString::fromUtf8(entry2));
     return row;
+}
+
+// Types `text` into the cell of the parameter table at `row` and `column` as a user does: the
+// cell's editor opens (or is open already), takes the text and Return ends it. False where no
+// editor opened (a read-only cell).
+inline bool typeIntoParameterCell(MyApp& window, int row, int column, const QString& text) {
+    QTableView* table = window.parameterPanel->table;
+    const QModelIndex cell = table->model()->index(row, column);
+    if (!table->indexWidget(cell)) {
+        table->setCurrentIndex(cell);
+        table->edit(cell);
+    }
+    auto* editor = qobject_cast<QLineEdit*>(table->indexWidget(cell));
+    if (!editor)
+        return false;
+    typeInto(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    return true;
+}
+
+// Clicks Add below the parameter table and types the new parameter's name (into the editor Add
+// leaves open), its value or formula and its comment (none where null).
+inline void addParameter(MyApp& window, const char* name, const char* text, const char* comment = nullptr) {
+    QTest::mouseClick(window.parameterPanel->addButton, Qt::LeftButton);
+    QApplication::processEvents();
+    const int row = window.parameterPanel->model->rowCount() - 1;
+    typeIntoParameterCell(window, row, ParameterModel::nameColumn, QString::fromUtf8(name));
+    typeIntoParameterCell(window, row, ParameterModel::textColumn, QString::fromUtf8(text));
+    if (comment)
+        typeIntoParameterCell(window, row, ParameterModel::commentColumn, QString::fromUtf8(comment));
 }
 
 // Drags a row by `grip` (a column of it) and drops it `offset` pixels below the middle of `target`,

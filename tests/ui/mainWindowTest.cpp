@@ -384,7 +384,7 @@ TEST_F(MainWindowTest, EachElementButtonAddsItsRowAndIcon) {
         EXPECT_EQ(row->entry2->text(), c.entry2);
         EXPECT_EQ(row->entry2->placeholderText(), c.placeholder2);
         EXPECT_EQ(row->entry2->isEnabled(), c.enabled2);
-        EXPECT_EQ(row->entry1->validator(), window->validatorFloat);
+        EXPECT_EQ(row->entry1->validator(), window->validatorEntry);
 
         EXPECT_EQ(window->cavitySchematic->indexOf(record.ID), order);
         EXPECT_EQ(QString::fromStdString(window->cavitySchematic->elementType(order)), c.type);

@@ -9,7 +9,9 @@
 #include "loopbackServer.h"
 #include "ui/app/application.h"
 #include "ui/app/myApp.h"
+#include "ui/editor/cavityEditor.h"
 #include "ui/editor/elementWidget.h"
+#include "ui/editor/parameterPanel.h"
 #include "ui/map/mapPage.h"
 #include "ui/matching/matchingPage.h"
 #include "ui/plots/matrixWidget.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,6 +211,26 @@ int main(int argc, char* argv[]) {
     settle();
     save(withMenus(&window, {window.menuEdit}), directory, QStringLiteral("edit-menu"));
     window.menuEdit->close();
+
+    // Parameters: both folding mirrors take one radius and one angle, and the distance to the
+    // crystal follows the radius; the entries show their formulas with the values beside them.
+    window.actionUndo->trigger();
+    orlenz::addParameter(window, "R", "400", "folding mirrors");
+    orlenz::addParameter(window, "theta", "10", "fold angle");
+    orlenz::addParameter(window, "d2", "R/2 + 20", "mirror to crystal");
+    for (const int mirror : {2, 6}) {
+        type(window.elementRow(mirror)->entry1, "=R");
+        type(window.elementRow(mirror)->entry2, "=theta");
+    }
+    type(window.elementRow(3)->entry1, "=d2");
+    window.parameterPanel->table->setCurrentIndex(QModelIndex());
+    QTest::mouseClick(window.button_calcCavity, Qt::LeftButton);
+    // Taller, so that the list shows every row that holds a formula.
+    window.resize(width, height + 200);
+    settle();
+    window.scrollArea_elements->verticalScrollBar()->setValue(window.cavityEditor->rowHeight());
+    save(&window, directory, QStringLiteral("parameters"));
+    window.resize(width, height);
 
     // The close prompt for a changed cavity, answered with Discard.
     QTimer prompt;

@@ -46,7 +46,8 @@ bool CavityCalculation::calculate() {
     status.showMessage(QStringLiteral("Calculating cavity..."));
     if (!model.basicSetup()) {
         printSetupFault(model);
-        status.showMessage(lastCalculationFault(model), StatusBar::defaultTime, MessageKind::error);
+        status.showMessage(lastCalculationFault(model, parts.document), StatusBar::defaultTime,
+                           MessageKind::error);
         parts.document.showWarnings({});
         blameEntry(parts.document, model);
         emit resultsChanged();

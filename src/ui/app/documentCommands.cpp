@@ -133,7 +133,7 @@ void MyApp::showLoaded(const std::string& setupProblem) {
                                            : QStringLiteral("Warning: %1; it is kept in the file as it is.")
                                                  .arg(QString::fromStdString(setupProblem));
     MessageKind kind = setupProblem.empty() ? MessageKind::info : MessageKind::warning;
-    if (const QString fault = lastCalculationFault(cavity); !fault.isEmpty()) {
+    if (const QString fault = lastCalculationFault(cavity, document); !fault.isEmpty()) {
         message = (setupProblem.empty() ? loaded + QStringLiteral(".") : message) + QLatin1Char(' ') + fault;
         kind = MessageKind::error;
     }

@@ -10,6 +10,7 @@
 #include "ui/editor/cavitySchematic.h"
 #include "ui/editor/compensationController.h"
 #include "ui/editor/elementWidget.h"
+#include "ui/editor/parameterPanel.h"
 #include "ui/map/mapController.h"
 #include "ui/map/mapPage.h"
 #include "ui/plots/matrixWidget.h"
@@ -105,6 +106,7 @@ MyApp::MyApp(QWidget* parent) : QMainWindow(parent) {
     endProgram = [] { QCoreApplication::exit(0); };
     edit_setup();
     cavity_editor_setup();
+    parameter_panel_setup();
     connectSignals();
     connectActions();
     digests.savedMD5 = documentSavingList().digest;
@@ -151,6 +153,7 @@ void MyApp::initUI() {
     validatorInt = new QIntValidator(this);
     validatorFloatPositive = new PositiveValidator(this);
     validatorFloat = new NumericEntryValidator(this);
+    validatorEntry = new FormulaEntryValidator(this);
     wlBox->setValidator(validatorFloatPositive);
     for (QLineEdit* field :
          {stability_xstart, stability_xend, beamsize_xstart, beamsize_xend, crossSectionBox})
@@ -231,7 +234,7 @@ void MyApp::designer_conditions_setup() {
 // out-of-date marks follow every change of what the user wrote.
 void MyApp::cavity_editor_setup() {
     cavityEditor = new CavityEditor(document, *undoStack, *scrollArea_elements, *element_list_scroll,
-                                    *scroll_cavityIconsArea, *validatorFloat, this);
+                                    *scroll_cavityIconsArea, *validatorEntry, this);
     elementListLayout = cavityEditor->listLayout();
     cavitySchematic = cavityEditor->schematic();
     connect(scrollArea_elements->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -249,6 +252,19 @@ void MyApp::cavity_editor_setup() {
         StatusBar::showWavelength(wlLabel, cavity.wl_mm);
         cavityEdited();
     });
+}
+
+// The parameter panel stands below the element list, which takes the room the panel does not
+// need; a change of the table marks the window modified and the results out of date, as any edit
+// of the rows does.
+void MyApp::parameter_panel_setup() {
+    parameterPanel = new ParameterPanel(document, *undoStack);
+    layout_editor->insertWidget(layout_editor->indexOf(groupBox_elements) + 1, parameterPanel);
+    connect(parameterPanel, &ParameterPanel::statusMessage, this,
+            [this](const QString& text, MessageKind kind) {
+                bottomBar->showMessage(text, StatusBar::defaultTime, kind);
+            });
+    connect(&document, &CavityRows::parametersChanged, this, &MyApp::cavityEdited);
 }
 
 // A schematic wider than its strip scrolls with the list: the icon of the row in the middle of

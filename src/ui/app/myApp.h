@@ -50,6 +50,8 @@ class MapController;
 class MapPage;
 class PlotToolbar;
 class NumericEntryValidator;
+class FormulaEntryValidator;
+class ParameterPanel;
 class PositiveValidator;
 class SolutionsTab;
 class SweepsController;
@@ -161,6 +163,8 @@ public:
     CavityRows document{cavity};
     // The element rows, the schematic and the edits of the cavity.
     CavityEditor* cavityEditor = nullptr;
+    // The cavity's parameters, below the element list.
+    ParameterPanel* parameterPanel = nullptr;
     // The selection of element rows (the document's).
     const std::vector<int>& elementFocus = document.selection();
     // The calculated digest (cavityMD5) and the saved digest (savedMD5).
@@ -215,6 +219,8 @@ public:
     QIntValidator* validatorInt = nullptr;
     PositiveValidator* validatorFloatPositive = nullptr;
     NumericEntryValidator* validatorFloat = nullptr;
+    // The element rows' entries: a number, or a formula after '='.
+    FormulaEntryValidator* validatorEntry = nullptr;
 
     PlotCanvas* cavityPlot = nullptr;
     PlotCanvas* stabilityPlot = nullptr;
@@ -279,6 +285,7 @@ private:
     void designer_list_setup();
     void designer_conditions_setup();
     void cavity_editor_setup();
+    void parameter_panel_setup();
     void connectSignals();
     void connectActions();
     void edit_setup();

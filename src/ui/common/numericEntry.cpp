@@ -1,5 +1,6 @@
 #include "ui/common/numericEntry.h"
 
+#include "common/formulas.h"
 #include "common/numericEntry.h"
 
 #include <QLineEdit>
@@ -26,6 +27,13 @@ QValidator::State NumericEntryValidator::validate(QString& text, int&) const {
         break;
     }
     return Invalid;
+}
+
+QValidator::State FormulaEntryValidator::validate(QString& text, int& position) const {
+    const std::string typed = text.toStdString();
+    if (!isFormulaText(typed))
+        return NumericEntryValidator::validate(text, position);
+    return formulaOf(typed).empty() ? Intermediate : Acceptable;
 }
 
 EntryReading readEntryText(const QString& text) {

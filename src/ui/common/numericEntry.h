@@ -25,6 +25,15 @@ public:
     State validate(QString& text, int& position) const override;
 };
 
+// The validator of the element rows' entries, which may hold a formula: a text that starts with
+// '=' is let through as it is typed (the document evaluates it; a lone "=" is the beginning of
+// one), every other text follows the numeric-entry rule as NumericEntryValidator does.
+class FormulaEntryValidator : public NumericEntryValidator {
+public:
+    using NumericEntryValidator::NumericEntryValidator;
+    State validate(QString& text, int& position) const override;
+};
+
 // A text read by the numeric-entry rule: its value, and the background of a field that shows it
 // (empty for the normal background, intermediateColour for the beginning of a number,
 // invalidColour for anything else).

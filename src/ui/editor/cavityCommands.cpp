@@ -165,6 +165,21 @@ void SetParameterTextCommand::revert() {
 
 // ---------------------------------------------------------------------------------------------
 
+SetParametersCommand::SetParametersCommand(CavityRows& document, ParameterTable after, const QString& text)
+    : CavityCommand(document, text), before(document.parameters()), after(std::move(after)) {
+    setObsolete(this->after == before);
+}
+
+void SetParametersCommand::apply() {
+    document.setParameters(after);
+}
+
+void SetParametersCommand::revert() {
+    document.setParameters(before);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 namespace {
 
 void swapWithNeighbour(std::vector<int>& order, int elementID, int step) {

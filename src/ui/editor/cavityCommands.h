@@ -1,8 +1,8 @@
 #pragma once
 // The undoable edits of the cavity. Every change the user makes to the element rows (adding,
-// deleting, moving, typing into an entry, writing values from a search) or to the wavelength is
-// one of these commands on the main window's undo stack; the Edit menu names it after "Undo" and
-// "Redo" by its text.
+// deleting, moving, typing into an entry, writing values from a search), to the wavelength or to
+// the parameter table is one of these commands on the main window's undo stack; the Edit menu
+// names it after "Undo" and "Redo" by its text.
 //
 // How the layer works: the cavity editor (or a page) builds a command and pushes it on the undo
 // stack; the stack runs its redo() at once. A command's apply() and revert() edit the cavity
@@ -141,6 +141,19 @@ public:
 private:
     const ParameterTable before;
     ParameterTable after;
+};
+
+// A new parameter table (an added, removed, renamed or changed parameter): the table before and
+// after it, and the edit's name ("Rename parameter theta").
+class SetParametersCommand : public CavityCommand {
+public:
+    SetParametersCommand(CavityRows& document, ParameterTable after, const QString& text);
+    void apply() override;
+    void revert() override;
+
+private:
+    const ParameterTable before;
+    const ParameterTable after;
 };
 
 // The orders that the move buttons give: each selected element, taken in the order of

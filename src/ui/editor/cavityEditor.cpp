@@ -73,13 +73,15 @@ CavityEditor::CavityEditor(CavityRows& document, QUndoStack& undoStack, QScrollA
     });
     connect(&document_, &CavityRows::selectionChanged, this, &CavityEditor::selectionChanged);
     connect(&document_, &CavityRows::entryTextChanged, this, [this](int elementID, EntryField field) {
-        if (ElementWidget* row = rowWidget(elementID))
+        if (ElementWidget* row = rowWidget(elementID)) {
             row->showEntryText(field);
+            row->showEntryValues();
+        }
     });
     connect(&document_, &CavityRows::rowStateChanged, this, [this](int elementID) {
         if (ElementWidget* row = rowWidget(elementID)) {
             row->showEntryColours();
-            row->showWarning();
+            row->showEntryValues();
         }
     });
 }

@@ -1,6 +1,9 @@
 #include "ui/editor/elementWidget.h"
 
+#include "common/formulas.h"
+#include "common/numberText.h"
 #include "optics/elementFeatures.h"
+#include "ui/common/formulaLineEdit.h"
 #include "ui/common/numericEntry.h"
 #include "ui/editor/cavityEditor.h"
 
@@ -10,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStringList>
 
 namespace orlenz {
 
@@ -80,19 +84,19 @@ ElementWidget::ElementWidget(CavityEditor& editor, int elementID)
     layout->addWidget(entry1);
     layout->addWidget(entry2);
     setLayout(layout);
-    showWarning();
+    showEntryValues();
 }
 
 const CavityRow& ElementWidget::row() const {
     return *editor.document().find(id);
 }
 
-QLineEdit* ElementWidget::makeEntry(EntryField field) {
+FormulaLineEdit* ElementWidget::makeEntry(EntryField field) {
     const InitialEntries initial = initialEntries(type);
     const bool first = field == EntryField::entry1;
     const InitialEntry& start = first ? initial.entry1 : initial.entry2;
     const auto [meaning1, meaning2] = entryMeanings(type);
-    auto* entry = new QLineEdit(row().text(field));
+    auto* entry = new FormulaLineEdit(row().text(field));
     entry->setPlaceholderText(QString::fromStdString(start.placeholder));
     entry->setValidator(&editor.validator());
     entry->setEnabled(start.enabled);
@@ -151,18 +155,35 @@ void ElementWidget::showEntryColours() {
     showBackground(*entry2, backgroundOf(row().shownCheck(EntryField::entry2)));
 }
 
-void ElementWidget::showWarning() {
+QString ElementWidget::formulaTip(EntryField field) const {
+    const CavityRows& document = editor.document();
+    const std::string text = row().text(field).toStdString();
+    if (!isFormulaText(text))
+        return QString();
+    const QString formula = QString::fromStdString(formulaOf(text));
+    if (const EntryValue value = document.entryValue(id, field))
+        return QStringLiteral("%1 = %2").arg(formula, QString::fromStdString(formatNumber(*value)));
+    return QStringLiteral("%1 gives no value: %2").arg(formula, document.entryProblem(id, field));
+}
+
+void ElementWidget::showEntryValues() {
     const QString warning = QString::fromStdString(row().warning);
     setToolTip(warning);
-    // The entries' own tips say what they stand for; a warning follows it.
+    // The entries' own tips say what they stand for; what a formula gives and a warning follow.
     const auto [meaning1, meaning2] = entryMeanings(type);
-    const auto tip = [&warning](const QString& meaning) {
-        if (warning.isEmpty())
-            return meaning;
-        return meaning.isEmpty() ? warning : meaning + QStringLiteral("\n\n") + warning;
+    const auto show = [this, &warning](EntryField field, const QString& meaning) {
+        const EntryValue value = editor.document().entryValue(id, field);
+        const bool formula = isFormulaText(row().text(field).toStdString());
+        FormulaLineEdit* entry = field == EntryField::entry1 ? entry1 : entry2;
+        entry->showValue(formula && value ? shownValueText(*value) : QString());
+        QStringList tip;
+        for (const QString& part : {meaning, formulaTip(field), warning})
+            if (!part.isEmpty())
+                tip.push_back(part);
+        entry->setToolTip(tip.join(QStringLiteral("\n\n")));
     };
-    entry1->setToolTip(tip(meaning1));
-    entry2->setToolTip(tip(meaning2));
+    show(EntryField::entry1, meaning1);
+    show(EntryField::entry2, meaning2);
 }
 
 void ElementWidget::showSelected(bool selected) {

@@ -4,6 +4,7 @@
 // element below it), and dragging it moves the element to the place where it is dropped.
 
 #include "document/cavityRows.h"
+#include "ui/common/formulaLineEdit.h"
 #include "ui/common/numberLabel.h"
 
 #include <QString>
@@ -46,8 +47,10 @@ public:
     void showNumber(int position);
     void showEntryText(EntryField field);
     void showEntryColours();
-    // The row's warning from the last calculation as its tooltip and after its entries' tips.
-    void showWarning();
+    // What the entries' formulas give, beside their texts and in their tips (the value, or why
+    // there is none), and the row's warning from the last calculation as its tooltip and after
+    // its entries' tips.
+    void showEntryValues();
     void showSelected(bool selected);
 
     // Keeps the row until its element goes (a command or a test asked for it).
@@ -68,8 +71,8 @@ public:
     // The row's columns, left to right.
     NumberLabel* label_number = nullptr;
     QLabel* label_name = nullptr;
-    QLineEdit* entry1 = nullptr;
-    QLineEdit* entry2 = nullptr;
+    FormulaLineEdit* entry1 = nullptr;
+    FormulaLineEdit* entry2 = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -80,9 +83,12 @@ protected:
 
 private:
     const CavityRow& row() const;
+    // The tip of an entry that holds a formula: what it gives ("theta = 10.75") or why it gives
+    // nothing; empty for an entry without a formula.
+    QString formulaTip(EntryField field) const;
     // A key typed, a paste or a cut in an entry, or a text set: handed to the editor as an edit.
     void entryChanged(EntryField field, const QString& text);
-    QLineEdit* makeEntry(EntryField field);
+    FormulaLineEdit* makeEntry(EntryField field);
     // Past either end of the list: puts the focus on the next (or previous) widget outside it.
     bool leaveList(bool next);
 
