@@ -981,6 +981,46 @@ TEST_F(DesignerTest, UsesASolutionInTheCavityAsOneStep) {
     EXPECT_EQ(window->actionUndo->text(), "Undo Use solution");
 }
 
+// A solution of a search over a parameter and an entry sets the parameter, which the entries
+// reading it follow, and the entry, as one step that one Undo takes back.
+TEST_F(DesignerTest, UsesASolutionOverAParameterAsOneStep) {
+    addFlatCurved(*window, "100", "200");
+    window->document.setParameters({{"L", "100", ""}});
+    window->document.setEntryText(window->cavity.elementList[1].ID, EntryField::entry1, QStringLiteral("=L"));
+    ASSERT_TRUE(enterDesigner());
+    DesignerWidget* parameterRow = window->designer->designerParameters[0].Widget;
+    type(parameterRow->entry1, "40");
+    type(parameterRow->entry2, "160");
+    type(parameterRow->entry3, "4");
+    setRange(2, "201", "203", "3");
+    search();
+    // L in 40, 80, 120, 160 and R in 201, 202, 203: every pair has L < R, so is stable.
+    ASSERT_EQ(model()->rowCount(), 12);
+    const SolutionsTable& found = model()->table();
+    std::optional<double> L, R;
+    for (int column = 0; column < found.columnCount(); ++column) {
+        if (found.column(column).kind == TableColumn::Kind::Parameter)
+            L = found.cellValue(7, column);
+        else if (found.column(column).kind == TableColumn::Kind::Element)
+            R = found.cellValue(7, column);
+    }
+    ASSERT_TRUE(L && R);
+    const int steps = window->undoStack->count();
+    table()->view()->setCurrentIndex(model()->index(7, 0));
+    table()->useCurrentSolution();
+    EXPECT_EQ(std::stod(window->document.parameters().front().text), *L);
+    EXPECT_EQ(window->elementRow(1)->entry1->text(), "=L");
+    EXPECT_EQ(window->elementRow(1)->peekEntry("entry1"), *L);
+    EXPECT_EQ(window->elementRow(2)->peekEntry("entry1"), *R);
+    EXPECT_EQ(window->cavity.elementList[1].entry1, *L);
+    EXPECT_EQ(window->undoStack->count(), steps + 1);
+    EXPECT_EQ(window->actionUndo->text(), "Undo Use solution");
+    window->actionUndo->trigger();
+    EXPECT_EQ(window->document.parameters().front().text, "100");
+    EXPECT_EQ(window->elementRow(1)->peekEntry("entry1"), 100.0);
+    EXPECT_EQ(window->elementRow(2)->entry1->text(), "200");
+}
+
 // A solution of a search made on a cavity whose elements have been added, removed, moved or
 // retyped since is refused; undoing the change makes it usable again.
 TEST_F(DesignerTest, RefusesASolutionOfACavityThatHasChanged) {

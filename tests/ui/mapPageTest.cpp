@@ -493,8 +493,9 @@ TEST_F(MapPageTest, MapsTheCavityAndUsesAPoint) {
 
 // The axes offer the cavity's parameters after the elements: a map over a parameter that a
 // distance reads is the map of that distance in closed form, with the parameter's value as the
-// cavity's own point. Its points are not written into the cavity. An axis whose parameter is
-// gone goes back to an element and says so.
+// cavity's own point. A point used sets the parameter, which the distance follows, and the
+// other axis' entry, as one step. An axis whose parameter is gone goes back to an element and
+// says so.
 TEST_F(MapPageTest, MapsAParameter) {
     addFlatCurved(*window);
     window->document.setParameters({{"L", "100", ""}});
@@ -523,8 +524,16 @@ TEST_F(MapPageTest, MapsAParameter) {
     const int steps = window->undoStack->count();
     QWidget* plot = page->canvas()->findChild<QWidget*>();
     QTest::mouseClick(plot, Qt::LeftButton, Qt::NoModifier, page->canvas()->pixelOf(QPointF(150.0, 300.0)));
-    EXPECT_EQ(window->undoStack->count(), steps);
-    EXPECT_FALSE(message().isEmpty());
+    EXPECT_EQ(window->document.parameters().front().text, "150.0");
+    EXPECT_EQ(window->elementRow(1)->entry1->text(), "=L");
+    EXPECT_EQ(window->elementRow(2)->entry1->text(), "300.0");
+    EXPECT_EQ(window->cavity.elementList[1].entry1, 150.0);
+    EXPECT_EQ(window->undoStack->count(), steps + 1);
+    EXPECT_EQ(window->undoStack->undoText(), "Use map point");
+    window->undoStack->undo();
+    EXPECT_EQ(window->document.parameters().front().text, "100");
+    EXPECT_EQ(window->elementRow(1)->peekEntry("entry1"), 100.0);
+    EXPECT_EQ(window->elementRow(2)->entry1->text(), "200");
 
     window->document.setParameters({{"length", "100", ""}});
     EXPECT_EQ(xElement->currentText(), "0 Flat Mirror");

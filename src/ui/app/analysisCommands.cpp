@@ -55,10 +55,10 @@ void MyApp::analysis_setup() {
         refreshOutOfDate();
     });
     connect(mapController, &MapController::valuesChosen, this,
-            [this](const EntryValues& values, const QString& text) {
+            [this](const ParameterValuesFor& parameters, const EntryValues& values, const QString& text) {
                 if (!mayUseResult(Result::map, values))
                     return;
-                writeEntryValues(values, text);
+                writeResultValues(parameters, values, text);
                 handle_button_calcCavity();
             });
 

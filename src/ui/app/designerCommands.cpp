@@ -30,11 +30,11 @@ void MyApp::designer_setup() {
             designer->solutionsBox->setOutOfDate(outOfDate, note);
     });
     connect(designer, &DesignerController::solutionChosen, this,
-            [this](const EntryValues& values, const QString& text) {
+            [this](const ParameterValuesFor& parameters, const EntryValues& values, const QString& text) {
                 if (!mayUseResult(Result::designSolutions, values))
                     return;
                 tabWidget_controls->setCurrentIndex(0);
-                writeEntryValues(values, text);
+                writeResultValues(parameters, values, text);
                 handle_button_calcCavity();
                 tabWidget_plots->setCurrentWidget(tab_cavity);
             });

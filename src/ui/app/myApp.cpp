@@ -333,8 +333,9 @@ std::vector<int> MyApp::elementOrder() const {
     return document.order();
 }
 
-void MyApp::writeEntryValues(const std::vector<EntryValueFor>& values, const QString& text) {
-    cavityEditor->writeEntryValues(values, text);
+void MyApp::writeResultValues(const ParameterValuesFor& parameters, const EntryValues& values,
+                              const QString& text) {
+    cavityEditor->writeResultValues(parameters, values, text);
 }
 
 void MyApp::connectSignals() {

@@ -297,10 +297,11 @@ private:
     void designer_setup();
     // Whether a designer search or a lens search is running.
     SearchInProgress search;
-    // Writes the values into their entries, each as the number-to-text rule writes it, as one
-    // edit named `text` (a solution or a map point used); entries that show their value's text
-    // already are left out, and no edit is made when all do.
-    void writeEntryValues(const std::vector<EntryValueFor>& values, const QString& text);
+    // Writes a used result (a solution, a map point): the parameters' values into the parameter
+    // table and the entries', each as the number-to-text rule writes it, as one edit named
+    // `text`; entries that show their value's text already are left out.
+    void writeResultValues(const ParameterValuesFor& parameters, const EntryValues& values,
+                           const QString& text);
 
     void desktop_setup();
     void refreshRecentFilesMenu();

@@ -1,5 +1,6 @@
 #pragma once
-// Values that a result (a designer solution, a point of a map) puts into the element rows, and
+// Values that a result (a designer solution, a point of a map) puts into the element rows and
+// the parameter table, and
 // the elements a result was made for, by which a result found for another cavity is refused.
 
 #include "optics/physics.h"
@@ -18,6 +19,14 @@ struct EntryValueFor {
 };
 
 using EntryValues = std::vector<EntryValueFor>;
+
+// A value for a parameter of the table, by its name.
+struct ParameterValueFor {
+    std::string name;
+    double value;
+};
+
+using ParameterValuesFor = std::vector<ParameterValueFor>;
 
 // The elements of a cavity: identity and type, in cavity order.
 using CavityElements = std::vector<std::pair<int, std::string>>;

@@ -239,16 +239,14 @@ void DesignerController::useSolution(int row) {
                            StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    // The values of the row's element columns, in full, into the entries they replaced.
+    // The values of the row's element columns, in full, into the entries they replaced, and the
+    // varied parameters' into the parameter table.
     const SolutionsTable& table = solutionsBox->model()->table();
-    if (!table.solutions().parameterNames.empty()) {
-        status.showMessage(
-            QStringLiteral("A solution of a search over parameters is not put into the cavity: "
-                           "enter the parameters' values in the parameter table."),
-            StatusBar::defaultTime, MessageKind::warning);
-        return;
-    }
     const std::size_t searchRow = table.searchRow(static_cast<std::size_t>(row));
+    ParameterValuesFor parameters;
+    const std::vector<std::string>& names = table.solutions().parameterNames;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        parameters.push_back({names[k], table.solutions().parameterValue(searchRow, k)});
     EntryValues values;
     for (int column = 0; column < table.columnCount(); ++column) {
         if (table.column(column).kind != TableColumn::Kind::Element)
@@ -257,7 +255,7 @@ void DesignerController::useSolution(int row) {
         values.push_back({solutionsCavity[element].first, solutionsFields[element],
                           table.solutions().value(searchRow, element)});
     }
-    emit solutionChosen(values, QStringLiteral("Use solution"));
+    emit solutionChosen(parameters, values, QStringLiteral("Use solution"));
 }
 
 } // namespace orlenz

@@ -89,7 +89,8 @@ signals:
     // A search starts: its table is the plot page to show.
     void searchStarted();
     // The values of a solution to write into the rows (as one edit named `text`) and calculate.
-    void solutionChosen(const orlenz::EntryValues& values, const QString& text);
+    void solutionChosen(const orlenz::ParameterValuesFor& parameters, const orlenz::EntryValues& values,
+                        const QString& text);
 
 private:
     // Reads every range row and condition row once, for a search.

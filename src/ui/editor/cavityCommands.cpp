@@ -147,22 +147,6 @@ void WavelengthCommand::revert() {
     document.setWavelength(before.fieldText, before.wl_mm);
 }
 
-SetParameterTextCommand::SetParameterTextCommand(CavityRows& document, const std::string& name,
-                                                 const std::string& text, const QString& commandText)
-    : CavityCommand(document, commandText), before(document.parameters()), after(before) {
-    for (ParameterDefinition& definition : after)
-        if (definition.name == name)
-            definition.text = text;
-}
-
-void SetParameterTextCommand::apply() {
-    document.setParameters(after);
-}
-
-void SetParameterTextCommand::revert() {
-    document.setParameters(before);
-}
-
 // ---------------------------------------------------------------------------------------------
 
 SetParametersCommand::SetParametersCommand(CavityRows& document, ParameterTable after, const QString& text)

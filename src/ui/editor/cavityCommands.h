@@ -129,22 +129,9 @@ private:
     const WavelengthSetting after;
 };
 
-// A new text for the parameter `name` (a value found for it, as the astigmatism compensation
-// finds one); undo gives the parameter table back as it was.
-class SetParameterTextCommand : public CavityCommand {
-public:
-    SetParameterTextCommand(CavityRows& document, const std::string& name, const std::string& text,
-                            const QString& commandText);
-    void apply() override;
-    void revert() override;
-
-private:
-    const ParameterTable before;
-    ParameterTable after;
-};
-
 // A new parameter table (an added, removed, renamed or changed parameter): the table before and
-// after it, and the edit's name ("Rename parameter theta").
+// after it, and the edit's name ("Rename parameter theta"). A table equal to the one before
+// makes no step.
 class SetParametersCommand : public CavityCommand {
 public:
     SetParametersCommand(CavityRows& document, ParameterTable after, const QString& text);

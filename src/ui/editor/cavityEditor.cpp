@@ -168,7 +168,24 @@ void CavityEditor::writeEntryValues(const EntryValues& values, const QString& te
 }
 
 void CavityEditor::writeParameterValue(const std::string& name, double value, const QString& text) {
-    undoStack_.push(new SetParameterTextCommand(document_, name, formatNumber(value), text));
+    writeResultValues({{name, value}}, {}, text);
+}
+
+void CavityEditor::writeResultValues(const ParameterValuesFor& parameters, const EntryValues& values,
+                                     const QString& text) {
+    if (parameters.empty()) {
+        writeEntryValues(values, text);
+        return;
+    }
+    ParameterTable after = document_.parameters();
+    for (const ParameterValueFor& parameter : parameters)
+        for (ParameterDefinition& definition : after)
+            if (definition.name == parameter.name)
+                definition.text = formatNumber(parameter.value);
+    undoStack_.beginMacro(text);
+    undoStack_.push(new SetParametersCommand(document_, std::move(after), text));
+    writeEntryValues(values, text);
+    undoStack_.endMacro();
 }
 
 // ---------------------------------------------------------------------------------------------

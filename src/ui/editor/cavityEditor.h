@@ -58,6 +58,10 @@ public:
     void writeEntryValues(const EntryValues& values, const QString& text);
     // Writes `value` into the parameter `name`, by the number-to-text rule, as one edit named `text`.
     void writeParameterValue(const std::string& name, double value, const QString& text);
+    // A result's values: the parameters' (by the number-to-text rule) and the entries', as one
+    // edit named `text`.
+    void writeResultValues(const ParameterValuesFor& parameters, const EntryValues& values,
+                           const QString& text);
 
     // A left press on the row `elementID` with the keyboard `modifiers`.
     void selectElement(int elementID, Qt::KeyboardModifiers modifiers);

@@ -96,17 +96,16 @@ void MapController::usePoint(const PlotMapPoint& point) {
                            StatusBar::defaultTime, MessageKind::error);
         return;
     }
-    if (shown->x.quantity().isParameter() || shown->y.quantity().isParameter()) {
-        status.showMessage(QStringLiteral("A point of a map over a parameter is not put into the cavity: "
-                                          "enter the parameter's value in the parameter table."),
-                           StatusBar::defaultTime, MessageKind::warning);
-        return;
-    }
+    ParameterValuesFor parameters;
     EntryValues values;
-    for (const auto& [axis, value] : {std::pair{shown->x, point.x}, std::pair{shown->y, point.y}})
-        values.push_back({mapCavity[static_cast<std::size_t>(axis.element)].first, axis.field,
-                          roundedToAxis(axis, value)});
-    emit valuesChosen(values, QStringLiteral("Use map point"));
+    for (const auto& [axis, value] : {std::pair{shown->x, point.x}, std::pair{shown->y, point.y}}) {
+        if (axis.quantity().isParameter())
+            parameters.push_back({axis.parameter, roundedToAxis(axis, value)});
+        else
+            values.push_back({mapCavity[static_cast<std::size_t>(axis.element)].first, axis.field,
+                              roundedToAxis(axis, value)});
+    }
+    emit valuesChosen(parameters, values, QStringLiteral("Use map point"));
 }
 
 } // namespace orlenz

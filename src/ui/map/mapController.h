@@ -40,7 +40,8 @@ signals:
     // A map made for the cavity `madeFor` is shown.
     void mapShown(const orlenz::Digest& madeFor);
     // The values of a point to write into the rows, as one edit named `text`, and calculate.
-    void valuesChosen(const orlenz::EntryValues& values, const QString& text);
+    void valuesChosen(const orlenz::ParameterValuesFor& parameters, const orlenz::EntryValues& values,
+                      const QString& text);
 
 private:
     cavity& model;
