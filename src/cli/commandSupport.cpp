@@ -1,6 +1,7 @@
 #include "cli/commandSupport.h"
 
 #include "cli/commands.h"
+#include "optics/cavityFaults.h"
 
 #include <array>
 #include <memory>
@@ -110,6 +111,17 @@ std::optional<CavityInput> prepareCavity(const Arguments& arguments, std::size_t
         return std::nullopt;
     }
     return input;
+}
+
+bool setUpOrReport(cavity& model) {
+    bool setUp = false;
+    {
+        DiagnosticsToStderr diagnostics;
+        setUp = model.basicSetup();
+    }
+    if (!setUp)
+        std::cerr << setupFaultMessage(*model.lastSetupFault(), model.elementList) << "\n";
+    return setUp;
 }
 
 } // namespace orlenz::cli

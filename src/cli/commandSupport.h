@@ -25,6 +25,10 @@ std::optional<CavityInput> prepareCavity(const Arguments& arguments, std::size_t
 // infinite value."); no value when every formula gives one.
 std::optional<std::string> formulaEntryProblem(const HeadlessCavity& cavity);
 
+// Sets the cavity up (cavity::basicSetup) with the engine's diagnostic lines on standard error;
+// false, with the set-up fault's message printed there, when the set-up check refuses it.
+bool setUpOrReport(cavity& model);
+
 // Sends what is written to standard output to standard error while it lives.
 class DiagnosticsToStderr {
 public:

@@ -143,15 +143,8 @@ int runCompensate(const Arguments& arguments) {
     if (!input)
         return status;
     cavity& model = input->cavity->model;
-    bool setUp = false;
-    {
-        DiagnosticsToStderr diagnostics;
-        setUp = model.basicSetup();
-    }
-    if (!setUp) {
-        std::cerr << setupFaultMessage(*model.lastSetupFault(), model.elementList) << "\n";
+    if (!setUpOrReport(model))
         return NotCalculated;
-    }
     const auto result = compensateAstigmatism(model);
     if (const std::string* problem = std::get_if<std::string>(&result)) {
         std::cerr << "Error: nothing to compensate: " << *problem << ".\n";

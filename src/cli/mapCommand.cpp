@@ -117,15 +117,8 @@ int runMap(const Arguments& arguments) {
     if (!settings)
         return status;
     cavity& model = input->cavity->model;
-    bool setUp = false;
-    {
-        DiagnosticsToStderr diagnostics;
-        setUp = model.basicSetup();
-    }
-    if (!setUp) {
-        std::cerr << setupFaultMessage(*model.lastSetupFault(), model.elementList) << "\n";
+    if (!setUpOrReport(model))
         return NotCalculated;
-    }
     if (const auto problem = mapSettingsProblem(model, *settings))
         return usageError(*problem);
 
