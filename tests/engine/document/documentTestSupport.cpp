@@ -86,4 +86,15 @@ CavitySnapshot tableSnapshot() {
     return {first, mirror, distance};
 }
 
+void expectEachEditChangesTheDigest(CavityRows& rows, const std::vector<NamedEdit>& edits) {
+    Digest before = constructSavingList(rows).digest;
+    for (const auto& [name, edit] : edits) {
+        edit();
+        const SavingList saved = constructSavingList(rows);
+        EXPECT_EQ(saved.digest, snapshotDigest(saved.snapshot)) << name;
+        EXPECT_NE(saved.digest, before) << name;
+        before = saved.digest;
+    }
+}
+
 } // namespace orlenz::test

@@ -2,11 +2,16 @@
 // Helpers for the document tests: python3 as an independent reference, fixture files, and
 // sample snapshots.
 
+#include "document/cavityRows.h"
 #include "document/snapshot.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace orlenz::test {
 
@@ -27,5 +32,11 @@ CavitySnapshot sampleSnapshot(int count);
 // named like a key of the records) and their comments, an entry of each kind holding a formula,
 // and, as another writer's members, an empty table, a table of one entry and one of 1001 entries.
 CavitySnapshot tableSnapshot();
+
+// An edit of the rows with its name, for a table of edits.
+using NamedEdit = std::pair<const char*, std::function<void()>>;
+// Makes the edits in turn: after each, the rows' kept digest must be the digest of their snapshot
+// as it reads now, and differ from the digest before the edit.
+void expectEachEditChangesTheDigest(CavityRows& rows, const std::vector<NamedEdit>& edits);
 
 } // namespace orlenz::test

@@ -4,6 +4,7 @@
 
 #include "document/changeDigests.h"
 #include "document/headlessCavity.h"
+#include "documentTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -324,7 +325,7 @@ TEST(FormulaSnapshot, KeptDigestFollowsFormulaAndParameterEdits) {
     CavityRows& rows = cavity.rows;
     const auto idAt = [&rows](int position) { return rows.at(position).ID; };
     std::optional<CavityRow> removed;
-    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+    const std::vector<test::NamedEdit> edits = {
         {"a table no entry reads",
          [&] {
              rows.setParameters(table({{"d", "120"}}));
@@ -360,14 +361,7 @@ TEST(FormulaSnapshot, KeptDigestFollowsFormulaAndParameterEdits) {
         {"the row put back", [&] { rows.insertRow(1, *removed); }},
         {"no table", [&] { rows.setParameters({}); }},
     };
-    Digest before = constructSavingList(rows).digest;
-    for (const auto& [name, edit] : edits) {
-        edit();
-        const SavingList saved = constructSavingList(rows);
-        EXPECT_EQ(saved.digest, snapshotDigest(saved.snapshot)) << name;
-        EXPECT_NE(saved.digest, before) << name;
-        before = saved.digest;
-    }
+    test::expectEachEditChangesTheDigest(rows, edits);
 }
 
 // Opening a snapshot gives the rows their formulas and the document its table; the opened cavity

@@ -199,7 +199,7 @@ TEST(ConstructSavingList, KeptDigestFollowsEveryKindOfEdit) {
     cavity.addTyped("Curved Mirror", "300", "0");
     CavityRows& rows = cavity.rows;
     const auto idAt = [&rows](int position) { return rows.at(position).ID; };
-    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+    const std::vector<test::NamedEdit> edits = {
         {"entry text", [&] { rows.setEntryText(idAt(1), EntryField::entry1, QStringLiteral("120")); }},
         {"wavelength", [&] { rows.setWavelength(QStringLiteral("1064"), 0.001064); }},
         {"row inserted", [&] { rows.insertRow(2, newCavityRow("Thin Lens", 50.0)); }},
@@ -210,14 +210,7 @@ TEST(ConstructSavingList, KeptDigestFollowsEveryKindOfEdit) {
         {"row removed", [&] { rows.removeRow(idAt(1)); }},
         {"entry text back", [&] { rows.setEntryText(idAt(1), EntryField::entry1, QStringLiteral("150")); }},
     };
-    Digest before = constructSavingList(rows).digest;
-    for (const auto& [name, edit] : edits) {
-        edit();
-        const SavingList saved = constructSavingList(rows);
-        EXPECT_EQ(saved.digest, snapshotDigest(saved.snapshot)) << name;
-        EXPECT_NE(saved.digest, before) << name;
-        before = saved.digest;
-    }
+    test::expectEachEditChangesTheDigest(rows, edits);
 }
 
 TEST(ChangeDigests, StartsWithAChangeThenNone) {
