@@ -1,5 +1,7 @@
 #include "optics/astigmatismCompensation.h"
 
+#include "optics/variation.h"
+
 #include "common/formulas.h"
 #include "common/numberText.h"
 #include "common/numericEntry.h"
@@ -105,11 +107,6 @@ TrialSetter mirrorAngles(const cavity& model, const std::vector<int>& mirrors) {
     };
 }
 
-const ParameterValues& parametersOf(const cavity& model) {
-    static const ParameterValues none;
-    return model.entries ? model.entries->parameterValues() : none;
-}
-
 std::array<std::string, 2> formulasOf(const cavity& model, const ElementRecord& record) {
     return model.entries ? model.entries->entryFormulas(record.ID) : std::array<std::string, 2>{};
 }
@@ -124,7 +121,7 @@ bool holdsNumber(const ParameterValues& parameters, const std::string& name) {
 
 // The parameter that ties the folding mirrors' angles (see AstigmatismCompensation), or empty.
 std::string tyingParameter(const cavity& model, const std::vector<int>& mirrors) {
-    const ParameterValues& parameters = parametersOf(model);
+    const ParameterValues& parameters = parameterValues(model);
     std::string tie;
     for (const int order : mirrors) {
         const std::string angle = formulasOf(model, model.elementList[static_cast<std::size_t>(order)])[1];
@@ -141,33 +138,19 @@ std::string tyingParameter(const cavity& model, const std::vector<int>& mirrors)
 
 // Holds `parameter` at the trial value and sets every entry whose formula reads it.
 TrialSetter parameterValue(const cavity& model, const std::string& parameter) {
-    struct Reader {
-        int id;
-        EntryField field;
-        std::string formula;
-    };
-    ParameterValues parameters = parametersOf(model);
-    std::vector<Reader> readers;
-    for (const ElementRecord& record : model.elementList) {
-        const std::array<std::string, 2> formulas = formulasOf(model, record);
-        for (const EntryField field : {EntryField::entry1, EntryField::entry2}) {
-            const std::string& formula = formulas[field == EntryField::entry1 ? 0 : 1];
-            const std::vector<std::string> names = parameters.namesRead(formula);
-            if (std::find(names.begin(), names.end(), parameter) != names.end())
-                readers.push_back({record.ID, field, formula});
+    const Variation variation(model, {VariedQuantity::named(parameter)});
+    std::vector<EntryValue> values;
+    return [&model, variation, values](double value, std::vector<ElementRecord>& working) mutable {
+        variation.valuesAt({value}, values);
+        const std::vector<Variation::SetEntry>& set = variation.entriesSet();
+        for (std::size_t i = 0; i < set.size(); ++i) {
+            if (!values[i])
+                return false;
+            const int id = model.elementList[static_cast<std::size_t>(set[i].element)].ID;
+            model.updateOtherList(id, working, set[i].field, *values[i]);
         }
-    }
-    return
-        [&model, parameters, readers, parameter](double value, std::vector<ElementRecord>& working) mutable {
-            parameters.set(parameter, value);
-            for (const Reader& reader : readers) {
-                const FormulaResult result = parameters.evaluate(reader.formula);
-                if (!result.value)
-                    return false;
-                model.updateOtherList(reader.id, working, reader.field, *result.value);
-            }
-            return true;
-        };
+        return true;
+    };
 }
 
 // The criteria over trial values of the unknown, on working copies of the cavity's records.
